@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "platform/runtime/date.h"
+
+namespace net {
+
+// Reads an internet date-time: "2025-01-31T17:05:00Z", with or without fractional seconds (any number of
+// digits, kept to the millisecond, truncated), and a zone that is required: "Z", "z", "+05:30", "+0530" or
+// "+05". The whole text must be the date-time: no lower-case "t", no space for "T", seconds required, second
+// 60 and impossible days (February 30) refused, nothing before or after.
+std::optional<Date> parseRFC3339(QStringView text);
+
+// Writes the date in UTC with "Z": "2025-01-31T17:05:00Z", or with milliseconds (truncated, never rounded up)
+// "2025-01-31T17:05:00.000Z".
+QString formatRFC3339(Date date, bool fractional);
+
+}  // namespace net
