@@ -48,10 +48,11 @@ using ValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 // Owns the list and its items.
 struct ItemList {
     GList* head = nullptr;
-    ItemList() = default;
     explicit ItemList(GList* list) : head(list) {}
+    ItemList(ItemList&& other) noexcept : head(std::exchange(other.head, nullptr)) {}
     ItemList(const ItemList&) = delete;
     ItemList& operator=(const ItemList&) = delete;
+    ItemList& operator=(ItemList&&) = delete;
     ~ItemList() { g_list_free_full(head, g_object_unref); }
 };
 
@@ -114,21 +115,6 @@ Attributes attributesFor(const QString& service, const QString& account) {
                                               accountUtf8.constData(), nullptr));
 }
 
-// Every item for the pair, in any collection, locked or not. SECRET_SEARCH_UNLOCK is deliberately absent: it
-// would pop up an unlock prompt.
-std::expected<GList*, Failure> searchItems(SecretService* service, const QString& serviceName,
-                                           const QString& account) {
-    Attributes attributes = attributesFor(serviceName, account);
-    ErrorSlot error;
-    GList* items = secret_service_search_sync(service, itemSchema(), attributes.get(), SECRET_SEARCH_ALL, nullptr,
-                                              &error.out);
-    if (error.out) {
-        g_list_free_full(items, g_object_unref);
-        return std::unexpected(failureFrom(error.out));
-    }
-    return items;
-}
-
 bool anyLocked(GList* items) {
     for (GList* node = items; node; node = node->next) {
         if (secret_item_get_locked(SECRET_ITEM(node->data))) return true;
@@ -136,26 +122,34 @@ bool anyLocked(GList* items) {
     return false;
 }
 
+// Every item for the pair, in any collection. SECRET_SEARCH_UNLOCK is deliberately absent: it would pop up an
+// unlock prompt. A locked match fails the whole lookup: it might be the current value, and we cannot tell.
+std::expected<ItemList, Failure> unlockedItems(const QString& serviceName, const QString& account) {
+    auto connection = connectService();
+    if (!connection) return std::unexpected(connection.error());
+    Attributes attributes = attributesFor(serviceName, account);
+    ErrorSlot error;
+    ItemList items(secret_service_search_sync(connection->get(), itemSchema(), attributes.get(), SECRET_SEARCH_ALL,
+                                              nullptr, &error.out));
+    if (error.out) return std::unexpected(failureFrom(error.out));
+    if (anyLocked(items.head)) {
+        return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain item is locked")});
+    }
+    return items;
+}
+
 }  // namespace
 
 LibsecretKeychain::LibsecretKeychain(QString labelPrefix) : labelPrefix_(std::move(labelPrefix)) {}
 
 ReadResult LibsecretKeychain::read(const QString& service, const QString& account) {
-    auto connection = connectService();
-    if (!connection) return ReadResult::unavailable(connection.error());
-
-    auto found = searchItems(connection->get(), service, account);
-    if (!found) return ReadResult::unavailable(found.error());
-    ItemList items(*found);
-    if (!items.head) return ReadResult::absent();
-    // A locked item might be the current one: we cannot tell, so the whole read is unavailable.
-    if (anyLocked(items.head)) {
-        return ReadResult::unavailable({Failure::Kind::locked, QStringLiteral("the keychain item is locked")});
-    }
+    auto items = unlockedItems(service, account);
+    if (!items) return ReadResult::unavailable(items.error());
+    if (!items->head) return ReadResult::absent();
 
     // Writes replace within one collection; should copies exist in several, the newest one counts.
     SecretItem* newest = nullptr;
-    for (GList* node = items.head; node; node = node->next) {
+    for (GList* node = items->head; node; node = node->next) {
         auto* item = SECRET_ITEM(node->data);
         if (!newest || secret_item_get_modified(item) > secret_item_get_modified(newest)) newest = item;
     }
@@ -198,16 +192,9 @@ WriteResult LibsecretKeychain::write(const QString& service, const QString& acco
 }
 
 WriteResult LibsecretKeychain::remove(const QString& service, const QString& account) {
-    auto connection = connectService();
-    if (!connection) return std::unexpected(connection.error());
-
-    auto found = searchItems(connection->get(), service, account);
-    if (!found) return std::unexpected(found.error());
-    ItemList items(*found);
-    if (anyLocked(items.head)) {
-        return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain item is locked")});
-    }
-    for (GList* node = items.head; node; node = node->next) {
+    auto items = unlockedItems(service, account);
+    if (!items) return std::unexpected(items.error());
+    for (GList* node = items->head; node; node = node->next) {
         ErrorSlot error;
         if (!secret_item_delete_sync(SECRET_ITEM(node->data), nullptr, &error.out)) {
             return std::unexpected(failureFrom(error.out));
