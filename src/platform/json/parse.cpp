@@ -1,0 +1,123 @@
+#include "platform/json/parse.h"
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace json {
+namespace {
+
+// Builds the document from nlohmann's SAX events in one pass, like its own DOM parser, but keeps the first of
+// repeated keys: the value of a later duplicate is skipped event by event without being built.
+class FirstKeyWinsBuilder {
+public:
+    explicit FirstKeyWinsBuilder(Value& root) : root_(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(Value::number_integer_t v) { return put(v); }
+    bool number_unsigned(Value::number_unsigned_t v) { return put(v); }
+    bool number_float(Value::number_float_t v, const std::string& text) {
+        // nlohmann refuses overflow (1e400) itself; a non-zero number that underflows to zero is refused
+        // here for the same reason: the value in the text cannot be represented.
+        if (v == 0 && hasNonZeroDigit(text)) return false;
+        return put(v);
+    }
+    bool string(std::string& v) { return put(std::move(v)); }
+    bool binary(Value::binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(Value::value_t::object); }
+    bool start_array(std::size_t) { return open(Value::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& k) {
+        if (skipDepth_ >= 0) return true;
+        auto [it, inserted] = stack_.back()->get_ref<Value::object_t&>().try_emplace(std::move(k));
+        if (inserted) {
+            slot_ = &it->second;
+        } else {
+            skipDepth_ = 0;  // the next value belongs to a repeated key: skip it whole
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    static bool hasNonZeroDigit(const std::string& text) {
+        for (char c : text) {
+            if (c == 'e' || c == 'E') break;
+            if (c >= '1' && c <= '9') return true;
+        }
+        return false;
+    }
+
+    // Where the next value goes: the root, the end of the open array, or the slot of the last key.
+    Value* target() {
+        if (stack_.empty()) return &root_;
+        Value* parent = stack_.back();
+        if (parent->is_array()) {
+            auto& items = parent->get_ref<Value::array_t&>();
+            items.emplace_back();
+            return &items.back();
+        }
+        return slot_;
+    }
+
+    template <class V>
+    bool put(V&& v) {
+        if (skipDepth_ >= 0) {
+            if (skipDepth_ == 0) skipDepth_ = -1;
+            return true;
+        }
+        *target() = std::forward<V>(v);
+        return true;
+    }
+
+    bool open(Value::value_t type) {
+        if (skipDepth_ >= 0) {
+            ++skipDepth_;
+            return true;
+        }
+        Value* container = target();
+        *container = Value(type);
+        stack_.push_back(container);
+        return true;
+    }
+
+    bool close() {
+        if (skipDepth_ >= 0) {
+            if (--skipDepth_ == 0) skipDepth_ = -1;
+            return true;
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    Value& root_;
+    std::vector<Value*> stack_;
+    Value* slot_ = nullptr;
+    int skipDepth_ = -1;  // >= 0 while skipping a repeated key's value: the nesting depth inside it
+};
+
+}  // namespace
+
+std::optional<Value> parse(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    Value root;
+    FirstKeyWinsBuilder builder(root);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (!Value::sax_parse(begin, end, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                          /*ignore_comments=*/false)) {
+        return std::nullopt;
+    }
+    return root;
+}
+
+std::optional<Value> parse(QByteArrayView bytes) {
+    return parse(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace json
