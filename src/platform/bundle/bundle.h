@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/json/value.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace bundle {
+
+// The app's information file (a JSON object of configuration keys such as OrderingAPIBaseURL and
+// PublicWebBaseURL) and its resources folder. A missing or unreadable information file gives no keys:
+// the app then runs unconfigured rather than failing to start.
+class Bundle {
+public:
+    Bundle(QString infoFilePath, QString resourcesPath);
+
+    // The app's own: the information file from $QUENDERHOFS_INFO_FILE, else Info.json beside the program;
+    // resources from $QUENDERHOFS_RESOURCES_DIR, else <program dir>/resources, else
+    // <program dir>/../share/quenderhofs-deli/resources.
+    static Bundle forApplication();
+
+    std::optional<json::Value> infoValue(const QString& key) const;   // any JSON type
+    std::optional<QString> infoString(const QString& key) const;      // only when the value is a string
+
+    // <resources>/<name>.<type> ("catalogue", "json"); an empty type means the name as is.
+    // Names that would leave the folder ("..", path separators) find nothing.
+    std::optional<QString> pathForResource(const QString& name, const QString& type) const;
+    std::optional<QString> pathForResourceInFolder(const QString& name, const QString& type,
+                                                   const QString& folder) const;
+    // Paths of the files directly in <resources>/<folder>, sorted by name; empty when there is no such folder.
+    QStringList resourcesInFolder(const QString& folder) const;
+
+    const QString& infoFilePath() const { return infoPath_; }
+    const QString& resourcesPath() const { return resourcesPath_; }
+
+private:
+    QString infoPath_;
+    QString resourcesPath_;
+    json::Value info_;  // always an object
+};
+
+}  // namespace bundle

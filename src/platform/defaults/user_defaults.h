@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/json/value.h"
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace defaults {
+
+// The user-defaults store: typed values by key, read with the phone platform's conversions.
+// Subclasses keep the stored values; this class turns them into what each getter promises:
+//  - string: a string as is; a number as its text (12 -> "12", true -> "1"); anything else -> nothing.
+//  - boolean: a bool; a number != 0; a string starting with Y/y/T/t, or with a digit 1-9 after an optional
+//    sign and zeros. Missing -> false.
+//  - doubleValue / integer: numbers and bools converted; a string by its longest numeric prefix ("12abc" -> 12,
+//    "12.9" -> 12 as integer, "abc" -> 0). Missing -> 0.
+//  - data: only a value stored as data (strings are never taken for data).
+//  - array / stringArray: only a stored array (stringArray: every element a string).
+//  - object: whatever is stored, as JSON; data shows as {"$data": "<base64>"}.
+// Setters return false when the value could not be kept (a non-finite double, a failed file write); callers
+// that do not care may ignore it, the value still reads back in this process.
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+
+    std::optional<QString> string(const QString& key) const;
+    bool boolean(const QString& key) const;
+    double doubleValue(const QString& key) const;
+    std::int64_t integer(const QString& key) const;
+    std::optional<QByteArray> data(const QString& key) const;
+    std::optional<json::Value> array(const QString& key) const;
+    std::optional<QStringList> stringArray(const QString& key) const;
+    std::optional<json::Value> object(const QString& key) const;
+    bool contains(const QString& key) const { return stored(key).has_value(); }
+
+    bool set(const QString& key, const QString& value);
+    bool set(const QString& key, const char* value) { return set(key, QString::fromUtf8(value)); }
+    bool set(const QString& key, bool value);
+    bool set(const QString& key, double value);
+    bool set(const QString& key, std::int64_t value);
+    bool set(const QString& key, int value) { return set(key, static_cast<std::int64_t>(value)); }
+    bool set(const QString& key, const QByteArray& value);
+    bool set(const QString& key, const QStringList& value);
+    // Any JSON value: arrays and objects as they are; null removes the key.
+    bool set(const QString& key, const json::Value& value);
+    bool remove(const QString& key);
+
+protected:
+    // The stored form of one entry, as the subclass keeps it (data and objects wrapped, see the .cpp).
+    virtual std::optional<json::Value> stored(const QString& key) const = 0;
+    virtual bool store(const QString& key, json::Value storedForm) = 0;
+    virtual bool erase(const QString& key) = 0;
+};
+
+}  // namespace defaults
