@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+
+#include "ui/environment.h"
+#include "ui/observable.h"
+#include "ui/view.h"
+
+namespace ui {
+
+class ViewTree;
+
+// A screen or any piece that keeps its own state: created once when it first appears in the tree (state is
+// seeded then), kept while a view of the same type and key stays in the same place, and rebuilt by calling
+// body() whenever its published state, or anything in the environment, changes.
+class Component : public ObservableObject {
+public:
+    virtual View body() = 0;
+
+    // The environment this component sits in, valid during body() and in actions run from its views.
+    const EnvironmentValues& environment() const { return *environment_; }
+    template <class T>
+    T& environmentObject() const {
+        T* object = environment_->object<T>();
+        Q_ASSERT_X(object, "environmentObject", "no object of this type in the environment");
+        return *object;
+    }
+    DismissAction dismiss() const { return environment_->dismiss; }
+
+private:
+    friend class ViewTree;
+    std::shared_ptr<const EnvironmentValues> environment_ = std::make_shared<EnvironmentValues>();
+};
+
+View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make, QString key);
+
+// Places a component of type T; `args` are used only when a new instance is created.
+template <class T, class... Args>
+View Screen(Args... args) {
+    return componentView(std::type_index(typeid(T)),
+                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); }, {});
+}
+// Like Screen, but a different key replaces the instance (fresh state).
+template <class T, class... Args>
+View KeyedScreen(QString key, Args... args) {
+    return componentView(std::type_index(typeid(T)),
+                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); },
+                         std::move(key));
+}
+
+}  // namespace ui

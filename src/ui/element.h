@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/environment.h"
+#include "ui/geometry.h"
+#include "ui/node.h"
+#include "ui/text_metrics.h"
+
+namespace ui {
+
+struct ElementState;
+
+// What a person would call a thing on screen; how tests and accessibility find it.
+enum class Role {
+    none, text, image, symbol, shape, button, link, textField, toggle, slider, picker, menu, progress,
+    disclosure, scrollView, tabItem, backButton, sheet, alert, header
+};
+
+// One node of the built tree: the node it came from, its environment, and, after layout, its frame in window
+// points. Elements are rebuilt on every rebuild; what must survive (component instances, scroll offsets,
+// focus, tasks) lives in state kept by identity.
+struct Element {
+    std::shared_ptr<const Node> node;
+    NodeKind kind{};
+    std::uint64_t id = 0;  // identity: parent's identity, node kind, and key or position
+    Element* parent = nullptr;
+    std::vector<Element*> children;
+    std::shared_ptr<const EnvironmentValues> env;
+    ElementState* state = nullptr;  // persistent state of stateful kinds
+    Role role = Role::none;
+    QString key;          // explicit identity key (.id), empty when none
+    QString title;        // text of a text node; placeholder of a text field; title of a tab or alert action
+    std::function<void()> activate;  // what a tap does (buttons, links, toggles, tab items, disclosure labels)
+
+    // Layout results.
+    Rect frame;                    // window points, scroll offsets applied
+    bool placed = false;           // laid out and on screen (false under an unselected tab, for example)
+    bool visible = false;          // placed and inside every enclosing viewport
+    bool hitTestable = true;
+    double opacity = 1;            // product of enclosing opacities
+    std::optional<Rect> clip;      // intersection of enclosing clips and viewports
+    TextMeasurement text;          // text nodes: the measurement at the final size
+
+    // Cached sizes for proposals seen in this layout pass.
+    struct CacheEntry {
+        Proposal proposal;
+        Size size;
+    };
+    CacheEntry cache[4];
+    int cacheCount = 0;
+    int cacheNext = 0;
+
+    template <class T>
+    const T& as() const { return static_cast<const T&>(*node); }
+    bool isEnabled() const { return env->isEnabled; }
+};
+
+}  // namespace ui

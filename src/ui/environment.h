@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "ui/color.h"
+#include "ui/display_list.h"
+#include "ui/font.h"
+#include "ui/observable.h"
+#include "ui/view.h"
+
+namespace ui {
+
+enum class ButtonRole { none, destructive, cancel };
+
+// What a button style sees when it draws a button.
+struct ButtonConfiguration {
+    View label;
+    bool isPressed = false;
+    bool isEnabled = true;
+    ButtonRole role = ButtonRole::none;
+};
+using ButtonStyle = std::function<View(const ButtonConfiguration&)>;
+
+// Closes the presentation (sheet or pushed screen) it was handed out by; does nothing once that
+// presentation is gone.
+class DismissAction {
+public:
+    DismissAction() = default;
+    explicit DismissAction(std::weak_ptr<std::function<void()>> target) : target_(std::move(target)) {}
+    void operator()() const {
+        if (auto t = target_.lock()) (*t)();
+    }
+    bool isActive() const { return !target_.expired(); }
+
+private:
+    std::weak_ptr<std::function<void()>> target_;
+};
+
+// Values handed down the tree; a modifier overrides them for its subtree.
+struct EnvironmentValues {
+    Font font = Font::body();
+    std::optional<Color> foreground;  // empty: the primary colour
+    Color tint = Color::accent();
+    DynamicTypeSize dynamicTypeSize = DynamicTypeSize::large;
+    std::optional<int> lineLimit;
+    std::optional<int> lineLimitMin;  // a range limit (text fields grow between min and max lines)
+    bool reservesSpace = false;
+    TextAlignment multilineAlignment = TextAlignment::leading;
+    TruncationMode truncation = TruncationMode::tail;
+    double lineSpacing = 0;
+    double tracking = 0;
+    bool isEnabled = true;
+    ButtonStyle buttonStyle;
+    std::function<void()> submit;          // what a text field's return key does
+    std::optional<Binding<bool>> focusBinding;  // the focus flag of the text field inside
+    std::function<void(const QUrl&)> openURL;  // opens a link outside the app
+    DismissAction dismiss;
+    Color tabBarBackground = Color::rgb(249, 249, 249);
+
+    // Objects handed down by type (the store and the like).
+    std::vector<std::pair<std::type_index, std::shared_ptr<ObservableObject>>> objects;
+
+    template <class T>
+    T* object() const {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (it->first == std::type_index(typeid(T))) return static_cast<T*>(it->second.get());
+        return nullptr;
+    }
+    template <class T>
+    void setObject(std::shared_ptr<T> obj) {
+        objects.emplace_back(std::type_index(typeid(T)), std::move(obj));
+    }
+    Color resolvedForeground() const { return foreground.value_or(Color::primary()); }
+    ResolvedFont resolvedFont() const { return ResolvedFont::resolve(font, dynamicTypeSize); }
+};
+
+}  // namespace ui

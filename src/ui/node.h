@@ -1,0 +1,394 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <vector>
+
+#include "ui/binding.h"
+#include "ui/display_list.h"
+#include "ui/environment.h"
+#include "ui/geometry.h"
+#include "ui/view.h"
+
+// The node values a view description is made of. Screens build them through the functions of views.h,
+// controls.h, scroll.h and presentation.h; the view tree reads them.
+namespace ui {
+
+class Component;
+class ScrollProxy;
+
+enum class NodeKind : std::uint8_t {
+    empty, group, text, image, symbol, shape, spacer, stack, grid, viewThatFits, adaptiveStack,
+    padding, frame, flexFrame, fixedSize, aspectRatio, clip, secondary, opacity, offset, environment,
+    accessibility, hitTesting, contentShape, ignoresSafeArea, safeAreaInset, layoutPriority, identity, lifecycle,
+    tapGesture, button, link, textField, toggle, slider, picker, menu, progress, disclosure, scrollView,
+    scrollReader, tabView, navigationStack, navigationLink, navigationDestination, navigationBar, sheet, alert,
+    component,
+};
+
+struct Node {
+    explicit Node(NodeKind k) : kind(k) {}
+    virtual ~Node() = default;
+    const NodeKind kind;
+};
+
+// A node wrapping one child: every modifier.
+struct ModifierNode : Node {
+    ModifierNode(NodeKind k, View c) : Node(k), content(std::move(c)) {}
+    View content;
+};
+
+struct GroupNode : Node {
+    explicit GroupNode(std::vector<View> c) : Node(NodeKind::group), children(std::move(c)) {}
+    std::vector<View> children;
+};
+
+struct TextNode : Node {
+    explicit TextNode(QString t) : Node(NodeKind::text), text(std::move(t)) {}
+    QString text;
+};
+
+struct ImageNode : Node {
+    ImageNode() : Node(NodeKind::image) {}
+    QString filePath;
+    QImage image;
+    Size naturalSize;
+    bool resizable = false;
+};
+
+struct SymbolNode : Node {
+    explicit SymbolNode(QString n) : Node(NodeKind::symbol), name(std::move(n)) {}
+    QString name;
+};
+
+struct ShapeNode : Node {
+    ShapeNode() : Node(NodeKind::shape) {}
+    ShapeKind shape = ShapeKind::rectangle;
+    double cornerRadius = 0;
+    bool continuousCorners = true;
+    std::optional<Paint> fill;          // empty with no stroke: the foreground colour
+    std::optional<Color> strokeColor;   // stroke inside the bounds
+    double strokeWidth = 0;
+    bool fillsWithForeground() const { return !fill && !strokeColor; }
+};
+
+struct SpacerNode : Node {
+    explicit SpacerNode(std::optional<double> m) : Node(NodeKind::spacer), minLength(m) {}
+    std::optional<double> minLength;
+};
+
+enum class StackAxis { horizontal, vertical, depth };
+
+// Also the adaptive stack (kind adaptiveStack), whose axis may change without changing its identity.
+struct StackNode : Node {
+    explicit StackNode(NodeKind k = NodeKind::stack) : Node(k) {}
+    StackAxis axis = StackAxis::vertical;
+    bool lazy = false;
+    Alignment alignment;
+    std::optional<double> spacing;
+    std::vector<View> children;
+};
+
+// One flexible column of a grid.
+struct GridItem {
+    double minimum = 10;
+    double maximum = infinity;
+    std::optional<double> spacing;
+};
+
+struct GridNode : Node {
+    GridNode() : Node(NodeKind::grid) {}
+    std::vector<GridItem> columns;
+    HAlign alignment = HAlign::center;
+    std::optional<double> spacing;  // between rows
+    std::vector<View> children;
+};
+
+struct ViewThatFitsNode : Node {
+    ViewThatFitsNode() : Node(NodeKind::viewThatFits) {}
+    bool horizontal = true, vertical = true;
+    std::vector<View> children;
+};
+
+struct PaddingNode : ModifierNode {
+    PaddingNode(View c, EdgeInsets i) : ModifierNode(NodeKind::padding, std::move(c)), insets(i) {}
+    EdgeInsets insets;
+};
+
+struct FrameNode : ModifierNode {
+    FrameNode(View c) : ModifierNode(NodeKind::frame, std::move(c)) {}
+    std::optional<double> width, height;
+    Alignment alignment;
+};
+
+struct FlexFrameNode : ModifierNode {
+    FlexFrameNode(View c) : ModifierNode(NodeKind::flexFrame, std::move(c)) {}
+    std::optional<double> minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight;
+    Alignment alignment;
+};
+
+struct FixedSizeNode : ModifierNode {
+    FixedSizeNode(View c, bool h, bool v) : ModifierNode(NodeKind::fixedSize, std::move(c)), horizontal(h), vertical(v) {}
+    bool horizontal, vertical;
+};
+
+struct AspectRatioNode : ModifierNode {
+    AspectRatioNode(View c) : ModifierNode(NodeKind::aspectRatio, std::move(c)) {}
+    std::optional<double> ratio;
+    ContentMode mode = ContentMode::fit;
+};
+
+struct ClipNode : ModifierNode {
+    ClipNode(View c, double r) : ModifierNode(NodeKind::clip, std::move(c)), cornerRadius(r) {}
+    double cornerRadius;
+};
+
+// background (behind) or overlay (in front): never changes the layout of its content.
+struct SecondaryNode : ModifierNode {
+    SecondaryNode(View c, View s, bool o, Alignment a)
+        : ModifierNode(NodeKind::secondary, std::move(c)), secondary(std::move(s)), overlay(o), alignment(a) {}
+    View secondary;
+    bool overlay;
+    Alignment alignment;
+};
+
+struct OpacityNode : ModifierNode {
+    OpacityNode(View c, double o) : ModifierNode(NodeKind::opacity, std::move(c)), opacity(o) {}
+    double opacity;
+};
+
+struct OffsetNode : ModifierNode {
+    OffsetNode(View c, double x, double y) : ModifierNode(NodeKind::offset, std::move(c)), dx(x), dy(y) {}
+    double dx, dy;
+};
+
+struct EnvironmentNode : ModifierNode {
+    EnvironmentNode(View c, std::function<void(EnvironmentValues&)> f)
+        : ModifierNode(NodeKind::environment, std::move(c)), apply(std::move(f)) {}
+    std::function<void(EnvironmentValues&)> apply;
+};
+
+struct AccessibilityNode : ModifierNode {
+    AccessibilityNode(View c) : ModifierNode(NodeKind::accessibility, std::move(c)) {}
+    std::optional<QString> label, hint, value;
+    std::optional<bool> hidden;
+    bool combine = false;
+    bool header = false;
+};
+
+struct HitTestingNode : ModifierNode {
+    HitTestingNode(View c, bool e) : ModifierNode(NodeKind::hitTesting, std::move(c)), enabled(e) {}
+    bool enabled;
+};
+
+struct IgnoresSafeAreaNode : ModifierNode {
+    IgnoresSafeAreaNode(View c, Edges e) : ModifierNode(NodeKind::ignoresSafeArea, std::move(c)), edges(e) {}
+    Edges edges;
+};
+
+struct SafeAreaInsetNode : ModifierNode {
+    SafeAreaInsetNode(View c, Edge e, View b) : ModifierNode(NodeKind::safeAreaInset, std::move(c)), edge(e), bar(std::move(b)) {}
+    Edge edge;
+    View bar;
+    HAlign alignment = HAlign::center;
+    double spacing = 0;
+};
+
+struct LayoutPriorityNode : ModifierNode {
+    LayoutPriorityNode(View c, double p) : ModifierNode(NodeKind::layoutPriority, std::move(c)), priority(p) {}
+    double priority;
+};
+
+struct IdentityNode : ModifierNode {
+    IdentityNode(View c, QString k) : ModifierNode(NodeKind::identity, std::move(c)), key(std::move(k)) {}
+    QString key;
+};
+
+enum class LifecycleKind { appear, disappear, change, task };
+
+struct LifecycleNode : ModifierNode {
+    LifecycleNode(View c, LifecycleKind k) : ModifierNode(NodeKind::lifecycle, std::move(c)), lifecycle(k) {}
+    LifecycleKind lifecycle;
+    std::function<void()> action;                       // appear, disappear
+    std::any value;                                     // change: the watched value; task: its key
+    std::function<bool(const std::any&, const std::any&)> equal;
+    std::function<void(const std::any& old, const std::any& now)> changed;
+    std::function<rt::Task<void>()> makeTask;           // task
+};
+
+struct TapGestureNode : ModifierNode {
+    TapGestureNode(View c, std::function<void()> a) : ModifierNode(NodeKind::tapGesture, std::move(c)), action(std::move(a)) {}
+    std::function<void()> action;
+};
+
+struct ButtonNode : Node {
+    ButtonNode() : Node(NodeKind::button) {}
+    View label;
+    std::function<void()> action;
+    ButtonRole role = ButtonRole::none;
+};
+
+struct LinkNode : Node {
+    LinkNode() : Node(NodeKind::link) {}
+    View label;
+    QUrl url;
+};
+
+struct TextFieldNode : Node {
+    TextFieldNode() : Node(NodeKind::textField) {}
+    QString placeholder;
+    Binding<QString> text;
+    bool vertical = false;  // grows between its line-limit range
+    bool secure = false;
+};
+
+struct ToggleNode : Node {
+    ToggleNode() : Node(NodeKind::toggle) {}
+    View label;
+    Binding<bool> isOn;
+};
+
+struct SliderNode : Node {
+    SliderNode() : Node(NodeKind::slider) {}
+    Binding<double> value;
+    double minimum = 0, maximum = 1, step = 0;
+};
+
+enum class PickerStyle { segmented, menu };
+
+struct PickerNode : Node {
+    PickerNode() : Node(NodeKind::picker) {}
+    View label;
+    PickerStyle style = PickerStyle::menu;
+    std::vector<QString> options;  // option titles, in order
+    Binding<int> selectedIndex;
+};
+
+struct MenuAction {
+    QString title;
+    std::function<void()> action;
+    ButtonRole role = ButtonRole::none;
+    bool disabled = false;
+    QString symbol;
+};
+
+struct MenuNode : Node {
+    MenuNode() : Node(NodeKind::menu) {}
+    View label;
+    std::vector<MenuAction> actions;
+};
+
+struct ProgressNode : Node {
+    ProgressNode() : Node(NodeKind::progress) {}
+    std::optional<double> value;  // empty: indeterminate spinner
+};
+
+struct DisclosureNode : Node {
+    DisclosureNode() : Node(NodeKind::disclosure) {}
+    Binding<bool> isExpanded;
+    View label;
+    View content;
+};
+
+struct ScrollViewNode : Node {
+    ScrollViewNode() : Node(NodeKind::scrollView) {}
+    Axis axis = Axis::vertical;
+    bool showsIndicators = true;
+    View content;
+    std::optional<Binding<std::optional<QString>>> position;  // id of the top keyed child
+};
+
+struct ScrollReaderNode : Node {
+    ScrollReaderNode() : Node(NodeKind::scrollReader) {}
+    std::function<View(const ScrollProxy&)> content;
+};
+
+struct Tab {
+    int tag = 0;
+    QString title;
+    QString symbol;
+    View content;
+};
+
+struct TabViewNode : Node {
+    TabViewNode() : Node(NodeKind::tabView) {}
+    Binding<int> selection;
+    std::vector<Tab> tabs;
+};
+
+struct NavigationStackNode : Node {
+    NavigationStackNode() : Node(NodeKind::navigationStack) {}
+    View root;
+};
+
+struct NavigationLinkNode : Node {
+    NavigationLinkNode() : Node(NodeKind::navigationLink) {}
+    View label;
+    std::any value;  // pushed by value: a destination for its type builds the screen
+};
+
+struct NavigationDestinationNode : ModifierNode {
+    NavigationDestinationNode(View c) : ModifierNode(NodeKind::navigationDestination, std::move(c)) {}
+    std::optional<std::type_index> type;                    // push by value
+    std::function<View(const std::any&)> make;
+    std::optional<Binding<bool>> isPresented;               // push by flag
+    std::function<View()> makePresented;
+};
+
+enum class ToolbarPlacement { leading, trailing, principal, bottomBar };
+
+struct ToolbarItem {
+    ToolbarPlacement placement = ToolbarPlacement::trailing;
+    View content;
+};
+
+// What a screen tells the navigation bar around it.
+struct NavigationBarNode : ModifierNode {
+    NavigationBarNode(View c) : ModifierNode(NodeKind::navigationBar, std::move(c)) {}
+    std::optional<QString> title;
+    std::optional<bool> inlineTitle;
+    std::vector<ToolbarItem> items;
+    std::optional<Color> background;
+    std::optional<bool> hidden;
+};
+
+struct SheetNode : ModifierNode {
+    SheetNode(View c) : ModifierNode(NodeKind::sheet, std::move(c)) {}
+    Binding<bool> isPresented;
+    std::function<QString()> identity;  // item sheets: a new item is a new sheet
+    std::function<View()> make;
+};
+
+struct AlertAction {
+    QString title;
+    ButtonRole role = ButtonRole::none;
+    std::function<void()> action;
+};
+
+struct AlertNode : ModifierNode {
+    AlertNode(View c) : ModifierNode(NodeKind::alert, std::move(c)) {}
+    bool dialog = false;  // a confirmation dialog rising from the bottom rather than a centred alert
+    QString title;
+    QString message;
+    Binding<bool> isPresented;
+    std::vector<AlertAction> actions;
+    std::optional<QString> fieldPlaceholder;
+    std::optional<Binding<QString>> fieldText;
+};
+
+struct ComponentNode : Node {
+    ComponentNode(std::type_index t, std::function<std::shared_ptr<Component>()> m)
+        : Node(NodeKind::component), type(t), make(std::move(m)) {}
+    std::type_index type;
+    std::function<std::shared_ptr<Component>()> make;
+    QString key;  // a different key makes a new instance
+};
+
+}  // namespace ui

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/display_list.h"
+#include "ui/element.h"
+#include "ui/environment.h"
+#include "ui/text_metrics.h"
+#include "ui/view.h"
+
+namespace ui {
+
+// A text field as the host sees it: where a native editor goes and what it is bound to.
+struct TextFieldInfo {
+    std::uint64_t id = 0;
+    Rect frame;
+    QString text;
+    QString placeholder;
+    ResolvedFont font;
+    Color color;
+    bool multiline = false;
+    int minLines = 1;
+    std::optional<int> maxLines;
+    bool secure = false;
+    bool focused = false;
+    bool enabled = true;
+};
+
+// Pointer buttons and phases the host forwards.
+enum class PointerPhase { press, move, release, cancel };
+
+// Owns a built view tree: builds it from the root view, keeps state by identity across rebuilds, lays it out,
+// paints it into a display list and routes input to it. The host (or the test driver) calls update() when
+// needsUpdate() turns true; the rebuild handler tells it so, at most once per update.
+class ViewTree {
+public:
+    explicit ViewTree(const TextMetrics& metrics);
+    ~ViewTree();
+    ViewTree(const ViewTree&) = delete;
+    ViewTree& operator=(const ViewTree&) = delete;
+
+    // The root is rebuilt from this function; it is usually a Screen<...>() of the window's content.
+    void setRoot(std::function<View()> root);
+    void setRoot(View root);
+    // The environment at the root (text size, objects, URL opener).
+    EnvironmentValues& rootEnvironment();
+    void setSafeAreaInsets(EdgeInsets insets);
+
+    // Called when the tree needs a rebuild or relayout, once until the next update().
+    void setNeedsUpdateHandler(std::function<void()> handler);
+    bool needsUpdate() const;
+    void setNeedsRebuild();
+    // Rebuilds if anything changed, lays out at `windowSize`, runs appear/disappear hooks, paints.
+    void update(Size windowSize);
+    Size windowSize() const;
+    std::uint64_t buildCount() const;
+
+    const DisplayList& displayList() const;
+
+    // Built tree: layer 0 is the window's content, later layers are presented sheets, menus and alerts.
+    const std::vector<Element*>& layers() const;
+    const Element* root() const;
+    void forEachElement(const std::function<void(const Element&)>& visit) const;
+    const Element* find(std::uint64_t id) const;
+
+    // Input, in window points. Return true when something took the event.
+    const Element* hitTest(Point p) const;
+    bool pointer(PointerPhase phase, Point p);
+    bool scroll(Point p, double dx, double dy);
+    bool activate(std::uint64_t elementId);  // a tap on that element (buttons, toggles, links, tab items)
+
+    // Text fields.
+    std::vector<TextFieldInfo> textFields() const;
+    void setText(std::uint64_t fieldId, const QString& text);
+    void submit(std::uint64_t fieldId);
+    void setFocus(std::optional<std::uint64_t> fieldId);
+    std::optional<std::uint64_t> focusedField() const;
+
+    // Scroll views.
+    Point scrollOffset(std::uint64_t scrollViewId) const;
+    void setScrollOffset(std::uint64_t scrollViewId, Point offset);
+    Size scrollContentSize(std::uint64_t scrollViewId) const;
+    void scrollTo(std::uint64_t readerId, const QString& key, std::optional<UnitPoint> anchor);
+
+    // Sliders and pickers (the test driver's direct setters; the host uses pointer events).
+    void setSliderValue(std::uint64_t sliderId, double value);
+    void selectOption(std::uint64_t pickerId, int index);
+    // Pop-up menus and pickers with the menu style open a layer of choices.
+    void dismissTopLayer();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

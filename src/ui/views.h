@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ui/node.h"
+#include "ui/view.h"
+
+// The plain views and containers.
+namespace ui {
+
+View Empty();
+View Text(QString text);
+// A bitmap from a file at its natural size; .resizable() lets it take the offered size.
+View Image(QString filePath);
+View Image(QImage image);
+// A named system symbol ("heart.fill"), sized by the font like text.
+View SystemImage(QString name);
+// Text with a symbol before it.
+View Label(QString title, QString symbol);
+
+View ColorView(Color color);
+View Rectangle();
+View RoundedRectangle(double cornerRadius);
+View Capsule();
+View Circle();
+View Ellipse();
+View Gradient(LinearGradient gradient);
+
+// Flexible space along a stack's axis, at least `minLength` (8 when not given).
+View Spacer(std::optional<double> minLength = std::nullopt);
+
+View VStack(HAlign alignment, std::optional<double> spacing, std::vector<View> children);
+View VStack(HAlign alignment, std::vector<View> children);
+View VStack(std::vector<View> children);
+View HStack(VAlign alignment, std::optional<double> spacing, std::vector<View> children);
+View HStack(VAlign alignment, std::vector<View> children);
+View HStack(std::vector<View> children);
+View ZStack(Alignment alignment, std::vector<View> children);
+View ZStack(std::vector<View> children);
+// Stacks children vertically; in a scroll view they appear and disappear as they enter and leave the viewport.
+View LazyVStack(HAlign alignment, std::optional<double> spacing, std::vector<View> children);
+// Rows of flexible columns, filled left to right.
+View LazyVGrid(std::vector<GridItem> columns, HAlign alignment, std::optional<double> spacing,
+               std::vector<View> children);
+// The first child whose ideal size fits the offer on the given axes; the last when none does.
+View ViewThatFits(std::vector<View> children, bool horizontal = true, bool vertical = true);
+// A row or a column by a flag; children keep their identity when it switches.
+View AdaptiveStack(bool horizontal, Alignment alignment, std::optional<double> spacing, std::vector<View> children);
+// Children spliced into the enclosing container.
+View Group(std::vector<View> children);
+
+// One keyed child per element, spliced into the enclosing container; keys keep identity across reorders.
+template <class Range, class KeyOf, class Make>
+View ForEach(const Range& range, KeyOf keyOf, Make make) {
+    std::vector<View> children;
+    for (const auto& element : range) children.push_back(make(element).id(QString(keyOf(element))));
+    return Group(std::move(children));
+}
+
+}  // namespace ui
