@@ -17,27 +17,20 @@ namespace detail {
 template <class Decode>
 using Decoded = typename std::invoke_result_t<Decode&, const Value&>::value_type;
 
-template <class T>
-struct ListOf {
-    static constexpr bool value = false;
-};
+// Whether T is a list (std::vector or QList) of X.
+template <class T, class X>
+inline constexpr bool isListOf = false;
 template <class X>
-struct ListOf<std::vector<X>> {
-    static constexpr bool value = true;
-    using element = X;
-};
+inline constexpr bool isListOf<std::vector<X>, X> = true;
 template <class X>
-struct ListOf<QList<X>> {
-    static constexpr bool value = true;
-    using element = X;
-};
+inline constexpr bool isListOf<QList<X>, X> = true;
 
 // A decoder is any callable `std::optional<X>(const Value&)`. When `T` is a list of X (std::vector or QList)
 // the value must be an array whose every element decodes; otherwise the decoder reads the value itself.
 template <class T, class Decode>
 bool decodeInto(const Value& v, T& out, Decode& decode) {
     using X = Decoded<Decode>;
-    if constexpr (ListOf<T>::value && std::is_same_v<typename ListOf<T>::element, X>) {
+    if constexpr (isListOf<T, X>) {
         if (!v.is_array()) return false;
         T items;
         items.reserve(static_cast<decltype(items.size())>(v.size()));

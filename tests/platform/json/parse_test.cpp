@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include "platform/json/parse.h"
+
+namespace {
+
+json::Value expectParsed(std::string_view text) {
+    auto v = json::parse(text);
+    EXPECT_TRUE(v) << text;
+    return v ? *v : json::Value();
+}
+
+}  // namespace
+
+TEST(JsonParse, RefusesWhatIsNotStrictJson) {
+    const char* cases[] = {
+        "",          " ",           "{} x",           "[1] [2]",        "[1,]",       R"({"a":1,})",
+        "// c\n1",   "/* c */ 1",   "1 // c",         "NaN",            "Infinity",   "-Infinity",
+        "01",        "-01",         "00",             "1.",             ".5",         "+1",
+        "0x10",      "'a'",         "{a:1}",          R"("\x")",        "tru",        "nul",
+        "\"\xff\"",  "\"\xc3\"",    R"("\ud800")",    "\"a\tb\"",       "1e400",      "-1e400",
+        "1e-400",    "[1e-400]",    R"({"a":1 "b":2})", "[",            "{\"a\"}",    "\"unterminated",
+    };
+    for (const char* text : cases) EXPECT_FALSE(json::parse(text)) << "accepted: " << text;
+}
+
+TEST(JsonParse, AcceptsFragmentsAndEdgeNumbers) {
+    EXPECT_EQ(expectParsed(" 1 \n"), json::Value(1));
+    EXPECT_EQ(expectParsed(R"("x")"), json::Value("x"));
+    EXPECT_TRUE(expectParsed("null").is_null());
+    EXPECT_EQ(expectParsed("[]"), json::Value::array());
+    EXPECT_TRUE(expectParsed("-0").is_number_integer());
+    EXPECT_EQ(expectParsed("0.0e5").get<double>(), 0.0);  // zero written as zero is not an underflow
+    EXPECT_GT(expectParsed("1e-310").get<double>(), 0.0);  // subnormal, still representable
+    EXPECT_TRUE(expectParsed("18446744073709551615").is_number_unsigned());
+    EXPECT_TRUE(expectParsed("18446744073709551616").is_number_float());
+    EXPECT_EQ(expectParsed(R"("\u00e9\/")").get<std::string>(), "\xc3\xa9/");
+}
+
+TEST(JsonParse, RepeatedKeyKeepsItsFirstValue) {
+    struct Case {
+        const char* text;
+        const char* expected;  // as nlohmann reads it (no repeated keys there)
+    };
+    const Case cases[] = {
+        {R"({"a":1,"a":2})", R"({"a":1})"},
+        {R"({"a":{"b":1},"a":2})", R"({"a":{"b":1}})"},
+        {R"({"a":1,"a":{"x":[1,{"y":2}]},"b":3})", R"({"a":1,"b":3})"},
+        {R"({"a":1,"a":[[],[{}]],"b":[1]})", R"({"a":1,"b":[1]})"},
+        // Repeated keys inside the skipped value and inside kept nested objects.
+        {R"({"a":1,"a":{"a":1,"a":2},"b":[{"c":1,"c":2}]})", R"({"a":1,"b":[{"c":1}]})"},
+        {R"([{"k":"first","k":"second"},{"k":3}])", R"([{"k":"first"},{"k":3}])"},
+        {R"({"o":{"p":null,"p":true,"q":[1,{"r":1,"r":2}]}})", R"({"o":{"p":null,"q":[1,{"r":1}]}})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(expectParsed(c.text), json::Value::parse(c.expected)) << c.text;
+}
+
+TEST(JsonParse, BuildsTheSameDocumentAsNlohmann) {
+    const char* text = R"({"items":[{"id":"a","price":1295,"n":-3,"f":2.5,"big":18446744073709551615,
+        "tags":["x","y"],"groups":[{"options":[{"id":"o1"},{"id":"o2","extra":[[],[[1]],{}]}]}],"none":null,
+        "t":true,"e":{}},[],[[[]]]],"last":"\u2028"})";
+    EXPECT_EQ(expectParsed(text), json::Value::parse(text));
+}
