@@ -29,7 +29,6 @@ struct QtExecutor::Impl {
     QSocketNotifier* notifier = nullptr;
     QTimer* fallback = nullptr;
     std::optional<Instant> armedFor;
-    bool firing = false;
 
     explicit Impl(QtExecutor& o) : owner(o) {
         fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -57,18 +56,17 @@ struct QtExecutor::Impl {
 
     void fireDue() {
         armedFor.reset();
-        firing = true;
         // Only timers due now fire in this turn; ones they schedule wait for the next, so posted work keeps its turn.
+        // A callback may run a nested event loop (a modal dialog): the timers it schedules arm the clock themselves.
         const Instant now = owner.now();
         std::vector<std::function<void()>> due;
         while (auto fn = timers.popDue(now)) due.push_back(std::move(fn));
+        rearm();
         for (auto& fn : due) fn();
-        firing = false;
         rearm();
     }
 
     void rearm() {
-        if (firing) return;
         auto next = timers.nextDeadline();
         if (!next) {
             disarm();

@@ -1,15 +1,21 @@
 #include "platform/runtime/sleep.h"
 
+#include <limits>
+
 namespace rt {
 
 Task<void> sleepUntil(Instant deadline) { co_await detail::SleepAwaiter(deadline); }
 
 Task<void> sleep(Duration d) {
-    // The deadline is taken when the sleep starts, not when the Task object was made.
-    co_await detail::SleepAwaiter(detail::currentTask()->exec().now() + d);
+    // The deadline is taken when the sleep starts, not when the Task object was made; a huge d means "forever".
+    const Instant now = detail::currentTask()->exec().now();
+    const Instant deadline =
+        d.count() > std::numeric_limits<std::int64_t>::max() - now.ns ? Instant{std::numeric_limits<std::int64_t>::max()}
+                                                                        : now + d;
+    co_await detail::SleepAwaiter(deadline);
 }
 
-Task<void> yield() { co_await detail::YieldAwaiter{}; }
+Task<void> yield() { co_await detail::SleepAwaiter(std::nullopt); }
 
 namespace detail {
 
@@ -33,7 +39,11 @@ bool SleepAwaiter::suspend(std::coroutine_handle<> h, PromiseBase& p) {
     if (p.cancelled()) return false;
     executor = &p.exec();
     slot = std::make_shared<ResumeSlot>(h);
-    timer = executor->scheduleAt(deadline, [s = slot] { s->resumeNow(); });
+    if (!deadline) {
+        ResumeSlot::resumeLater(slot, *executor);
+        return true;  // a posted turn cannot be taken back, and comes soon enough to see a cancellation
+    }
+    timer = executor->scheduleAt(*deadline, [s = slot] { s->resumeNow(); });
     p.cancelHook = [this] {
         if (timer) executor->cancelTimer(timer);
         timer = {};
@@ -46,25 +56,6 @@ void SleepAwaiter::await_resume() {
     timer = {};  // fired, or cancelled by the hook
     slot.reset();
     task->cancelHook = nullptr;
-    if (task->cancelled()) throw Cancelled{};
-}
-
-YieldAwaiter::YieldAwaiter(YieldAwaiter&& other) noexcept : task(other.task), slot(std::move(other.slot)) {}
-
-YieldAwaiter::~YieldAwaiter() {
-    if (slot) slot->armed = false;
-}
-
-bool YieldAwaiter::suspend(std::coroutine_handle<> h, PromiseBase& p) {
-    task = &p;
-    if (p.cancelled()) return false;
-    slot = std::make_shared<ResumeSlot>(h);
-    ResumeSlot::resumeLater(slot, p.exec());
-    return true;
-}
-
-void YieldAwaiter::await_resume() {
-    slot.reset();
     if (task->cancelled()) throw Cancelled{};
 }
 

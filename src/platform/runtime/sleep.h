@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 #include "platform/runtime/executor.h"
 #include "platform/runtime/instant.h"
@@ -17,14 +18,15 @@ Task<void> yield();
 
 namespace detail {
 
+// Suspends until a deadline on the executor's clock, or with no deadline until the next posted turn.
 struct SleepAwaiter {
-    Instant deadline;
+    std::optional<Instant> deadline;
     PromiseBase* task = nullptr;
     Executor* executor = nullptr;
     TimerId timer;
     std::shared_ptr<ResumeSlot> slot;
 
-    explicit SleepAwaiter(Instant at) : deadline(at) {}
+    explicit SleepAwaiter(std::optional<Instant> at) : deadline(at) {}
     SleepAwaiter(SleepAwaiter&& other) noexcept;
     SleepAwaiter& operator=(SleepAwaiter&&) = delete;
     ~SleepAwaiter();
@@ -39,26 +41,6 @@ struct SleepAwaiter {
 private:
     bool suspend(std::coroutine_handle<> h, PromiseBase& p);
     void disarm();
-};
-
-struct YieldAwaiter {
-    PromiseBase* task = nullptr;
-    std::shared_ptr<ResumeSlot> slot;
-
-    YieldAwaiter() = default;
-    YieldAwaiter(YieldAwaiter&& other) noexcept;
-    YieldAwaiter& operator=(YieldAwaiter&&) = delete;
-    ~YieldAwaiter();
-
-    bool await_ready() const noexcept { return false; }
-    template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) {
-        return suspend(h, h.promise());
-    }
-    void await_resume();
-
-private:
-    bool suspend(std::coroutine_handle<> h, PromiseBase& p);
 };
 
 }  // namespace detail

@@ -43,6 +43,7 @@ struct FinalAwaiter {
     template <class P>
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
         PromiseBase& p = h.promise();
+        if (p.startingInline) return std::noop_coroutine();  // the awaiter's await_suspend continues the parent
         if (p.continuation) return p.continuation;
         if (p.detached) finishDetached(h, p);  // destroys the frame
         return std::noop_coroutine();
@@ -118,17 +119,24 @@ public:
         Handle child;
         bool await_ready() const {
             if (!child) throw std::logic_error("awaiting an empty Task");
+            if (child.done()) throw std::logic_error("awaiting a Task that has already run");
             return false;
         }
+        // The child starts inline. If it ends without suspending, the parent goes on from here, so a loop over
+        // children that finish at once needs no stack per child (tail calls are not guaranteed without
+        // optimisation). Otherwise the child's end resumes the parent.
         template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        bool await_suspend(std::coroutine_handle<P> parent) {
             detail::PromiseBase& p = parent.promise();
             promise_type& c = child.promise();
             c.continuation = parent;
             c.parent = &p;
             c.executor = p.executor;
+            c.startingInline = true;
             p.child = &c;
-            return child;
+            child.resume();
+            c.startingInline = false;
+            return !child.done();
         }
         T await_resume() {
             promise_type& c = child.promise();

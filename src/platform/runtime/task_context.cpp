@@ -68,6 +68,7 @@ void finishDetached(std::coroutine_handle<> h, PromiseBase& promise) noexcept {
     }
     state->root = nullptr;
     state->frame = {};
+    setCurrentTask(nullptr);  // the callbacks below run after the frame is gone
     h.destroy();
     if (state->executor) state->executor->releaseTask(state.get());
     try {

@@ -20,6 +20,7 @@ struct PromiseBase {
     PromiseBase* child = nullptr;    // the task this one awaits, while it does
     Executor* executor = nullptr;    // set on the root when spawned, inherited by children
     bool cancelRequested = false;
+    bool startingInline = false;     // being run from its awaiter's await_suspend
     std::function<void()> cancelHook;  // set by the suspension point this task is waiting at, if it can wake early
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;

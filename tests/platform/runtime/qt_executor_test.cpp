@@ -117,3 +117,18 @@ TEST(QtExecutorLifetime, PendingWorkAndTasksGoWithTheExecutor) {
     QCoreApplication::processEvents();
     EXPECT_EQ(*token, 0);
 }
+
+TEST_F(QtExecutorTest, TimersStillFireInANestedEventLoopOpenedFromATimerCallback) {
+    // Like a modal dialog opened by code that a sleep's timer resumed: the nested loop must keep running timers.
+    std::string outcome;
+    ex.scheduleAfter(5ms, [&] {
+        try {
+            rt::runInEventLoop(rt::sleep(10ms), 2s);
+            outcome = "nested sleep ended";
+        } catch (const std::exception& e) {
+            outcome = e.what();
+        }
+    });
+    rt::runInEventLoop(rt::sleep(30ms), 5s);
+    EXPECT_EQ(outcome, "nested sleep ended");
+}

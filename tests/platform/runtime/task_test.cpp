@@ -180,3 +180,38 @@ TEST(Task, NestedSpawnsInterleaveOnlyAtSuspensionPoints) {
     rt::runSync(ex, parent());
     EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "a1", "b1", "a2"}));
 }
+
+TEST(TaskStack, AMillionChildrenThatFinishAtOnceDoNotGrowTheStack) {
+    rt::ManualExecutor ex;
+    auto loop = []() -> rt::Task<long> {
+        long sum = 0;
+        for (int i = 0; i < 1'000'000; ++i) sum += co_await answer();
+        co_return sum;
+    };
+    EXPECT_EQ(rt::runSync(ex, loop()), 42'000'000L);
+}
+
+TEST(TaskMisuse, AwaitingATaskTwiceIsRefused) {
+    rt::ManualExecutor ex;
+    auto twice = []() -> rt::Task<int> {
+        auto t = answer();
+        int a = co_await t;
+        int b = co_await t;
+        co_return a + b;
+    };
+    EXPECT_THROW(rt::runSync(ex, twice()), std::logic_error);
+}
+
+TEST(TaskHandleCallbacks, RunOutsideTheTaskThatEnded) {
+    rt::ManualExecutor ex;
+    auto token = std::make_shared<int>(0);
+    auto handle = rt::spawn(ex, sleepHolding(token));
+    std::vector<bool> seen;
+    // The frame is gone by then: asking about "the current task" must not reach into it.
+    handle.whenDone([&] { seen.push_back(rt::isCancelled()); });
+    ex.runUntilIdle();
+    handle.cancel();
+    ex.runUntilIdle();
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_TRUE(handle.wasCancelled());
+}
