@@ -2,6 +2,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 namespace rt {
 
@@ -22,5 +23,8 @@ struct Instant {
     constexpr auto operator<=>(const Instant&) const = default;
     constexpr bool operator==(const Instant&) const = default;
 };
+
+// Readable test failures ("12.5s" rather than raw bytes).
+void PrintTo(const Instant& instant, std::ostream* os);
 
 }  // namespace rt

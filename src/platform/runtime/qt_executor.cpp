@@ -17,8 +17,7 @@
 namespace rt {
 
 namespace {
-// Without a boot-time timerfd, Qt timers are re-armed in short steps so a suspend delays a deadline by at most one.
-constexpr auto fallbackStep = std::chrono::seconds(1);
+constexpr auto fallbackStep = std::chrono::milliseconds(1000);  // longest unchecked wait without a timerfd
 }  // namespace
 
 struct QtExecutor::Impl {
@@ -30,8 +29,8 @@ struct QtExecutor::Impl {
     QTimer* fallback = nullptr;
     std::optional<Instant> armedFor;
 
-    explicit Impl(QtExecutor& o) : owner(o) {
-        fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    Impl(QtExecutor& o, Timers kind) : owner(o) {
+        if (kind == Timers::bootTimeFd) fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd >= 0) {
             notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &context);
             QObject::connect(notifier, &QSocketNotifier::activated, &context, [this] {
@@ -82,8 +81,7 @@ struct QtExecutor::Impl {
             ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
         } else {
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - owner.now());
-            wait = std::clamp(wait, std::chrono::milliseconds(0),
-                              std::chrono::duration_cast<std::chrono::milliseconds>(fallbackStep));
+            wait = std::clamp(wait, std::chrono::milliseconds(0), fallbackStep);
             fallback->start(static_cast<int>(wait.count()));
         }
     }
@@ -99,7 +97,7 @@ struct QtExecutor::Impl {
     }
 };
 
-QtExecutor::QtExecutor() : d_(std::make_unique<Impl>(*this)) {}
+QtExecutor::QtExecutor(Timers timers) : d_(std::make_unique<Impl>(*this, timers)) {}
 
 QtExecutor::~QtExecutor() {
     destroyTasks();

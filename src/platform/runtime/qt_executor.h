@@ -11,7 +11,12 @@ namespace rt {
 // right instant even across a suspend, where Qt's own timers (CLOCK_MONOTONIC) would run late.
 class QtExecutor final : public Executor {
 public:
-    QtExecutor();
+    enum class Timers {
+        bootTimeFd,   // a CLOCK_BOOTTIME timerfd: deadlines hold across suspend
+        steppedQt,    // Qt timers re-armed at least every second (where no boot-time timerfd exists): a suspend
+                      // delays a deadline by at most one step
+    };
+    explicit QtExecutor(Timers timers = Timers::bootTimeFd);
     ~QtExecutor() override;
 
     Instant now() const override;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -70,6 +71,9 @@ T runInEventLoop(Task<T> task, Duration timeout) {
         own.emplace();
         scope.emplace(*own);
     }
+    // Only the Qt loop drives a QtExecutor; any other executor would leave the task waiting until the time-out.
+    if (!dynamic_cast<QtExecutor*>(&currentExecutor()))
+        throw std::logic_error("runInEventLoop needs a QtExecutor (use runSync with a ManualExecutor)");
     auto out = std::make_shared<std::optional<detail::Captured<T>>>();
     TaskHandle handle = spawn(currentExecutor(), detail::captureResult(std::move(task), out));
     detail::waitInEventLoop(handle, timeout);

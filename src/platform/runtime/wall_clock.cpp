@@ -10,4 +10,9 @@ Date SystemWallClock::now() const {
     return Date::fromUnixSeconds(static_cast<double>(us) / 1e6);
 }
 
+Date ClockWallClock::now() const {
+    const auto elapsed = std::chrono::duration<double>(clock_.now() - origin_);
+    return start_.addingSeconds(elapsed.count());
+}
+
 }  // namespace rt

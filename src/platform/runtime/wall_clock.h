@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/clock.h"
 #include "platform/runtime/date.h"
 
 namespace rt {
@@ -25,6 +26,18 @@ public:
 
 private:
     Date date_;
+};
+
+// For tests on virtual time: dates that move with an executor's clock, from `start` at the moment of creation.
+class ClockWallClock final : public WallClock {
+public:
+    ClockWallClock(const Clock& clock, Date start) : clock_(clock), start_(start), origin_(clock.now()) {}
+    Date now() const override;
+
+private:
+    const Clock& clock_;
+    Date start_;
+    Instant origin_;
 };
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/completion.h"
+#include "platform/runtime/manual_executor.h"
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task.h"
@@ -16,14 +17,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct QtExecutorTest : ::testing::Test {
-    rt::QtExecutor ex;
+// Every behaviour holds with the boot-time timerfd and with the stepped Qt timers used where it is missing.
+struct QtExecutorTest : ::testing::TestWithParam<rt::QtExecutor::Timers> {
+    rt::QtExecutor ex{GetParam()};
     rt::ExecutorScope scope{ex};
 };
 
 }  // namespace
 
-TEST_F(QtExecutorTest, ClockIsBootTime) {
+TEST_P(QtExecutorTest, ClockIsBootTime) {
     timespec ts{};
     ::clock_gettime(CLOCK_BOOTTIME, &ts);
     const rt::Instant boot{static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec};
@@ -31,7 +33,7 @@ TEST_F(QtExecutorTest, ClockIsBootTime) {
     EXPECT_GE(ex.now() - boot, 0ns);
 }
 
-TEST_F(QtExecutorTest, ShortRealSleepEndsAtItsDeadlineAndPostedWorkKeepsOrder) {
+TEST_P(QtExecutorTest, ShortRealSleepEndsAtItsDeadlineAndPostedWorkKeepsOrder) {
     std::vector<int> order;
     for (int i = 0; i < 5; ++i) ex.post([&order, i] { order.push_back(i); });
     auto task = [&]() -> rt::Task<rt::Duration> {
@@ -45,7 +47,7 @@ TEST_F(QtExecutorTest, ShortRealSleepEndsAtItsDeadlineAndPostedWorkKeepsOrder) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST_F(QtExecutorTest, CancellationWakesASleepInTheEventLoop) {
+TEST_P(QtExecutorTest, CancellationWakesASleepInTheEventLoop) {
     std::vector<std::string> log;
     auto sleeper = [&]() -> rt::Task<void> {
         co_await rt::sleep(1h);
@@ -63,14 +65,14 @@ TEST_F(QtExecutorTest, CancellationWakesASleepInTheEventLoop) {
     EXPECT_LT(ex.now() - start, 2s);
 }
 
-TEST_F(QtExecutorTest, CompletionResolvedFromAQtCallback) {
+TEST_P(QtExecutorTest, CompletionResolvedFromAQtCallback) {
     rt::Completion<int> reply;
     QTimer::singleShot(10, QCoreApplication::instance(), [reply]() mutable { reply.resolve(7); });
     auto task = [&]() -> rt::Task<int> { co_return co_await reply; };
     EXPECT_EQ(rt::runInEventLoop(task(), 5s), 7);
 }
 
-TEST_F(QtExecutorTest, TimersFireInDeadlineOrderAndCancelledOnesNever) {
+TEST_P(QtExecutorTest, TimersFireInDeadlineOrderAndCancelledOnesNever) {
     std::vector<std::string> log;
     ex.scheduleAfter(30ms, [&] { log.push_back("late"); });
     auto dropped = ex.scheduleAfter(10ms, [&] { log.push_back("dropped"); });
@@ -86,7 +88,7 @@ TEST_F(QtExecutorTest, TimersFireInDeadlineOrderAndCancelledOnesNever) {
     EXPECT_EQ(beats, 3);
 }
 
-TEST_F(QtExecutorTest, RunInEventLoopTimesOutByCancellingTheTask) {
+TEST_P(QtExecutorTest, RunInEventLoopTimesOutByCancellingTheTask) {
     bool cleanedUp = false;
     auto stuck = [&]() -> rt::Task<void> {
         try {
@@ -118,7 +120,7 @@ TEST(QtExecutorLifetime, PendingWorkAndTasksGoWithTheExecutor) {
     EXPECT_EQ(*token, 0);
 }
 
-TEST_F(QtExecutorTest, TimersStillFireInANestedEventLoopOpenedFromATimerCallback) {
+TEST_P(QtExecutorTest, TimersStillFireInANestedEventLoopOpenedFromATimerCallback) {
     // Like a modal dialog opened by code that a sleep's timer resumed: the nested loop must keep running timers.
     std::string outcome;
     ex.scheduleAfter(5ms, [&] {
@@ -131,4 +133,16 @@ TEST_F(QtExecutorTest, TimersStillFireInANestedEventLoopOpenedFromATimerCallback
     });
     rt::runInEventLoop(rt::sleep(30ms), 5s);
     EXPECT_EQ(outcome, "nested sleep ended");
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerKinds, QtExecutorTest,
+                         ::testing::Values(rt::QtExecutor::Timers::bootTimeFd, rt::QtExecutor::Timers::steppedQt),
+                         [](const auto& info) {
+                             return info.param == rt::QtExecutor::Timers::bootTimeFd ? "bootTimeFd" : "steppedQt";
+                         });
+
+TEST(RunInEventLoop, RefusesAnExecutorTheQtLoopDoesNotDrive) {
+    rt::ManualExecutor manual;
+    rt::ExecutorScope scope(manual);
+    EXPECT_THROW(rt::runInEventLoop(rt::sleep(1ms), 1s), std::logic_error);
 }

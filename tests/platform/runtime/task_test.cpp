@@ -28,6 +28,11 @@ rt::Task<void> failWith(std::string message) {
     throw std::runtime_error(message);
 }
 
+rt::Task<int> throwAtOnce() {
+    throw std::logic_error("at once");
+    co_return 0;
+}
+
 // Holds `token` across a suspension that never ends by itself.
 rt::Task<void> holdForever(std::shared_ptr<int> token, rt::Completion<int> never) {
     co_await never;
@@ -59,6 +64,11 @@ TEST(Task, ExceptionPropagatesToTheAwaiterAndCanBeCaught) {
         } catch (const std::runtime_error& e) {
             log.push_back(e.what());
         }
+        try {
+            co_await throwAtOnce();  // thrown before the child ever suspends
+        } catch (const std::logic_error& e) {
+            log.push_back(e.what());
+        }
         co_await failWith("second");  // uncaught: ends the outer task
     };
     EXPECT_THROW(
@@ -71,7 +81,7 @@ TEST(Task, ExceptionPropagatesToTheAwaiterAndCanBeCaught) {
             }
         },
         std::runtime_error);
-    EXPECT_EQ(log, std::vector<std::string>{"boom"});
+    EXPECT_EQ(log, (std::vector<std::string>{"boom", "at once"}));
 }
 
 TEST(Task, IsLazyAndAnUnstartedTaskFreesItsFrame) {

@@ -1,0 +1,208 @@
+#include "ui/host/display_list_painter.h"
+
+#include <QHash>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/host/continuous_corners.h"
+#include "ui/host/qt_fonts.h"
+#include "ui/host/qt_text_metrics.h"
+#include "ui/host/symbol_marks.h"
+
+namespace ui {
+
+namespace {
+
+QRectF qtRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+QBrush brush(const Paint& paint, const Rect& rect) {
+    if (const auto* color = std::get_if<Color>(&paint)) return QBrush(DisplayListPainter::qtColor(*color));
+    const auto& g = std::get<LinearGradient>(paint);
+    QLinearGradient gradient(QPointF(rect.x + g.startPoint.x * rect.width, rect.y + g.startPoint.y * rect.height),
+                             QPointF(rect.x + g.endPoint.x * rect.width, rect.y + g.endPoint.y * rect.height));
+    for (const auto& stop : g.stops)
+        gradient.setColorAt(std::clamp(stop.location, 0.0, 1.0), DisplayListPainter::qtColor(stop.color));
+    return QBrush(gradient);
+}
+
+// Decoded bitmaps by file, so a list of photos is not decoded again on every frame.
+const QImage& imageFromFile(const QString& path) {
+    static QHash<QString, QImage> cache;
+    if (auto it = cache.constFind(path); it != cache.constEnd()) return *it;
+    if (cache.size() > 128) cache.clear();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return *cache.insert(path, reader.read());
+}
+
+Qt::TextElideMode elideMode(TruncationMode mode) {
+    switch (mode) {
+    case TruncationMode::head: return Qt::ElideLeft;
+    case TruncationMode::middle: return Qt::ElideMiddle;
+    case TruncationMode::tail: break;
+    }
+    return Qt::ElideRight;
+}
+
+class Executor {
+public:
+    Executor(QPainter& painter, const QRectF& visible) : p_(painter), visible_(visible) {}
+
+    void operator()(const FillShape& c) {
+        if (!visibleRect(c.shape.rect)) return;
+        const QBrush b = brush(c.paint, c.shape.rect);
+        if (b.style() == Qt::SolidPattern && b.color().alpha() == 0) return;
+        if (c.shape.kind == ShapeKind::rectangle) {
+            p_.fillRect(qtRect(c.shape.rect), b);
+            return;
+        }
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(b);
+        p_.drawPath(DisplayListPainter::shapePath(c.shape));
+    }
+
+    void operator()(const StrokeShape& c) {
+        if (!visibleRect(c.bounds) || c.lineWidth <= 0 || c.color.a <= 0) return;
+        QPen pen(DisplayListPainter::qtColor(c.color), c.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        p_.setPen(pen);
+        p_.setBrush(Qt::NoBrush);
+        if (c.shape.kind == ShapeKind::rectangle)
+            p_.drawRect(qtRect(c.shape.rect));
+        else
+            p_.drawPath(DisplayListPainter::shapePath(c.shape));
+    }
+
+    void operator()(const TextRun& c) {
+        if (!visibleRect(c.frame) || c.text.isEmpty()) return;
+        TextLayoutOptions options{c.tracking, c.lineSpacing, c.lineLimit};
+        const auto lines = layoutTextLines(c.text, c.font, options, c.frame.width, c.frame.height,
+                                           elideMode(c.truncation));
+        QFont font = qtFont(c.font);
+        if (c.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, c.tracking);
+        p_.setFont(font);
+        p_.setPen(DisplayListPainter::qtColor(c.color));
+        for (const auto& line : lines->lines) {
+            double x = c.frame.x;
+            if (c.alignment == TextAlignment::center) x += (c.frame.width - line.width) / 2;
+            if (c.alignment == TextAlignment::trailing) x += c.frame.width - line.width;
+            p_.drawText(QPointF(x, c.frame.y + line.baseline), line.text);
+        }
+    }
+
+    void operator()(const ImageDraw& c) {
+        if (!visibleRect(c.frame) && !visibleRect(c.imageRect)) return;
+        const QImage& image = c.image.isNull() && !c.filePath.isEmpty() ? imageFromFile(c.filePath) : c.image;
+        if (image.isNull()) return;
+        p_.setRenderHint(QPainter::SmoothPixmapTransform);
+        p_.drawImage(qtRect(c.imageRect), image);
+    }
+
+    void operator()(const SymbolDraw& c) {
+        if (!visibleRect(c.frame)) return;
+        SymbolMarks::paint(p_, c.name, qtRect(c.frame), DisplayListPainter::qtColor(c.color),
+                           DisplayListPainter::symbolLineWidth(c.weight));
+    }
+
+    void operator()(const PushClip& c) {
+        p_.save();
+        ++depth_;
+        if (c.cornerRadius > 0)
+            p_.setClipPath(continuousRoundedRect(qtRect(c.rect), c.cornerRadius), Qt::IntersectClip);
+        else
+            p_.setClipRect(qtRect(c.rect), Qt::IntersectClip);
+        clips_.push_back(visible_);
+        visible_ = visible_.intersected(qtRect(c.rect));
+    }
+    void operator()(const PopClip&) {
+        if (clips_.empty()) return;
+        visible_ = clips_.back();
+        clips_.pop_back();
+        restore();
+    }
+    void operator()(const PushOpacity& c) {
+        p_.save();
+        ++depth_;
+        p_.setOpacity(p_.opacity() * std::clamp(c.opacity, 0.0, 1.0));
+    }
+    void operator()(const PopOpacity&) { restore(); }
+
+    // Leaves the painter as it found it even if the list's pushes and pops do not pair up.
+    void finish() {
+        while (depth_ > 0) restore();
+    }
+
+private:
+    bool visibleRect(const Rect& r) const {
+        return p_.opacity() > 0 && visible_.intersects(qtRect(r).adjusted(-1, -1, 1, 1));
+    }
+    void restore() {
+        if (depth_ == 0) return;
+        --depth_;
+        p_.restore();
+    }
+
+    QPainter& p_;
+    QRectF visible_;
+    std::vector<QRectF> clips_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+QColor DisplayListPainter::qtColor(const Color& c) {
+    return QColor::fromRgbF(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f),
+                            std::clamp(c.a, 0.f, 1.f));
+}
+
+double DisplayListPainter::symbolLineWidth(FontWeight weight) {
+    switch (weight) {
+    case FontWeight::light: return 0.065;
+    case FontWeight::regular: return SymbolMarks::kRegularLineWidth;
+    case FontWeight::medium: return 0.095;
+    case FontWeight::semibold: return 0.102;
+    case FontWeight::bold: return SymbolMarks::kBoldLineWidth;
+    case FontWeight::heavy: return 0.125;
+    case FontWeight::black: return 0.14;
+    }
+    return SymbolMarks::kRegularLineWidth;
+}
+
+QPainterPath DisplayListPainter::shapePath(const ShapeGeometry& shape) {
+    const QRectF r = qtRect(shape.rect);
+    QPainterPath path;
+    switch (shape.kind) {
+    case ShapeKind::rectangle: path.addRect(r); break;
+    case ShapeKind::roundedRectangle:
+        if (shape.continuousCorners) return continuousRoundedRect(r, shape.cornerRadius);
+        path.addRoundedRect(r, shape.cornerRadius, shape.cornerRadius);
+        break;
+    case ShapeKind::capsule: {
+        const double radius = std::min(r.width(), r.height()) / 2;
+        path.addRoundedRect(r, radius, radius);
+        break;
+    }
+    case ShapeKind::circle: {
+        const double radius = std::min(r.width(), r.height()) / 2;
+        path.addEllipse(r.center(), radius, radius);
+        break;
+    }
+    case ShapeKind::ellipse: path.addEllipse(r); break;
+    case ShapeKind::path: return shape.path;
+    }
+    return path;
+}
+
+void DisplayListPainter::paint(QPainter& painter, const DisplayList& list, const QRectF& visible) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    Executor executor(painter, visible);
+    for (const auto& command : list.commands) std::visit(executor, command);
+    executor.finish();
+    painter.restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,322 @@
+#include "ui/host/host_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+#include <unordered_set>
+
+#include "ui/element.h"
+#include "ui/host/display_list_painter.h"
+#include "ui/host/qt_fonts.h"
+
+namespace ui {
+
+namespace {
+
+const QEvent::Type kUpdateEvent = QEvent::Type(QEvent::registerEventType());
+const char* const kFieldIdProperty = "qdFieldId";
+
+// Points a wheel notch scrolls when the device reports no pixel distance.
+constexpr double kPointsPerNotch = 48;
+
+QRectF qtRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+Point point(const QPointF& p) { return {p.x(), p.y()}; }
+
+void setCursorKeepingPosition(QLineEdit* edit, const QString& text) {
+    const int cursor = edit->cursorPosition();
+    edit->setText(text);
+    edit->setCursorPosition(std::min(cursor, int(text.size())));
+}
+
+void setPlainTextKeepingCursor(QPlainTextEdit* edit, const QString& text) {
+    QTextCursor cursor = edit->textCursor();
+    const int position = cursor.position();
+    edit->setPlainText(text);
+    cursor = edit->textCursor();
+    cursor.setPosition(std::min(position, int(text.size())));
+    edit->setTextCursor(cursor);
+}
+
+}  // namespace
+
+HostWindow::HostWindow(QWidget* parent) : QWidget(parent), tree_(std::make_unique<ViewTree>(metrics_)) {
+    loadDejaVuFonts();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(false);
+    setMinimumSize(200, 300);
+    resize(kDefaultWidth, kDefaultHeight);
+    tree_->setNeedsUpdateHandler([this] { scheduleUpdate(); });
+    if (!tree_->rootEnvironment().openURL)
+        tree_->rootEnvironment().openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+HostWindow::~HostWindow() {
+    // Editors report focus changes to the tree while they go: let them go first.
+    syncing_ = true;
+    for (auto& [id, editor] : editors_) delete editor.widget;
+    editors_.clear();
+}
+
+void HostWindow::setRoot(std::function<View()> root) {
+    tree_->setRoot(std::move(root));
+    scheduleUpdate();
+}
+
+void HostWindow::scheduleUpdate() {
+    if (updatePosted_) return;
+    updatePosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kUpdateEvent));
+}
+
+bool HostWindow::event(QEvent* event) {
+    if (event->type() == kUpdateEvent) {
+        if (updatePosted_) performUpdate();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void HostWindow::updateNow() {
+    const Size current{double(width()), double(height())};
+    if (updatePosted_ || tree_->needsUpdate() || current != laidOutSize_) performUpdate();
+}
+
+void HostWindow::performUpdate() {
+    updatePosted_ = false;
+    laidOutSize_ = {double(width()), double(height())};
+    tree_->update(laidOutSize_);
+    ++updatesPerformed_;
+    syncEditors();
+    update();
+}
+
+void HostWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    DisplayListPainter::paint(painter, tree_->displayList(), event->rect());
+    ++framesPainted_;
+    emit framePainted();
+}
+
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scheduleUpdate();
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    tree_->pointer(PointerPhase::press, point(event->position()));
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    tree_->pointer(PointerPhase::move, point(event->position()));
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    tree_->pointer(PointerPhase::release, point(event->position()));
+}
+
+void HostWindow::wheelEvent(QWheelEvent* event) {
+    // The offset grows as the content moves up, the opposite of the wheel's angle.
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull()) delta = QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch;
+    if (event->inverted()) delta = -delta;
+    if (tree_->scroll(point(event->position()), -delta.x(), -delta.y()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the topmost presented layer (a menu, an alert, a sheet), as a swipe down or a tap outside
+    // would on the phone.
+    if (event->key() == Qt::Key_Escape && tree_->layers().size() > 1) {
+        tree_->dismissTopLayer();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- native editors ----
+
+std::uint64_t HostWindow::fieldIdOf(QObject* editor) const {
+    return editor->property(kFieldIdProperty).toULongLong();
+}
+
+HostWindow::Editor HostWindow::makeEditor(const TextFieldInfo& field) {
+    const std::uint64_t id = field.id;
+    Editor editor;
+    editor.multiline = field.multiline;
+    if (field.multiline) {
+        auto* edit = new QPlainTextEdit(this);
+        edit->setFrameShape(QFrame::NoFrame);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->document()->setDocumentMargin(0);
+        edit->viewport()->setAutoFillBackground(false);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, id] {
+            if (!syncing_) tree_->setText(id, edit->toPlainText());
+        });
+        editor.widget = edit;
+    } else {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(false);
+        edit->setTextMargins(0, 0, 0, 0);
+        edit->setContentsMargins(0, 0, 0, 0);
+        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) { tree_->setText(id, text); });
+        connect(edit, &QLineEdit::returnPressed, this, [this, id] { tree_->submit(id); });
+        editor.widget = edit;
+    }
+    editor.widget->setProperty(kFieldIdProperty, QVariant::fromValue<qulonglong>(id));
+    editor.widget->setAutoFillBackground(false);
+    editor.widget->installEventFilter(this);
+    return editor;
+}
+
+void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
+    const QRectF frame = qtRect(field.frame);
+    const QRect geometry(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
+                         QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
+    if (widget->geometry() != geometry) widget->setGeometry(geometry);
+    const QFont font = qtFont(field.font);
+    if (widget->font() != font) widget->setFont(font);
+
+    QPalette palette = widget->palette();
+    const QColor text = DisplayListPainter::qtColor(field.color);
+    QColor placeholder = text;
+    placeholder.setAlphaF(text.alphaF() * 0.45);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    if (widget->palette() != palette) widget->setPalette(palette);
+    widget->setEnabled(field.enabled);
+
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (edit->text() != field.text) setCursorKeepingPosition(edit, field.text);
+        if (edit->placeholderText() != field.placeholder) edit->setPlaceholderText(field.placeholder);
+        edit->setEchoMode(field.secure ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (edit->toPlainText() != field.text) setPlainTextKeepingCursor(edit, field.text);
+        if (edit->placeholderText() != field.placeholder) edit->setPlaceholderText(field.placeholder);
+    }
+}
+
+// What of the field a person can see: inside its scroll views and clips, and not under a sheet, menu or alert
+// presented above its own layer. Window coordinates.
+QRegion HostWindow::visibleRegion(const TextFieldInfo& field) const {
+    const Element* element = tree_->find(field.id);
+    if (element && !element->visible) return {};
+    QRectF rect = qtRect(field.frame);
+    if (element && element->clip) rect = rect.intersected(qtRect(*element->clip));
+    QRegion region(rect.toAlignedRect());
+    if (!element) return region;
+
+    const Element* top = element;
+    while (top->parent) top = top->parent;
+    const auto& layers = tree_->layers();
+    bool above = false;
+    for (const Element* layer : layers) {
+        if (above && layer) region -= QRegion(qtRect(layer->frame).toAlignedRect());
+        if (layer == top) above = true;
+    }
+    return region;
+}
+
+void HostWindow::syncEditors() {
+    syncing_ = true;
+    const std::vector<TextFieldInfo> fields = tree_->textFields();
+    std::unordered_set<std::uint64_t> live;
+    QWidget* wantsFocus = nullptr;
+    for (const TextFieldInfo& field : fields) {
+        live.insert(field.id);
+        Editor& editor = editors_[field.id];
+        if (!editor.widget || editor.multiline != field.multiline) {
+            delete editor.widget;
+            editor = makeEditor(field);
+        }
+        QWidget* widget = editor.widget;
+        configureEditor(widget, field);
+
+        const QRegion visible = visibleRegion(field);
+        if (visible.isEmpty()) {
+            widget->hide();
+        } else {
+            const QRegion local = visible.translated(-widget->pos());
+            if (local == QRegion(widget->rect()))
+                widget->clearMask();
+            else
+                widget->setMask(local);
+            widget->show();
+        }
+        if (field.focused) wantsFocus = widget;
+    }
+
+    for (auto it = editors_.begin(); it != editors_.end();) {
+        if (live.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.widget && it->second.widget->hasFocus()) setFocus(Qt::OtherFocusReason);
+        delete it->second.widget;
+        it = editors_.erase(it);
+    }
+
+    QWidget* current = QApplication::focusWidget();
+    if (wantsFocus && current != wantsFocus && wantsFocus->isVisible()) {
+        wantsFocus->setFocus(Qt::OtherFocusReason);
+    } else if (!wantsFocus && current && current->property(kFieldIdProperty).isValid() && current->parent() == this) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    syncing_ = false;
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!syncing_ && watched->property(kFieldIdProperty).isValid()) {
+        const std::uint64_t id = fieldIdOf(watched);
+        if (event->type() == QEvent::FocusIn) {
+            if (tree_->focusedField() != id) tree_->setFocus(id);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Losing the window (another application, a pop-up) keeps the field focused, as on the phone.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                tree_->focusedField() == id)
+                tree_->setFocus(std::nullopt);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* HostWindow::editorFor(std::uint64_t fieldId) const {
+    const auto it = editors_.find(fieldId);
+    return it == editors_.end() ? nullptr : it->second.widget.data();
+}
+
+QImage HostWindow::screenshot(double scale) {
+    updateNow();
+    if (scale <= 0) scale = devicePixelRatioF();
+    if (std::abs(scale - devicePixelRatioF()) < 1e-9) return grab().toImage();
+    QImage image(QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    render(&image);
+    return image;
+}
+
+bool HostWindow::saveScreenshot(const QString& path, double scale) {
+    return screenshot(scale).save(path, "PNG");
+}
+
+}  // namespace ui

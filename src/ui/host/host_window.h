@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "ui/host/qt_text_metrics.h"
+#include "ui/view_tree.h"
+
+class QEvent;
+
+namespace ui {
+
+// The one window the app draws in: paints the laid-out view tree, forwards pointer, wheel and keyboard input
+// to it, and places native Qt editors over its text fields. Rebuilds asked for during an event-loop turn are
+// done once, at the start of the next turn.
+class HostWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultWidth = 390;
+    static constexpr int kDefaultHeight = 844;
+
+    explicit HostWindow(QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    ViewTree& tree() { return *tree_; }
+    const TextMetrics& textMetrics() const { return metrics_; }
+    void setRoot(std::function<View()> root);
+
+    // Brings the tree, the editors and the display list up to date now instead of on the next turn.
+    void updateNow();
+    // The window as a picture at `scale` device pixels per point (0: the screen's, which QT_SCALE_FACTOR sets).
+    QImage screenshot(double scale = 0);
+    bool saveScreenshot(const QString& path, double scale = 0);
+
+    // The native editor over a text field, while the field is on screen.
+    QWidget* editorFor(std::uint64_t fieldId) const;
+    std::uint64_t framesPainted() const { return framesPainted_; }
+    std::uint64_t updatesPerformed() const { return updatesPerformed_; }
+
+    QSize sizeHint() const override { return {kDefaultWidth, kDefaultHeight}; }
+
+signals:
+    void framePainted();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Editor {
+        QPointer<QWidget> widget;
+        bool multiline = false;
+    };
+
+    void scheduleUpdate();
+    void performUpdate();
+    void syncEditors();
+    Editor makeEditor(const TextFieldInfo& field);
+    void configureEditor(QWidget* widget, const TextFieldInfo& field);
+    QRegion visibleRegion(const TextFieldInfo& field) const;
+    std::uint64_t fieldIdOf(QObject* editor) const;
+
+    QtTextMetrics metrics_;
+    std::unique_ptr<ViewTree> tree_;
+    std::unordered_map<std::uint64_t, Editor> editors_;
+    bool updatePosted_ = false;
+    bool syncing_ = false;
+    Size laidOutSize_{-1, -1};
+    std::uint64_t framesPainted_ = 0;
+    std::uint64_t updatesPerformed_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,73 @@
+#include "ui/host/qt_fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kFontFiles[] = {
+    "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",          "DejaVuSansCondensed.ttf",
+    "DejaVuSansCondensed-Bold.ttf", "DejaVuSansMono.ttf",      "DejaVuSansMono-Bold.ttf",
+};
+
+QString family(const ResolvedFont& f) {
+    if (f.design == FontDesign::monospaced) return QStringLiteral("DejaVu Sans Mono");
+    if (f.width == FontWidth::condensed) return QStringLiteral("DejaVu Sans Condensed");
+    return QStringLiteral("DejaVu Sans");
+}
+
+// DejaVu has a book and a bold face only: lighter weights read as book, semibold and up as bold.
+QFont::Weight qtWeight(FontWeight w) {
+    return w >= FontWeight::semibold ? QFont::Bold : QFont::Normal;
+}
+
+// Qt sizes fonts in points of its logical DPI; the view layer's points are device-independent pixels.
+double pointsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+}  // namespace
+
+static size_t qHash(const ResolvedFont& f, size_t seed) {
+    return qHashMulti(seed, f.pointSize, int(f.weight), int(f.width), int(f.design), f.monospacedDigits);
+}
+
+bool loadDejaVuFonts() {
+    static bool loaded = [] {
+        bool all = true;
+        for (const char* file : kFontFiles) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(kFontDirectory) + QLatin1String(file)) < 0)
+                all = false;
+        }
+        return all;
+    }();
+    return loaded;
+}
+
+QFont qtFont(const ResolvedFont& f) {
+    // Fonts are built for every text run of every frame: keep the few distinct ones.
+    static QHash<ResolvedFont, QFont> cache;
+    if (auto it = cache.constFind(f); it != cache.constEnd()) return *it;
+
+    loadDejaVuFonts();
+    QFont font(family(f));
+    font.setPointSizeF(std::max(0.5, f.pointSize) * pointsPerPixel());
+    font.setWeight(qtWeight(f.weight));
+    font.setStyle(QFont::StyleNormal);
+    // Unhinted outlines scale linearly, so a layout measured at one scale factor paints the same at another.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // DejaVu's digits already share one advance, so monospaced digits need no feature switch.
+    if (cache.size() > 256) cache.clear();
+    cache.insert(f, font);
+    return font;
+}
+
+}  // namespace ui

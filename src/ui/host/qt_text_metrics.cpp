@@ -1,0 +1,146 @@
+#include "ui/host/qt_text_metrics.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/host/qt_fonts.h"
+
+namespace ui {
+
+namespace {
+
+constexpr QChar kEllipsis(0x2026);
+
+struct LayoutKey {
+    QString text;
+    ResolvedFont font;
+    TextLayoutOptions options;
+    std::optional<double> width, maxHeight;
+    Qt::TextElideMode elide = Qt::ElideRight;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& k, size_t seed) {
+    return qHashMulti(seed, k.text, k.font.pointSize, int(k.font.weight), int(k.font.width), int(k.font.design),
+                      k.options.tracking, k.options.lineSpacing, k.options.lineLimit.value_or(-1),
+                      k.width.value_or(-1.0), k.maxHeight.value_or(-1.0), int(k.elide));
+}
+
+std::optional<double> finite(std::optional<double> v) {
+    if (v && std::isfinite(*v)) return std::max(0.0, *v);
+    return std::nullopt;
+}
+
+TextLines breakLines(const QString& text, const ResolvedFont& resolved, const TextLayoutOptions& options,
+                     std::optional<double> width, std::optional<double> maxHeight, Qt::TextElideMode elide) {
+    QFont font = qtFont(resolved);
+    if (options.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, options.tracking);
+    const QFontMetricsF metrics(font);
+
+    TextLines out;
+    out.ascent = metrics.ascent();
+    out.lineHeight = metrics.ascent() + metrics.descent();
+    const double step = out.lineHeight + options.lineSpacing;
+
+    // Explicit newlines end paragraphs; QTextLayout breaks on the Unicode line separator.
+    QString prepared = text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextLayout layout(prepared, font);
+    QTextOption option;
+    option.setWrapMode(width ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+
+    struct Raw {
+        int start, length;
+        double width;
+    };
+    std::vector<Raw> raw;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width ? *width : 1e9);
+        raw.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
+    }
+    layout.endLayout();
+    if (raw.empty()) raw.push_back({0, 0, 0});
+
+    size_t keep = raw.size();
+    if (options.lineLimit) keep = std::min(keep, size_t(std::max(1, *options.lineLimit)));
+    if (maxHeight) {
+        // Lines that fit wholly in the height; one line is always shown.
+        const auto fitting = size_t(std::max(1.0, std::floor((*maxHeight + options.lineSpacing + 1e-6) / step)));
+        keep = std::min(keep, fitting);
+    }
+    out.truncated = keep < raw.size();
+
+    auto lineText = [&](const Raw& r) {
+        QString s = prepared.mid(r.start, r.length);
+        s.remove(QChar::LineSeparator);
+        return s;
+    };
+    for (size_t i = 0; i < keep; ++i) {
+        TextLines::Line line{lineText(raw[i]), raw[i].width, out.ascent + double(i) * step};
+        if (out.truncated && i + 1 == keep) {
+            if (width && elide != Qt::ElideRight) {
+                // Head and middle truncation keep the end of the text, so they cut from everything left.
+                QString rest = prepared.mid(raw[i].start);
+                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                line.text = metrics.elidedText(rest, elide, *width);
+            } else if (width) {
+                // The rest of this paragraph, cut to the width; a paragraph that ends here still gets its
+                // ellipsis, which elidedText alone would leave off a string that fits.
+                QString paragraph = prepared.mid(raw[i].start);
+                paragraph.truncate(paragraph.indexOf(QChar::LineSeparator) < 0 ? paragraph.size()
+                                                                               : paragraph.indexOf(QChar::LineSeparator));
+                QString elided = metrics.elidedText(paragraph + kEllipsis + kEllipsis, Qt::ElideRight, *width);
+                if (elided.endsWith(QString(kEllipsis) + kEllipsis)) elided.chop(1);
+                line.text = elided;
+            } else {
+                line.text = line.text.trimmed() + kEllipsis;
+            }
+            line.width = metrics.horizontalAdvance(line.text);
+        }
+        out.lines.push_back(std::move(line));
+    }
+
+    double widest = 0;
+    for (const auto& l : out.lines) widest = std::max(widest, l.width);
+    out.size = {std::ceil(widest * 64) / 64, double(keep) * out.lineHeight + double(keep - 1) * options.lineSpacing};
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextLines> layoutTextLines(const QString& text, const ResolvedFont& font,
+                                                 const TextLayoutOptions& options, std::optional<double> width,
+                                                 std::optional<double> maxHeight, Qt::TextElideMode elide) {
+    // The view layer runs on the main thread only; the cache is cleared rather than aged, which is cheap enough
+    // for the few hundred runs a screen has.
+    static QHash<LayoutKey, std::shared_ptr<const TextLines>> cache;
+    LayoutKey key{text, font, options, finite(width), finite(maxHeight), elide};
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    auto lines = std::make_shared<const TextLines>(breakLines(text, font, options, key.width, key.maxHeight, elide));
+    if (cache.size() > 4096) cache.clear();
+    cache.insert(key, lines);
+    return lines;
+}
+
+TextMeasurement QtTextMetrics::measure(const QString& text, const ResolvedFont& font,
+                                       const TextLayoutOptions& options, std::optional<double> width) const {
+    const auto lines = layoutTextLines(text, font, options, width);
+    TextMeasurement m;
+    m.size = lines->size;
+    m.lineCount = int(lines->lines.size());
+    m.lineHeight = lines->lineHeight;
+    m.truncated = lines->truncated;
+    m.firstBaseline = lines->lines.front().baseline;
+    m.lastBaseline = lines->lines.back().baseline;
+    return m;
+}
+
+}  // namespace ui
