@@ -58,6 +58,18 @@ Path polyline(std::initializer_list<QPointF> points, bool closed = false) {
 
 Path line(QPointF a, QPointF b) { return polyline({a, b}); }
 
+// A closed outline of cubic segments from `start`.
+struct Segment {
+    QPointF c1, c2, end;
+};
+Path curves(QPointF start, std::initializer_list<Segment> segments) {
+    Path p;
+    p.moveTo(start);
+    for (const auto& [c1, c2, end] : segments) p.cubicTo(c1, c2, end);
+    p.closeSubpath();
+    return p;
+}
+
 Path disc(QPointF c, double r) {
     Path p;
     p.addEllipse(c, r, r);
@@ -100,28 +112,22 @@ Path rotated(const Path& p, double degrees) {
 }
 
 Path checkArt() { return polyline({{0.22, 0.53}, {0.42, 0.72}, {0.78, 0.3}}); }
-Path xArt() {
-    Path p = line({0.3, 0.3}, {0.7, 0.7});
-    p.addPath(line({0.7, 0.3}, {0.3, 0.7}));
-    return p;
-}
-Path xmarkArt() {
-    Path p = line({0.2, 0.2}, {0.8, 0.8});
-    p.addPath(line({0.8, 0.2}, {0.2, 0.8}));
+// Two crossing strokes from `from` to 1 - `from` on both axes.
+Path xArt(double from) {
+    Path p = line({from, from}, {1 - from, 1 - from});
+    p.addPath(line({1 - from, from}, {from, 1 - from}));
     return p;
 }
 
 Path heartShape() {
-    Path p;
-    p.moveTo(0.5, 0.9);
-    p.cubicTo(0.3, 0.76, 0.06, 0.58, 0.06, 0.36);
-    p.cubicTo(0.06, 0.2, 0.18, 0.11, 0.3, 0.11);
-    p.cubicTo(0.4, 0.11, 0.47, 0.17, 0.5, 0.25);
-    p.cubicTo(0.53, 0.17, 0.6, 0.11, 0.7, 0.11);
-    p.cubicTo(0.82, 0.11, 0.94, 0.2, 0.94, 0.36);
-    p.cubicTo(0.94, 0.58, 0.7, 0.76, 0.5, 0.9);
-    p.closeSubpath();
-    return p;
+    return curves({0.5, 0.9}, {
+        {{0.3, 0.76}, {0.06, 0.58}, {0.06, 0.36}},
+        {{0.06, 0.2}, {0.18, 0.11}, {0.3, 0.11}},
+        {{0.4, 0.11}, {0.47, 0.17}, {0.5, 0.25}},
+        {{0.53, 0.17}, {0.6, 0.11}, {0.7, 0.11}},
+        {{0.82, 0.11}, {0.94, 0.2}, {0.94, 0.36}},
+        {{0.94, 0.58}, {0.7, 0.76}, {0.5, 0.9}},
+    });
 }
 
 Path triangleShape() { return polyline({{0.5, 0.1}, {0.94, 0.88}, {0.06, 0.88}}, true); }
@@ -261,8 +267,8 @@ const std::map<QString, Builder, std::less<>>& builders() {
             return seal.subtracted(outline(scaled(checkArt(), 0.72), w * 1.2));
         });
         add("xmark.circle.fill",
-            [](double w) { return circleShape().subtracted(outline(scaled(xArt(), 0.8), w * 1.1)); });
-        add("xmark", [](double w) { return outline(xmarkArt(), w); });
+            [](double w) { return circleShape().subtracted(outline(scaled(xArt(0.3), 0.8), w * 1.1)); });
+        add("xmark", [](double w) { return outline(xArt(0.2), w); });
         add("rectangle.on.rectangle", [](double w) {
             const Path front = roundedBox({0.06, 0.36, 0.64, 0.5}, 0.07);
             const Path back = roundedBox({0.3, 0.14, 0.64, 0.5}, 0.07);
@@ -301,22 +307,20 @@ const std::map<QString, Builder, std::less<>>& builders() {
                           outline(line({0.72, 0.5}, {0.72, 0.92}), w * 1.2)});
         });
         add("flame.fill", [](double) {
-            Path f;
-            f.moveTo(0.5, 0.05);
-            f.cubicTo(0.56, 0.3, 0.84, 0.42, 0.84, 0.64);
-            f.cubicTo(0.84, 0.82, 0.69, 0.95, 0.5, 0.95);
-            f.cubicTo(0.31, 0.95, 0.16, 0.82, 0.16, 0.64);
-            f.cubicTo(0.16, 0.48, 0.26, 0.38, 0.31, 0.25);
-            f.cubicTo(0.37, 0.34, 0.4, 0.4, 0.42, 0.46);
-            f.cubicTo(0.47, 0.34, 0.5, 0.2, 0.5, 0.05);
-            f.closeSubpath();
-            Path inner;
-            inner.moveTo(0.5, 0.58);
-            inner.cubicTo(0.58, 0.68, 0.64, 0.73, 0.64, 0.8);
-            inner.cubicTo(0.64, 0.87, 0.58, 0.9, 0.5, 0.9);
-            inner.cubicTo(0.42, 0.9, 0.36, 0.87, 0.36, 0.8);
-            inner.cubicTo(0.36, 0.73, 0.42, 0.68, 0.5, 0.58);
-            inner.closeSubpath();
+            const Path f = curves({0.5, 0.05}, {
+                {{0.56, 0.3}, {0.84, 0.42}, {0.84, 0.64}},
+                {{0.84, 0.82}, {0.69, 0.95}, {0.5, 0.95}},
+                {{0.31, 0.95}, {0.16, 0.82}, {0.16, 0.64}},
+                {{0.16, 0.48}, {0.26, 0.38}, {0.31, 0.25}},
+                {{0.37, 0.34}, {0.4, 0.4}, {0.42, 0.46}},
+                {{0.47, 0.34}, {0.5, 0.2}, {0.5, 0.05}},
+            });
+            const Path inner = curves({0.5, 0.58}, {
+                {{0.58, 0.68}, {0.64, 0.73}, {0.64, 0.8}},
+                {{0.64, 0.87}, {0.58, 0.9}, {0.5, 0.9}},
+                {{0.42, 0.9}, {0.36, 0.87}, {0.36, 0.8}},
+                {{0.36, 0.73}, {0.42, 0.68}, {0.5, 0.58}},
+            });
             return f.subtracted(inner);
         });
         add("clock.arrow.circlepath", [](double w) {
@@ -454,11 +458,10 @@ const std::map<QString, Builder, std::less<>>& builders() {
             return unite({outline(diamond, w), outline(stem, w), head});
         });
         add("leaf.fill", [](double w) {
-            Path leaf;
-            leaf.moveTo(0.18, 0.82);
-            leaf.cubicTo(0.08, 0.4, 0.4, 0.1, 0.9, 0.1);
-            leaf.cubicTo(0.92, 0.58, 0.62, 0.9, 0.22, 0.8);
-            leaf.closeSubpath();
+            const Path leaf = curves({0.18, 0.82}, {
+                {{0.08, 0.4}, {0.4, 0.1}, {0.9, 0.1}},
+                {{0.92, 0.58}, {0.62, 0.9}, {0.22, 0.8}},
+            });
             return leaf.subtracted(outline(line({0.3, 0.7}, {0.66, 0.34}), w * 0.7))
                 .united(outline(line({0.08, 0.92}, {0.3, 0.7}), w));
         });
