@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <unicode/ucal.h>
 #include <unicode/udat.h>
 
 #include "platform/text/icu_support.h"
@@ -11,25 +12,44 @@ namespace text {
 struct FixedDateFormat::Impl {
     QString pattern;
     UDateFormat* format = nullptr;
+    // The same, resolving a local time that a clock change skips to the earlier side instead of the
+    // later one; two different answers mean the text names a time that never existed there.
+    UDateFormat* skippedProbe = nullptr;
     std::mutex mutex;  // ICU date formats keep a working calendar, so uses must not overlap
 
     ~Impl() {
         if (format) udat_close(format);
+        if (skippedProbe) udat_close(skippedProbe);
     }
 };
+
+namespace {
+
+UDateFormat* openFixed(const QString& pattern, const QString& zone, UCalendarWallTimeOption skipped) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* f = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX@calendar=gregorian", icu::chars(zone),
+                               icu::length(zone), icu::chars(pattern), icu::length(pattern), &status);
+    if (U_FAILURE(status)) {
+        if (f) udat_close(f);
+        return nullptr;
+    }
+    udat_setLenient(f, false);
+    UCalendar* calendar = ucal_clone(udat_getCalendar(f), &status);
+    if (U_SUCCESS(status)) {
+        ucal_setAttribute(calendar, UCAL_SKIPPED_WALL_TIME, skipped);
+        udat_setCalendar(f, calendar);
+    }
+    if (calendar) ucal_close(calendar);
+    return f;
+}
+
+}  // namespace
 
 FixedDateFormat::FixedDateFormat(QStringView pattern, const QTimeZone& tz) : d(std::make_unique<Impl>()) {
     d->pattern = pattern.toString();
     const QString zone = icu::zoneId(tz);
-    UErrorCode status = U_ZERO_ERROR;
-    d->format = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX@calendar=gregorian", icu::chars(zone),
-                          icu::length(zone), icu::chars(d->pattern), icu::length(d->pattern), &status);
-    if (U_FAILURE(status)) {
-        if (d->format) udat_close(d->format);
-        d->format = nullptr;
-        return;
-    }
-    udat_setLenient(d->format, false);
+    d->format = openFixed(d->pattern, zone, UCAL_WALLTIME_LAST);
+    d->skippedProbe = openFixed(d->pattern, zone, UCAL_WALLTIME_FIRST);
 }
 
 FixedDateFormat::~FixedDateFormat() = default;
@@ -54,6 +74,11 @@ std::optional<Date> FixedDateFormat::parse(QStringView s) const {
     int32_t position = 0;
     const UDate when = udat_parse(d->format, icu::chars(s), icu::length(s), &position, &status);
     if (U_FAILURE(status) || position != s.size()) return std::nullopt;
+    if (d->skippedProbe) {
+        position = 0;
+        const UDate probe = udat_parse(d->skippedProbe, icu::chars(s), icu::length(s), &position, &status);
+        if (U_FAILURE(status) || probe != when) return std::nullopt;
+    }
     return Date::fromUnixSeconds(when / 1000.0);
 }
 

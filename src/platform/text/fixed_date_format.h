@@ -11,7 +11,8 @@ namespace text {
 
 // A formatter with a fixed ICU pattern, the en_US_POSIX locale and the Gregorian calendar, for texts that
 // must not follow the customer's settings (wire dates, the deli's calendar day). Parsing is strict
-// (non-lenient) and must consume the whole text. Safe to share between threads.
+// (non-lenient) and must consume the whole text; a local time skipped by a clock change is refused and a
+// repeated one reads as the later of the two. Safe to share between threads.
 class FixedDateFormat {
 public:
     // An invalid zone means the system zone.

@@ -11,5 +11,6 @@ bool fullMatch(const QRegularExpression& re, QStringView subject);
 // The same for a pattern text; compiled patterns are cached, so callers may pass literals freely.
 // An invalid pattern matches nothing.
 bool matchesWhole(QStringView pattern, QStringView subject);
+inline bool fullMatch(QStringView pattern, QStringView subject) { return matchesWhole(pattern, subject); }
 
 }  // namespace text

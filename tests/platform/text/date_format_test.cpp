@@ -103,6 +103,15 @@ TEST(FixedDateFormat, ParsesStrictlyAndWhole) {
     EXPECT_EQ(text::parseFixed(u"2025-01-07", u"yyyy-MM-dd", chicago), utc(2025, 1, 7, 6, 0));
 }
 
+TEST(FixedDateFormat, LocalTimesAroundDaylightSavingChanges) {
+    const text::FixedDateFormat local(u"yyyy-MM-dd HH:mm", chicago);
+    EXPECT_EQ(local.parse(u"2025-03-09 01:59"), utc(2025, 3, 9, 7, 59));
+    EXPECT_EQ(local.parse(u"2025-03-09 02:30"), std::nullopt);           // skipped by the spring change
+    EXPECT_EQ(local.parse(u"2025-03-09 03:00"), utc(2025, 3, 9, 8, 0));
+    EXPECT_EQ(local.parse(u"2025-11-02 01:30"), utc(2025, 11, 2, 7, 30));  // repeated: the later one
+    EXPECT_EQ(local.format(utc(2025, 11, 2, 7, 30)), QStringLiteral("2025-11-02 01:30"));
+}
+
 TEST(FixedDateFormat, MovedFormatterKeepsWorking) {
     text::FixedDateFormat a(u"yyyy", QTimeZone::utc());
     text::FixedDateFormat b = std::move(a);

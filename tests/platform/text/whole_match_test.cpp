@@ -19,6 +19,7 @@ TEST_P(MatchesWhole, MatchesTheEntireSubjectOnly) {
     const std::string label = u16(c.pattern).toStdString() + " on " + u16(c.subject).toStdString();
     EXPECT_EQ(text::matchesWhole(c.pattern, c.subject), c.matches) << label;
     EXPECT_EQ(text::fullMatch(QRegularExpression(u16(c.pattern)), c.subject), c.matches) << label;
+    EXPECT_EQ(text::fullMatch(u16(c.pattern), c.subject), c.matches) << label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MatchesWhole, ::testing::Values(
