@@ -1,0 +1,30 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <optional>
+
+#include "model/cart_line.h"
+#include "platform/json/value.h"
+#include "platform/runtime/date.h"
+
+// A submitted checkout awaiting payment.
+struct PendingCheckout {
+    QString orderID;
+    std::optional<QUrl> checkoutURL;  // the hosted payment page
+    std::optional<Date> checkoutExpiresAt;
+    QString idempotencyKey;
+    QList<CartLine> items;
+    std::int64_t subtotalCents = 0;
+    std::int64_t totalCents = 0;
+    std::int64_t prepMinutes = 0;
+    std::optional<Date> promisedAt;
+    QString pickupName;
+    Date createdAt;
+
+    bool operator==(const PendingCheckout&) const = default;
+};
+
+json::Value encode(const PendingCheckout& pending);
+std::optional<PendingCheckout> decodePendingCheckout(const json::Value& value);

@@ -1,0 +1,60 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <expected>
+
+#include "platform/runtime/task.h"
+
+namespace net {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// The first value of a header, the name compared case-insensitively; a null array when it is missing.
+QByteArray headerValue(const HeaderList& headers, const QByteArray& name);
+
+struct HTTPRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    HeaderList headers;
+    QByteArray body;
+    // The whole exchange must end within this time: connecting, sending and receiving together.
+    std::chrono::milliseconds timeout{60'000};
+};
+
+// Any status, 2xx or not: a failure answer is still an answer, with its body.
+struct HTTPResponse {
+    int status = 0;
+    QByteArray body;
+    HeaderList headers;
+
+    QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
+};
+
+struct TransportError {
+    enum class Kind {
+        timedOut,          // the request's time-out passed before the answer was complete
+        unreachable,       // refused, no such host, TLS failure (untrusted certificate included), connection lost
+        responseTooLarge,  // the body passed the transport's size limit; the transfer was stopped there
+        redirectRefused,   // a redirect to another origin, which is never followed
+    };
+    Kind kind;
+    QString detail;  // for logs, never for the customer
+
+    bool operator==(const TransportError&) const = default;
+};
+
+using TransportResult = std::expected<HTTPResponse, TransportError>;
+
+// Sends one HTTP request: one attempt, no retries, no cache. Cancelling the awaiting task stops the request and
+// ends the await with rt::Cancelled, never with an error value.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual rt::Task<TransportResult> send(HTTPRequest request) = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,305 @@
+#include "platform/net/qt_transport.h"
+
+#include "platform/runtime/qt_executor.h"
+#include "platform/runtime/run_sync.h"
+#include "platform/runtime/task_handle.h"
+#include "support/https_server.h"
+#include "support/test_data.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = net::TransportError::Kind;
+
+net::TrustConfiguration trusting(const char* caFile) {
+    return {QSslCertificate::fromPath(testsupport::pkiFile(caFile)), true};
+}
+
+// Writes a chunk every few milliseconds until `total` bytes are out, the client goes away (recorded in
+// `clientLeft`) or the server stops.
+httplib::Server::Handler streaming(testsupport::HttpsServer& server, std::size_t chunk, std::size_t total,
+                                   std::chrono::milliseconds interval, std::atomic<bool>& started,
+                                   std::atomic<bool>& clientLeft) {
+    return [&server, chunk, total, interval, &started, &clientLeft](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&server, chunk, total, interval, &started, &clientLeft](std::size_t offset, httplib::DataSink& sink) {
+                started = true;
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                if (!server.sleepUnlessStopped(interval)) return false;
+                const std::string data(std::min(chunk, total - offset), 'x');
+                if (!sink.write(data.data(), data.size())) {
+                    clientLeft = true;
+                    return false;
+                }
+                return true;
+            });
+    };
+}
+
+// One server with every route the tests use, and a second one on another port (another origin). Both are
+// declared before the transports, so the transports' kept-alive connections close before the servers stop.
+class QtTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& routes = server.routes();
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Deli", "open");
+            res.set_content("fresh bread", "text/plain");
+        });
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + " " + req.body, "text/plain");
+        };
+        routes.Post("/echo", echo).Put("/echo", echo);
+        routes.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content(R"({"error":{"code":"c","message":"m"}})", "application/json");
+        });
+        routes.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+            started = true;
+            server.sleepUnlessStopped(3s);
+            res.set_content("late", "text/plain");
+        });
+        // Bytes keep arriving, so only an overall deadline ends this one.
+        routes.Get("/trickle", streaming(server, 1, 1000, 10ms, started, clientLeft));
+        routes.Get("/stream", streaming(server, 16, 1 << 20, 10ms, started, clientLeft));
+        routes.Get("/endless", streaming(server, 4096, std::size_t(1) << 32, 1ms, started, clientLeft));
+        routes.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = req.has_param("status") ? std::stoi(req.get_param_value("status")) : 200;
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
+        });
+        routes.Get("/new", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("moved here", "text/plain");
+        });
+        routes.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_header("Location", req.get_param_value("to"));
+        });
+        ASSERT_TRUE(server.start());
+
+        other.routes().Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("elsewhere", "text/plain");
+        });
+        ASSERT_TRUE(other.start());
+    }
+
+    net::HTTPRequest request(const QString& path, std::chrono::milliseconds timeout = 5s) const {
+        net::HTTPRequest r;
+        r.url = server.baseURL().resolved(QUrl(path));
+        r.timeout = timeout;
+        return r;
+    }
+
+    net::HTTPRequest redirect(int status, const QString& to) const {
+        net::HTTPRequest r = request(QStringLiteral("/redirect/%1").arg(status));
+        r.url.setQuery(QStringLiteral("to=") + QString::fromLatin1(QUrl::toPercentEncoding(to)));
+        r.headers = {{"Authorization", "Bearer secret-token"}};
+        return r;
+    }
+
+    static net::TransportResult send(net::Transport& transport, net::HTTPRequest r) {
+        return rt::runInEventLoop(transport.send(std::move(r)), 10s);
+    }
+
+    static constexpr qint64 cap = 10'000;
+
+    rt::QtExecutor executor;
+    rt::ExecutorScope scope{executor};
+    std::atomic<bool> started = false, clientLeft = false;
+    testsupport::HttpsServer server;
+    testsupport::HttpsServer other;
+    net::QtTransport transport{trusting("ca.pem")};
+    net::QtTransport capped{trusting("ca.pem"), cap};
+};
+
+TEST_F(QtTransportTest, AnswersWithStatusBodyAndHeaders) {
+    net::HTTPRequest r = request("/hello");
+    r.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer tok"}};
+    const auto result = send(transport, r);
+    ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, "fresh bread");
+    EXPECT_EQ(result->header("x-deli"), "open");
+
+    const auto received = server.receivedRequests();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].header("Accept"), "application/json");
+    EXPECT_EQ(received[0].header("Authorization"), "Bearer tok");
+}
+
+TEST_F(QtTransportTest, SendsMethodAndBody) {
+    for (const char* method : {"POST", "PUT"}) {
+        SCOPED_TRACE(method);
+        net::HTTPRequest r = request("/echo");
+        r.method = method;
+        r.headers = {{"Content-Type", "application/json"}};
+        r.body = R"({"a":1})";
+        const auto result = send(transport, r);
+        ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+        EXPECT_EQ(result->body, QByteArray(method) + R"( {"a":1})");
+        EXPECT_EQ(server.receivedRequests().last().header("Content-Type"), "application/json");
+    }
+}
+
+TEST_F(QtTransportTest, FailureStatusesAreAnswersWithTheirBody) {
+    for (int status : {400, 401, 403, 404, 405, 409, 410, 418, 422, 429, 500, 501, 502, 503, 504}) {
+        SCOPED_TRACE(status);
+        const auto result = send(transport, request(QStringLiteral("/status/%1").arg(status)));
+        ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+        EXPECT_EQ(result->status, status);
+        EXPECT_EQ(result->body, R"({"error":{"code":"c","message":"m"}})");
+    }
+}
+
+TEST_F(QtTransportTest, TimeOutCoversTheWholeExchange) {
+    for (const char* path : {"/silent", "/trickle"}) {
+        SCOPED_TRACE(path);
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = send(transport, request(QString::fromLatin1(path), 250ms));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, Kind::timedOut);
+        EXPECT_GE(clock.elapsed(), 240);
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+}
+
+TEST_F(QtTransportTest, ClosedPortIsUnreachable) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    net::HTTPRequest r = request("/hello");
+    r.url.setPort(port);
+    const auto result = send(transport, r);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::unreachable);
+}
+
+TEST_F(QtTransportTest, UntrustedCertificateIsUnreachable) {
+    net::QtTransport otherCA{trusting("other-ca.pem")};
+    net::QtTransport systemOnly{net::TrustConfiguration{}};
+    for (net::QtTransport* t : {&otherCA, &systemOnly}) {
+        const auto result = send(*t, request("/hello"));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, Kind::unreachable);
+    }
+    EXPECT_TRUE(server.receivedRequests().isEmpty()) << "nothing was sent over an untrusted connection";
+}
+
+rt::Task<void> sendInto(net::Transport& transport, net::HTTPRequest r, std::optional<net::TransportResult>* out) {
+    *out = co_await transport.send(std::move(r));
+}
+
+TEST_F(QtTransportTest, CancellationAbortsTheRequestAndSurfacesAsCancelled) {
+    std::optional<net::TransportResult> result;
+    rt::TaskHandle handle = rt::spawn(executor, sendInto(transport, request("/stream"), &result));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+    handle.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 2000));
+    EXPECT_TRUE(handle.wasCancelled());
+    EXPECT_FALSE(handle.error());
+    EXPECT_FALSE(result.has_value()) << "neither an answer nor an error value: the await ended with Cancelled";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clientLeft.load(); }, 3000)) << "the server saw the connection close";
+}
+
+TEST_F(QtTransportTest, CancelledBeforeSendingSendsNothing) {
+    std::optional<net::TransportResult> result;
+    rt::TaskHandle handle = rt::spawn(executor, sendInto(transport, request("/hello"), &result));
+    handle.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 2000));
+    EXPECT_TRUE(handle.wasCancelled());
+    QTest::qWait(50);
+    EXPECT_TRUE(server.receivedRequests().isEmpty());
+}
+
+TEST_F(QtTransportTest, DestroyingTheTransportEndsRequestsInFlight) {
+    auto doomed = std::make_unique<net::QtTransport>(trusting("ca.pem"));
+    std::optional<net::TransportResult> result;
+    rt::TaskHandle handle = rt::spawn(executor, sendInto(*doomed, request("/silent"), &result));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+    doomed.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 2000));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error().kind, Kind::unreachable);
+}
+
+TEST_F(QtTransportTest, SameOriginRedirectsAreFollowedWithTheirHeaders) {
+    const QString absolute = server.baseURL().toString() + QStringLiteral("/new");
+    for (const auto& [status, to] : {std::pair{302, QStringLiteral("/new")}, std::pair{301, absolute},
+                                     std::pair{307, QStringLiteral("../new")}, std::pair{308, absolute}}) {
+        SCOPED_TRACE(status);
+        const auto result = send(transport, redirect(status, to));
+        ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, "moved here");
+        EXPECT_EQ(server.receivedRequests().last().path, "/new");
+        EXPECT_EQ(server.receivedRequests().last().header("Authorization"), "Bearer secret-token");
+    }
+}
+
+TEST_F(QtTransportTest, CrossOriginRedirectsAreRefusedAndTheTokenStaysHome) {
+    const QString otherPort = other.baseURL().toString() + QStringLiteral("/landing");
+    const QString otherHost = QStringLiteral("https://localhost:%1/new").arg(server.port());
+    const QString otherScheme = QStringLiteral("http://127.0.0.1:%1/new").arg(server.port());
+    for (const QString& to : {otherPort, otherHost, otherScheme}) {
+        SCOPED_TRACE(to.toStdString());
+        const auto result = send(transport, redirect(302, to));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, Kind::redirectRefused);
+    }
+    EXPECT_TRUE(other.receivedRequests().isEmpty());
+    for (const auto& received : server.receivedRequests()) EXPECT_NE(received.path, "/new");
+}
+
+TEST_F(QtTransportTest, BodiesUpToTheCapPassAndLargerOnesFail) {
+    struct Case {
+        QString path;
+        bool fits;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/bytes/0"), true},
+        {QStringLiteral("/bytes/%1").arg(cap), true},
+        {QStringLiteral("/bytes/%1").arg(cap + 1), false},
+        {QStringLiteral("/bytes/%1?status=500").arg(cap + 1), false},
+        {QStringLiteral("/bytes/5000000"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto result = send(capped, request(c.path));
+        if (c.fits) {
+            ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+            EXPECT_LE(result->body.size(), cap);
+        } else {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error().kind, Kind::responseTooLarge);
+        }
+    }
+}
+
+TEST_F(QtTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = send(capped, request(QStringLiteral("/endless")));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::responseTooLarge);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clientLeft.load(); }, 3000));
+}
+
+}  // namespace
