@@ -48,7 +48,8 @@ Qt::TextElideMode elideMode(TruncationMode mode) {
 
 class Executor {
 public:
-    Executor(QPainter& painter, const QRectF& visible) : p_(painter), visible_(visible) {}
+    Executor(QPainter& painter, const QRectF& visible, const std::vector<Rect>& nativeTextFrames)
+        : p_(painter), visible_(visible), nativeTextFrames_(nativeTextFrames) {}
 
     void operator()(const FillShape& c) {
         if (!visibleRect(c.shape.rect)) return;
@@ -77,6 +78,7 @@ public:
 
     void operator()(const TextRun& c) {
         if (!visibleRect(c.frame) || c.text.isEmpty()) return;
+        if (std::find(nativeTextFrames_.begin(), nativeTextFrames_.end(), c.frame) != nativeTextFrames_.end()) return;
         TextLayoutOptions options{c.tracking, c.lineSpacing, c.lineLimit};
         const auto lines = layoutTextLines(c.text, c.font, options, c.frame.width, c.frame.height,
                                            elideMode(c.truncation));
@@ -146,6 +148,7 @@ private:
 
     QPainter& p_;
     QRectF visible_;
+    const std::vector<Rect>& nativeTextFrames_;
     std::vector<QRectF> clips_;
     int depth_ = 0;
 };
@@ -195,11 +198,12 @@ QPainterPath DisplayListPainter::shapePath(const ShapeGeometry& shape) {
     return path;
 }
 
-void DisplayListPainter::paint(QPainter& painter, const DisplayList& list, const QRectF& visible) {
+void DisplayListPainter::paint(QPainter& painter, const DisplayList& list, const QRectF& visible,
+                               const std::vector<Rect>& nativeTextFrames) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Executor executor(painter, visible);
+    Executor executor(painter, visible, nativeTextFrames);
     for (const auto& command : list.commands) std::visit(executor, command);
     executor.finish();
     painter.restore();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <vector>
 
 #include "ui/display_list.h"
 
@@ -11,10 +12,12 @@ class QPainter;
 namespace ui {
 
 // Executes a display list with QPainter. The painter's coordinates are window points; commands wholly
-// outside `visible` are skipped (clips and opacities are still tracked).
+// outside `visible` are skipped (clips and opacities are still tracked). Text runs whose frame is one of
+// `nativeTextFrames` are left out: a native editor over that frame shows the text itself.
 class DisplayListPainter {
 public:
-    static void paint(QPainter& painter, const DisplayList& list, const QRectF& visible);
+    static void paint(QPainter& painter, const DisplayList& list, const QRectF& visible,
+                      const std::vector<Rect>& nativeTextFrames = {});
 
     // The shape in window points, as filled (continuous corners where asked for).
     static QPainterPath shapePath(const ShapeGeometry& shape);

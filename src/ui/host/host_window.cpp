@@ -102,7 +102,7 @@ void HostWindow::performUpdate() {
 void HostWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    DisplayListPainter::paint(painter, tree_->displayList(), event->rect());
+    DisplayListPainter::paint(painter, tree_->displayList(), event->rect(), editorFrames_);
     ++framesPainted_;
     emit framePainted();
 }
@@ -239,6 +239,7 @@ void HostWindow::syncEditors() {
     const std::vector<TextFieldInfo> fields = tree_->textFields();
     std::unordered_set<std::uint64_t> live;
     QWidget* wantsFocus = nullptr;
+    editorFrames_.clear();
     for (const TextFieldInfo& field : fields) {
         live.insert(field.id);
         Editor& editor = editors_[field.id];
@@ -259,6 +260,7 @@ void HostWindow::syncEditors() {
             else
                 widget->setMask(local);
             widget->show();
+            editorFrames_.push_back(field.frame);
         }
         if (field.focused) wantsFocus = widget;
     }

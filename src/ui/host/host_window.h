@@ -76,6 +76,7 @@ private:
     QtTextMetrics metrics_;
     std::unique_ptr<ViewTree> tree_;
     std::unordered_map<std::uint64_t, Editor> editors_;
+    std::vector<Rect> editorFrames_;  // fields whose text a shown editor draws
     bool updatePosted_ = false;
     bool syncing_ = false;
     Size laidOutSize_{-1, -1};

@@ -1,0 +1,153 @@
+#include "ui/host/qt_text_metrics.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+#include "ui/host/qt_fonts.h"
+
+namespace ui {
+namespace {
+
+const ResolvedFont body{17, FontWeight::regular, FontWidth::standard, FontDesign::standard, false};
+const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog near the deli counter");
+
+double naturalWidth(const QString& text, const ResolvedFont& font = body) {
+    return QtTextMetrics().measure(text, font, {}, std::nullopt).size.width;
+}
+
+TEST(QtFonts, PicksTheDejaVuFaceForWidthDesignAndWeight) {
+    ASSERT_TRUE(loadDejaVuFonts());
+    struct Case {
+        FontWeight weight;
+        FontWidth width;
+        FontDesign design;
+        const char* family;
+        bool bold;
+    } cases[] = {
+        {FontWeight::regular, FontWidth::standard, FontDesign::standard, "DejaVu Sans", false},
+        {FontWeight::semibold, FontWidth::standard, FontDesign::standard, "DejaVu Sans", true},
+        {FontWeight::black, FontWidth::condensed, FontDesign::standard, "DejaVu Sans Condensed", true},
+        {FontWeight::medium, FontWidth::condensed, FontDesign::standard, "DejaVu Sans Condensed", false},
+        {FontWeight::bold, FontWidth::standard, FontDesign::monospaced, "DejaVu Sans Mono", true},
+    };
+    for (const auto& c : cases) {
+        const QFontInfo info(qtFont({20, c.weight, c.width, c.design, false}));
+        EXPECT_EQ(info.family(), QString::fromLatin1(c.family)) << c.family;
+        EXPECT_EQ(info.bold(), c.bold) << c.family << int(c.weight);
+    }
+}
+
+TEST(QtFonts, OnePointIsOneDeviceIndependentPixel) {
+    // DejaVu Sans is 2048 units per em with an ascent of 1901 units.
+    for (double size : {11.0, 17.0, 34.0}) {
+        const QFontMetricsF m(qtFont({size, FontWeight::regular, FontWidth::standard, FontDesign::standard, false}));
+        EXPECT_NEAR(m.ascent(), size * 1901.0 / 2048.0, 0.5) << size;
+    }
+}
+
+TEST(QtFonts, DigitsShareOneAdvance) {
+    const QFontMetricsF m(qtFont({17, FontWeight::bold, FontWidth::standard, FontDesign::standard, true}));
+    for (QChar digit : QStringLiteral("0123456789")) EXPECT_DOUBLE_EQ(m.horizontalAdvance(digit), m.horizontalAdvance(u'1'));
+}
+
+TEST(QtTextMetrics, UnboundedWidthKeepsOneLinePerParagraph) {
+    QtTextMetrics metrics;
+    const auto one = metrics.measure(sentence, body, {}, std::nullopt);
+    const auto infinite = metrics.measure(sentence, body, {}, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(one.lineCount, 1);
+    EXPECT_EQ(infinite.size, one.size);
+    EXPECT_GT(one.size.width, 400);
+
+    const auto two = metrics.measure(QStringLiteral("Menu\nSaved items"), body, {}, std::nullopt);
+    EXPECT_EQ(two.lineCount, 2);
+    EXPECT_NEAR(two.size.width, naturalWidth(QStringLiteral("Saved items")), 0.05);
+    EXPECT_DOUBLE_EQ(two.size.height, 2 * two.lineHeight);
+}
+
+TEST(QtTextMetrics, WrapsToTheProposedWidthAndReportsTheWidestLine) {
+    QtTextMetrics metrics;
+    for (double width : {90.0, 150.0, 230.0, 320.0}) {
+        const auto m = metrics.measure(sentence, body, {}, width);
+        EXPECT_GT(m.lineCount, 1) << width;
+        EXPECT_LE(m.size.width, width) << width;
+        EXPECT_GT(m.size.width, width * 0.6) << width;
+        EXPECT_DOUBLE_EQ(m.size.height, m.lineCount * m.lineHeight) << width;
+        EXPECT_DOUBLE_EQ(m.lastBaseline - m.firstBaseline, (m.lineCount - 1) * m.lineHeight) << width;
+
+        // The painter lays the text out again in the measured frame: it must break the same way.
+        const auto again = layoutTextLines(sentence, body, {}, m.size.width, m.size.height);
+        EXPECT_EQ(int(again->lines.size()), m.lineCount) << width;
+        EXPECT_FALSE(again->truncated) << width;
+    }
+}
+
+TEST(QtTextMetrics, BreaksAWordWiderThanTheLineBetweenLetters) {
+    const QString word = QStringLiteral("Schinkenkäsebrötchenbelag");
+    const auto m = QtTextMetrics().measure(word, body, {}, 60);
+    EXPECT_GE(m.lineCount, 3);
+    EXPECT_LE(m.size.width, 60);
+
+    // A zero width (the minimum probe) still makes progress: at least one letter per line.
+    const auto zero = QtTextMetrics().measure(QStringLiteral("abc"), body, {}, 0.0);
+    EXPECT_EQ(zero.lineCount, 3);
+    EXPECT_GT(zero.size.width, 0);
+}
+
+TEST(QtTextMetrics, LineLimitTruncatesWithAnEllipsis) {
+    const TextLayoutOptions twoLines{0, 0, 2};
+    const auto m = QtTextMetrics().measure(sentence, body, twoLines, 150);
+    EXPECT_EQ(m.lineCount, 2);
+    EXPECT_TRUE(m.truncated);
+    EXPECT_LE(m.size.width, 150);
+
+    const auto lines = layoutTextLines(sentence, body, twoLines, 150);
+    ASSERT_EQ(lines->lines.size(), 2u);
+    EXPECT_TRUE(lines->lines[1].text.endsWith(QChar(0x2026))) << lines->lines[1].text.toStdString();
+    EXPECT_LE(lines->lines[1].width, 150);
+
+    // Values below one act as one; a paragraph cut at an explicit newline still shows that it goes on.
+    const auto zero = layoutTextLines(QStringLiteral("Rye\nSourdough"), body, {0, 0, 0}, 300);
+    ASSERT_EQ(zero->lines.size(), 1u);
+    EXPECT_EQ(zero->lines[0].text, QStringLiteral("Rye") + QChar(0x2026));
+
+    const auto head = layoutTextLines(sentence, body, {0, 0, 1}, 150, std::nullopt, Qt::ElideLeft);
+    ASSERT_EQ(head->lines.size(), 1u);
+    EXPECT_TRUE(head->lines[0].text.startsWith(QChar(0x2026)));
+    EXPECT_TRUE(head->lines[0].text.endsWith(QStringLiteral("counter")));
+}
+
+TEST(QtTextMetrics, AFrameShorterThanTheTextKeepsTheLinesThatFit) {
+    const auto full = QtTextMetrics().measure(sentence, body, {}, 120);
+    ASSERT_GE(full.lineCount, 4);
+    const auto cut = layoutTextLines(sentence, body, {}, 120, full.lineHeight * 2.5);
+    EXPECT_EQ(cut->lines.size(), 2u);
+    EXPECT_TRUE(cut->truncated);
+    const auto tiny = layoutTextLines(sentence, body, {}, 120, 3.0);
+    EXPECT_EQ(tiny->lines.size(), 1u);
+}
+
+TEST(QtTextMetrics, TrackingAndLineSpacingAddTheirPoints) {
+    QtTextMetrics metrics;
+    const QString word = QStringLiteral("PICKUP");
+    const auto plain = metrics.measure(word, body, {}, std::nullopt);
+    const auto tracked = metrics.measure(word, body, {0.8, 0, std::nullopt}, std::nullopt);
+    EXPECT_NEAR(tracked.size.width - plain.size.width, 6 * 0.8, 0.1);
+
+    const auto spaced = metrics.measure(sentence, body, {0, 4, std::nullopt}, 150);
+    const auto tight = metrics.measure(sentence, body, {}, 150);
+    ASSERT_EQ(spaced.lineCount, tight.lineCount);
+    EXPECT_NEAR(spaced.size.height - tight.size.height, 4 * (tight.lineCount - 1), 1e-9);
+    EXPECT_NEAR(spaced.lastBaseline - tight.lastBaseline, 4 * (tight.lineCount - 1), 1e-9);
+}
+
+TEST(QtTextMetrics, LargerAndCondensedFontsMeasureAsExpected) {
+    const ResolvedFont big{34, FontWeight::regular, FontWidth::standard, FontDesign::standard, false};
+    const ResolvedFont condensed{17, FontWeight::black, FontWidth::condensed, FontDesign::standard, false};
+    const ResolvedFont bold{17, FontWeight::bold, FontWidth::standard, FontDesign::standard, false};
+    EXPECT_NEAR(naturalWidth(sentence, big), 2 * naturalWidth(sentence), 2.0);
+    EXPECT_LT(naturalWidth(sentence, condensed), naturalWidth(sentence, bold));
+}
+
+}  // namespace
+}  // namespace ui
