@@ -66,6 +66,7 @@ bool decodeInto(const Value& v, T& out, Decode& decode) {
 class Reader {
 public:
     explicit Reader(const Value& v);
+    explicit Reader(Value&&) = delete;  // the reader keeps a pointer: the object must outlive it
 
     bool ok() const noexcept { return ok_; }
     // The first violation, e.g. "quantity: wrong type", for logs.
@@ -110,7 +111,7 @@ public:
         return *this;
     }
 
-    template <class T, class U>
+    template <class T, class U = T>
     Reader& withDefault(std::string_view key, T& out, U&& fallback) {
         if (!ok_) return *this;
         if (const Value* v = member(key, false)) {
@@ -120,7 +121,7 @@ public:
         }
         return *this;
     }
-    template <class T, class U, class Decode>
+    template <class T, class Decode, class U = T>
     Reader& withDefault(std::string_view key, T& out, U&& fallback, Decode decode) {
         if (!ok_) return *this;
         if (const Value* v = member(key, false)) {

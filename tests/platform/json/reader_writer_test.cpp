@@ -161,7 +161,8 @@ TEST(JsonReader, FirstViolationStopsTheReader) {
     EXPECT_EQ(r.find("c"), nullptr);
 
     for (const char* notObject : {"[]", "1", "null", R"("{}")"}) {
-        json::Reader top(json::Value::parse(notObject));
+        const auto value = json::Value::parse(notObject);
+        json::Reader top(value);
         EXPECT_FALSE(top.ok()) << notObject;
         EXPECT_EQ(top.error(), "not an object");
     }
@@ -186,15 +187,15 @@ TEST(JsonReader, NestedAndListDecodersAreAllOrNothing) {
     for (const char* bad : {R"({"list":[{"id":"a"},{"priceCents":5}]})", R"({"list":[{"id":"a"},null]})",
                             R"({"list":{"id":"a"}})", R"({"list":[{"id":"a"},{"id":"b","priceCents":"5"}]})"}) {
         std::vector<Option> out{{QStringLiteral("kept"), 1}};
-        EXPECT_FALSE(json::Reader(json::Value::parse(bad)).required("list", out, decodeOption).ok()) << bad;
+        const auto document = json::Value::parse(bad);
+        EXPECT_FALSE(json::Reader(document).required("list", out, decodeOption).ok()) << bad;
         EXPECT_EQ(out.size(), 1u) << bad;
     }
 
     std::optional<std::vector<Option>> maybe;
     std::vector<Option> defaulted{{QStringLiteral("stale"), 0}};
     const auto empty = json::Value::parse(R"({"list":null})");
-    EXPECT_TRUE(json::Reader(empty).optional("list", maybe, decodeOption).withDefault("list", defaulted,
-                                                                                     std::vector<Option>{}, decodeOption).ok());
+    EXPECT_TRUE(json::Reader(empty).optional("list", maybe, decodeOption).withDefault("list", defaulted, {}, decodeOption).ok());
     EXPECT_FALSE(maybe);
     EXPECT_TRUE(defaulted.empty());
 }
