@@ -36,11 +36,16 @@ void Executor::destroyTasks() {
 }
 
 Executor& currentExecutor() {
+    // Inside a task, its own executor: code it calls may spawn or start timers without any executor installed.
+    if (auto* task = detail::currentTask(); task && task->executor) return *task->executor;
     if (!tInstalled) throw std::logic_error("no executor installed on this thread");
     return *tInstalled;
 }
 
-bool hasCurrentExecutor() { return tInstalled != nullptr; }
+bool hasCurrentExecutor() {
+    auto* task = detail::currentTask();
+    return tInstalled != nullptr || (task && task->executor);
+}
 
 ExecutorScope::ExecutorScope(Executor& executor) : previous_(tInstalled) { tInstalled = &executor; }
 

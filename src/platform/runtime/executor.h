@@ -47,7 +47,8 @@ private:
     std::unordered_map<detail::DetachedState*, std::shared_ptr<detail::DetachedState>> tasks_;
 };
 
-// The executor installed for this thread; throws std::logic_error when there is none.
+// Inside a task, the executor it runs on; elsewhere the one installed for this thread. Throws std::logic_error
+// when there is none.
 Executor& currentExecutor();
 bool hasCurrentExecutor();
 

@@ -34,6 +34,6 @@ private:
 // Starts a detached task on the executor (on its next turn). The executor owns the frame until the task ends; an
 // exception other than Cancelled that ends it is logged and kept in the handle.
 TaskHandle spawn(Executor& executor, Task<void> task);
-TaskHandle spawn(Task<void> task);  // on currentExecutor()
+TaskHandle spawn(Task<void> task);  // on currentExecutor(): the running task's, else the installed one
 
 }  // namespace rt

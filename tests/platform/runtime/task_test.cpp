@@ -225,3 +225,21 @@ TEST(TaskHandleCallbacks, RunOutsideTheTaskThatEnded) {
     EXPECT_EQ(seen, std::vector<bool>{false});
     EXPECT_TRUE(handle.wasCancelled());
 }
+
+TEST(TaskExecutor, CodeInsideATaskSpawnsAndTimesOnThatTasksExecutorWithoutOneInstalled) {
+    rt::ManualExecutor ex;  // deliberately not installed
+    std::vector<std::string> log;
+    auto inner = [&]() -> rt::Task<void> {
+        co_await rt::sleep(1s);
+        log.push_back("inner");
+    };
+    auto outer = [&]() -> rt::Task<void> {
+        rt::spawn(inner());
+        log.push_back(&rt::currentExecutor() == &ex ? "same executor" : "other executor");
+        co_return;
+    };
+    rt::spawn(ex, outer());
+    EXPECT_FALSE(rt::hasCurrentExecutor());
+    ex.advanceUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"same executor", "inner"}));
+}
