@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/json/list_traits.h"
 #include "platform/json/parse.h"
 #include "platform/json/scalars.h"
 #include "platform/json/value.h"
@@ -16,14 +17,6 @@ namespace detail {
 
 template <class Decode>
 using Decoded = typename std::invoke_result_t<Decode&, const Value&>::value_type;
-
-// Whether T is a list (std::vector or QList) of X.
-template <class T, class X>
-inline constexpr bool isListOf = false;
-template <class X>
-inline constexpr bool isListOf<std::vector<X>, X> = true;
-template <class X>
-inline constexpr bool isListOf<QList<X>, X> = true;
 
 // A decoder is any callable `std::optional<X>(const Value&)`. When `T` is a list of X (std::vector or QList)
 // the value must be an array whose every element decodes; otherwise the decoder reads the value itself.

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/json/list_traits.h"
 #include "platform/json/scalars.h"
 #include "platform/json/value.h"
 #include <QList>
 #include <optional>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +32,14 @@ Value encodeValue(const T& v) {
 
 }  // namespace detail
 
+// A list through an encoder, e.g. the stored bag: json::encodeArray(lines, [](auto& l) { return encode(l); }).
+template <class List, class Encode>
+Value encodeArray(const List& items, Encode encode) {
+    Value array = Value::array();
+    for (const auto& item : items) array.push_back(encode(item));
+    return array;
+}
+
 // Builds one object in the stored form; absent optionals leave their key out:
 //
 //     json::Writer w;
@@ -49,15 +59,18 @@ public:
     Writer& set(std::string_view key, const T& v) {
         return set(key, detail::encodeValue(v));
     }
-    // With an explicit encoder for the value, or for each element when `v` is a list.
+    // With an explicit encoder: for each element when `v` is a list the encoder takes elements of (checked
+    // first, so a generic lambda encodes elements), else for the value as a whole.
     template <class T, class Encode>
     Writer& set(std::string_view key, const T& v, Encode encode) {
-        if constexpr (requires { Value(encode(v)); }) {
-            return set(key, Value(encode(v)));
+        if constexpr (detail::ListTraits<T>::isList) {
+            if constexpr (std::is_invocable_v<Encode&, const typename detail::ListTraits<T>::Element&>) {
+                return set(key, encodeArray(v, std::move(encode)));
+            } else {
+                return set(key, Value(encode(v)));
+            }
         } else {
-            Value array = Value::array();
-            for (const auto& element : v) array.push_back(encode(element));
-            return set(key, std::move(array));
+            return set(key, Value(encode(v)));
         }
     }
 
@@ -80,13 +93,5 @@ public:
 private:
     Value object_;
 };
-
-// A list through an encoder, e.g. the stored bag: json::encodeArray(lines, [](auto& l) { return encode(l); }).
-template <class List, class Encode>
-Value encodeArray(const List& items, Encode encode) {
-    Value array = Value::array();
-    for (const auto& item : items) array.push_back(encode(item));
-    return array;
-}
 
 }  // namespace json

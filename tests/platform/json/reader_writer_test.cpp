@@ -237,3 +237,19 @@ TEST(JsonRecord, OneBadMemberFailsTheWholeRecord) {
     missing.erase("name");
     EXPECT_FALSE(decodeRecord(missing));
 }
+
+TEST(JsonWriter, EncodersForElementsOrTheWholeValue) {
+    const std::vector<Option> options{{QStringLiteral("a"), 1}};
+    json::Writer w;
+    w.set("generic", options, [](const auto& o) { return encode(o); });
+    w.set("whole", options, [](const std::vector<Option>& list) { return json::Value(list.size()); });
+    w.set("doubled", 3, [](int n) { return json::Value(n * 2); });
+    w.setIfPresent("absent", std::optional<int>{});
+    w.setIfPresent("present", std::optional<QString>(QStringLiteral("x")));
+    w.setIfPresent("mapped", std::optional<int>(2), [](int n) { return json::Value(n + 1); });
+    w.setIfPresent("list", std::optional<QStringList>(QStringList{QStringLiteral("y")}));
+    w.setNull("null");
+    EXPECT_EQ(json::write(std::move(w).take()),
+              QByteArray(R"({"doubled":6,"generic":[{"id":"a","priceCents":1}],"list":["y"],"mapped":3,"null":null,)"
+                         R"("present":"x","whole":1})"));
+}
