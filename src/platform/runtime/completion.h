@@ -1,10 +1,10 @@
 #pragma once
-#include <cassert>
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -74,7 +74,7 @@ public:
         bool await_suspend(std::coroutine_handle<P> h) {
             detail::PromiseBase& task = h.promise();
             if (task.cancelled()) return false;
-            assert(!s->waiter && "a Completion is awaited by one task at a time");
+            if (s->waiter) throw std::logic_error("a Completion is awaited by one task at a time");
             Executor* executor = &task.exec();
             s->executor = executor;
             slot = std::make_shared<detail::ResumeSlot>(h);

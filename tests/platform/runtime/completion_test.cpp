@@ -140,3 +140,15 @@ TEST_F(CompletionTest, DestroyedWaiterIsNotResumedLater) {
     ex.runUntilIdle();
     EXPECT_TRUE(log.empty());
 }
+
+TEST_F(CompletionTest, ASecondWaiterIsRefusedAndTheFirstStillGetsTheResult) {
+    rt::Completion<std::string> c;
+    rt::spawn(awaitAndLog(c));
+    ex.runUntilIdle();
+    auto second = rt::spawn(awaitAndLog(c));
+    ex.runUntilIdle();
+    EXPECT_TRUE(second.isDone());
+    c.resolve("first");
+    ex.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"failed a Completion is awaited by one task at a time", "got first"}));
+}
