@@ -30,7 +30,7 @@ for config in plain sanitized; do
   echo "== tests ($config)"
   tools/with-test-session.sh ctest --test-dir build/$config -j "$jobs" --output-on-failure --timeout 300 \
     >"$log" 2>&1 || status=1
-  grep -E 'tests passed|tests failed|\*\*\*|Failed|Exception' "$log" | tail -40
+  grep -E 'tests passed|tests failed|\*\*\*|Not Run|Timeout' "$log" | tail -40
   total=$(sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' "$log" | tail -1)
   failed=$(sed -nE 's/.* ([0-9]+) tests failed out of.*/\1/p' "$log" | tail -1)
   [ -n "$total" ] || { total=0; failed=0; status=1; echo "no test ran in $config"; }
