@@ -65,7 +65,8 @@ int FakeTransport::remainingScript() const { return static_cast<int>(state_->scr
 rt::Task<net::TransportResult> FakeTransport::send(net::HTTPRequest request) {
     const std::shared_ptr<State> state = state_;
     state->requests.append(request);
-    net::TransportResult result = std::unexpected(net::TransportError{net::TransportError::Kind::unreachable, QStringLiteral("no scripted answer")});
+    net::TransportResult result =
+        std::unexpected(net::TransportError{net::TransportError::Kind::unreachable, QStringLiteral("no scripted answer")});
     if (!state->script.empty()) {
         result = std::move(state->script.front());
         state->script.pop_front();

@@ -13,7 +13,8 @@ bool isHexDigit(char16_t c) {
 }
 
 bool isEscapeAt(QStringView text, qsizetype i) {
-    return text[i] == u'%' && i + 2 < text.size() && isHexDigit(text[i + 1].unicode()) && isHexDigit(text[i + 2].unicode());
+    return text[i] == u'%' && i + 2 < text.size() && isHexDigit(text[i + 1].unicode()) &&
+           isHexDigit(text[i + 2].unicode());
 }
 
 bool isAllowed(char16_t c, QByteArrayView allowed) {
@@ -38,7 +39,8 @@ QString encode(QStringView text, QByteArrayView allowed, bool keepEscapes) {
             continue;
         }
         // One code point at a time, so a surrogate pair becomes its four UTF-8 bytes.
-        const qsizetype length = (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
         for (const char byte : text.mid(i, length).toUtf8()) {
             const auto b = static_cast<unsigned char>(byte);
             out += QChar(u'%');

@@ -4,10 +4,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/completion.h"
+#include "platform/runtime/timer.h"
 
 namespace net {
 namespace {
@@ -35,32 +35,40 @@ bool isSameOrigin(const QUrl& a, const QUrl& b) {
 // The error codes Qt derives from an HTTP status (400, 404, 500, ...): the answer itself is still there.
 // Connection, proxy and protocol failures (a connection lost mid-body included) are not among them.
 bool isStatusError(QNetworkReply::NetworkError error) {
-    const int code = error;
-    return code == QNetworkReply::NoError || (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
+    const auto in = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
+        return error >= first && error <= last;
+    };
+    return error == QNetworkReply::NoError || in(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
            error == QNetworkReply::ProtocolInvalidOperationError ||  // what Qt makes of a 400
-           (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+           in(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError);
+}
+
+std::unexpected<TransportError> failure(TransportError::Kind kind, QString detail) {
+    return std::unexpected(TransportError{kind, std::move(detail)});
 }
 
 TransportResult outcome(QNetworkReply& reply, const Exchange& exchange, qint64 maxBytes) {
     using Kind = TransportError::Kind;
-    if (exchange.tooLarge) return std::unexpected(TransportError{Kind::responseTooLarge, QStringLiteral("response body over %1 bytes").arg(maxBytes)});
+    const auto tooLarge = [maxBytes] {
+        return failure(Kind::responseTooLarge, QStringLiteral("response body over %1 bytes").arg(maxBytes));
+    };
+    if (exchange.tooLarge) return tooLarge();
     if (exchange.redirectRefused)
-        return std::unexpected(TransportError{Kind::redirectRefused, QStringLiteral("redirect to another origin: ") + exchange.redirectTarget});
-    if (exchange.timedOut) return std::unexpected(TransportError{Kind::timedOut, QStringLiteral("request timed out")});
+        return failure(Kind::redirectRefused, QStringLiteral("redirect to another origin: ") + exchange.redirectTarget);
+    if (exchange.timedOut) return failure(Kind::timedOut, QStringLiteral("request timed out"));
 
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Branch on the status first: a 404 or 500 also sets an error code, but it is a normal answer.
     if (status.isValid() && isStatusError(reply.error())) {
         QByteArray body = reply.readAll();
-        if (body.size() > maxBytes)
-            return std::unexpected(TransportError{Kind::responseTooLarge, QStringLiteral("response body over %1 bytes").arg(maxBytes)});
+        if (body.size() > maxBytes) return tooLarge();
         HTTPResponse response;
         response.status = status.toInt();
         response.body = std::move(body);
         for (const auto& [name, value] : reply.rawHeaderPairs()) response.headers.append({name, value});
         return response;
     }
-    return std::unexpected(TransportError{Kind::unreachable, reply.errorString()});
+    return failure(Kind::unreachable, reply.errorString());
 }
 
 // Aborts the reply if the awaiting frame is destroyed while the request is still in flight.
@@ -77,8 +85,10 @@ QtTransport::QtTransport(TrustConfiguration trust, qint64 maxResponseBytes)
     : manager_(std::make_unique<QNetworkAccessManager>()),
       tls_(QSslConfiguration::defaultConfiguration()),
       maxResponseBytes_(maxResponseBytes) {
-    QList<QSslCertificate> authorities = trust.onlyExtraCAs ? QList<QSslCertificate>{} : QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> authorities;
+    if (!trust.onlyExtraCAs) authorities = QSslConfiguration::systemCaCertificates();
     authorities += trust.extraCACertificates;
+    // An explicit list also stops Qt from loading system roots on demand, so onlyExtraCAs really is only them.
     tls_.setCaCertificates(authorities);
     tls_.setPeerVerifyMode(QSslSocket::VerifyPeer);
     manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -125,7 +135,8 @@ rt::Task<TransportResult> QtTransport::send(HTTPRequest request) {
                      [stopIfTooLarge](qint64 received, qint64) { stopIfTooLarge(received); });
     QObject::connect(reply, &QNetworkReply::readyRead, reply,
                      [reply, stopIfTooLarge] { stopIfTooLarge(reply->bytesAvailable()); });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, exchange, origin = request.url](const QUrl& to) {
+    const QUrl origin = request.url;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, exchange, origin](const QUrl& to) {
         if (isSameOrigin(origin, to)) {
             emit reply->redirectAllowed();
             return;
@@ -140,16 +151,15 @@ rt::Task<TransportResult> QtTransport::send(HTTPRequest request) {
         done.resolve();
     });
 
-    // One deadline for the whole exchange; Qt's transfer time-out only notices silence.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    deadline->setTimerType(Qt::PreciseTimer);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, exchange] {
-        if (reply->isFinished()) return;
+    // One deadline for the whole exchange (Qt's transfer time-out only notices silence), on the task's executor
+    // clock, which keeps counting while the machine sleeps. Stopped with the frame.
+    rt::detail::PromiseBase* task = rt::detail::currentTask();
+    rt::Timer deadline(task ? task->exec() : rt::currentExecutor());
+    deadline.startOneShot(request.timeout, [reply = QPointer<QNetworkReply>(reply), exchange] {
+        if (!reply || reply->isFinished()) return;
         exchange->timedOut = true;
         reply->abort();
     });
-    deadline->start(request.timeout);
 
     // Abort, never delete: the finished handler still runs and the reply cleans itself up.
     done.onCancel([reply = QPointer<QNetworkReply>(reply)] {

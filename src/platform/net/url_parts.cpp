@@ -152,7 +152,8 @@ bool isPlainHTTPSBase(QStringView raw) {
 bool hasDotSegments(QStringView rawPath) {
     for (const QStringView segment : rawPath.split(u'/')) {
         // "%2e" is "." once decoded, and a server decodes it before resolving the path.
-        const QString decoded = segment.toString().replace(QStringLiteral("%2e"), QStringLiteral("."), Qt::CaseInsensitive);
+        const QString decoded =
+            segment.toString().replace(QStringLiteral("%2e"), QStringLiteral("."), Qt::CaseInsensitive);
         if (decoded == u"." || decoded == u"..") return true;
     }
     return false;
