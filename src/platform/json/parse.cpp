@@ -7,6 +7,10 @@
 namespace json {
 namespace {
 
+// Deeper documents are refused, as the phone's decoder refuses them; it also bounds the recursion of
+// everything that walks a document afterwards (writing, comparing, decoding).
+constexpr std::size_t maxDepth = 512;
+
 // Builds the document from nlohmann's SAX events in one pass, like its own DOM parser, but keeps the first of
 // repeated keys: the value of a later duplicate is skipped event by event without being built.
 class FirstKeyWinsBuilder {
@@ -77,9 +81,11 @@ private:
 
     bool open(Value::value_t type) {
         if (skipDepth_ >= 0) {
+            if (stack_.size() + static_cast<std::size_t>(skipDepth_) == maxDepth) return false;
             ++skipDepth_;
             return true;
         }
+        if (stack_.size() == maxDepth) return false;
         Value* container = target();
         *container = Value(type);
         stack_.push_back(container);

@@ -9,7 +9,8 @@
 namespace json {
 
 // Strict parse: one JSON value (a top-level fragment is fine) and nothing after it but whitespace.
-// Comments, NaN, leading zeros, invalid UTF-8 and numbers outside the double range fail.
+// Comments, NaN, leading zeros, invalid UTF-8, numbers outside the double range and nesting deeper than
+// 512 arrays or objects fail.
 // A repeated key in an object keeps its first value, as the phone's decoder does.
 std::optional<Value> parse(std::string_view text);
 std::optional<Value> parse(QByteArrayView bytes);

@@ -60,3 +60,21 @@ TEST(JsonParse, BuildsTheSameDocumentAsNlohmann) {
         "t":true,"e":{}},[],[[[]]]],"last":"\u2028"})";
     EXPECT_EQ(expectParsed(text), json::Value::parse(text));
 }
+
+TEST(JsonParse, NestingDepthIsBounded) {
+    const auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_TRUE(json::parse(nested(512, "[", "]")));
+    EXPECT_FALSE(json::parse(nested(513, "[", "]")));
+    EXPECT_TRUE(json::parse(nested(512, "{\"a\":", "}")));
+    EXPECT_FALSE(json::parse(nested(513, "{\"a\":", "}")));
+    EXPECT_FALSE(json::parse(nested(100000, "[", "]")));
+    // Also inside the skipped value of a repeated key.
+    EXPECT_FALSE(json::parse("{\"a\":1,\"a\":" + nested(512, "[", "]") + "}"));
+    EXPECT_TRUE(json::parse("{\"a\":1,\"a\":" + nested(511, "[", "]") + "}"));
+}
