@@ -74,4 +74,9 @@ QList<ReceivedRequest> HttpsServer::receivedRequests() const {
     return received_;
 }
 
+void HttpsServer::clearReceivedRequests() {
+    const std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
 }  // namespace testsupport

@@ -59,6 +59,7 @@ public:
 
     // Every request answered so far (or being answered), in the order their answers began.
     QList<ReceivedRequest> receivedRequests() const;
+    void clearReceivedRequests();
 
 private:
     std::unique_ptr<httplib::SSLServer> server_;

@@ -77,6 +77,13 @@ protected:
         routes.Get("/trickle", streaming(server, 1, 1000, 10ms, started, clientLeft));
         routes.Get("/stream", streaming(server, 16, 1 << 20, 10ms, started, clientLeft));
         routes.Get("/endless", streaming(server, 4096, std::size_t(1) << 32, 1ms, started, clientLeft));
+        // Headers and part of the body, then the connection drops.
+        routes.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) return false;
+                return sink.write("partial", 7);
+            });
+        });
         routes.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = req.has_param("status") ? std::stoi(req.get_param_value("status")) : 200;
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
@@ -134,8 +141,9 @@ TEST_F(QtTransportTest, AnswersWithStatusBodyAndHeaders) {
     EXPECT_EQ(result->body, "fresh bread");
     EXPECT_EQ(result->header("x-deli"), "open");
 
+    EXPECT_EQ(send(transport, r)->body, "fresh bread");
     const auto received = server.receivedRequests();
-    ASSERT_EQ(received.size(), 1);
+    ASSERT_EQ(received.size(), 2) << "no answer comes from a cache";
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].header("Accept"), "application/json");
     EXPECT_EQ(received[0].header("Authorization"), "Bearer tok");
@@ -162,7 +170,15 @@ TEST_F(QtTransportTest, FailureStatusesAreAnswersWithTheirBody) {
         ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
         EXPECT_EQ(result->status, status);
         EXPECT_EQ(result->body, R"({"error":{"code":"c","message":"m"}})");
+        EXPECT_EQ(server.receivedRequests().size(), 1) << "one attempt, no retry";
+        server.clearReceivedRequests();
     }
+}
+
+TEST_F(QtTransportTest, ConnectionLostMidBodyIsUnreachableNotATruncatedAnswer) {
+    const auto result = send(transport, request("/cut"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::unreachable);
 }
 
 TEST_F(QtTransportTest, TimeOutCoversTheWholeExchange) {
