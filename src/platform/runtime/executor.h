@@ -19,7 +19,7 @@ struct TimerId {
     bool operator==(const TimerId&) const = default;
 };
 
-// Main-thread executor: runs posted work and timers, one piece at a time. Main-thread only; no locks.
+// Main-thread executor: runs posted work and timers, one item at a time. Main-thread only; no locks.
 class Executor : public Clock {
 public:
     Executor() = default;
