@@ -59,13 +59,15 @@ std::optional<CatalogueItem> decodeCatalogueItem(const json::Value& value) {
 std::optional<QList<MenuItem>> loadItems(QByteArrayView bytes) {
     const auto document = json::parse(bytes);
     if (!document) return std::nullopt;
-    QList<CatalogueItem> entries;
-    json::Reader r(*document);
-    r.required("items", entries, decodeCatalogueItem);
-    if (!r.ok()) return std::nullopt;
+    // Each entry becomes its menu item as soon as it is read, so no second list is built.
+    const auto decodeEntry = [](const json::Value& value) -> std::optional<MenuItem> {
+        const auto entry = decodeCatalogueItem(value);
+        return entry ? std::optional(entry->menuItem()) : std::nullopt;
+    };
     QList<MenuItem> items;
-    items.reserve(entries.size());
-    for (const auto& entry : entries) items.append(entry.menuItem());
+    json::Reader r(*document);
+    r.required("items", items, decodeEntry);
+    if (!r.ok()) return std::nullopt;
     return items;
 }
 
