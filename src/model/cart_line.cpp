@@ -7,6 +7,16 @@
 
 std::optional<std::int64_t> CartLine::lineTotalCents() const { return checkedMultiply(unitPriceCents, quantity); }
 
+std::optional<std::int64_t> subtotalCents(const QList<CartLine>& lines) {
+    std::optional<std::int64_t> sum = 0;
+    for (const auto& line : lines) {
+        const auto total = line.lineTotalCents();
+        if (!total) return std::nullopt;
+        sum = checkedAdd(sum, *total);
+    }
+    return sum;
+}
+
 size_t qHash(const CartLine& l, size_t seed) {
     seed = qHashMulti(seed, l.id, l.menuItemID, l.name, l.imageName, l.unitPriceCents, l.quantity);
     return qHashMulti(seed, l.optionIDs, l.selections, l.note, hashOptional(l.pricingResolved));

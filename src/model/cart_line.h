@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -26,6 +27,9 @@ struct CartLine {
 };
 
 size_t qHash(const CartLine& line, size_t seed = 0);
+
+// The sum of the lines' totals; 0 for no lines, nothing when any product or the sum leaves the 64-bit range.
+std::optional<std::int64_t> subtotalCents(const QList<CartLine>& lines);
 
 // The stored form: member-named keys, absent optionals left out, the UUID upper-case.
 json::Value encode(const CartLine& line);

@@ -31,6 +31,14 @@ std::optional<std::int64_t> MenuItem::unitPriceCents(const QStringList& optionID
     return std::max<std::int64_t>(*sum, 0);
 }
 
+QHash<QString, MenuItem> menuItemsByID(const QList<MenuItem>& menu) {
+    QHash<QString, MenuItem> byID;
+    byID.reserve(menu.size());
+    for (const auto& item : menu)
+        if (!byID.contains(item.id)) byID.insert(item.id, item);
+    return byID;
+}
+
 size_t qHash(const MenuItem& i, size_t seed) {
     seed = qHashMulti(seed, i.id, i.name, hashOptional(i.shortName), i.category, i.priceCents, i.priceResolved,
                       i.priceDisplay, i.variablePrice);

@@ -53,6 +53,9 @@ struct MenuItem {
 
 size_t qHash(const MenuItem& item, size_t seed = 0);
 
+// The menu's items by id. A menu that repeats an id keeps the first in menu order, like every look-up.
+QHash<QString, MenuItem> menuItemsByID(const QList<MenuItem>& menu);
+
 // The member-named JSON form; its groups are in the menu JSON form.
 json::Value encode(const MenuItem& item);
 std::optional<MenuItem> decodeMenuItem(const json::Value& value);

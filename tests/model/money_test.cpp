@@ -28,3 +28,22 @@ TEST(Money, LineTotalIsUnitPriceTimesQuantityUnlessItOverflows) {
     line.quantity = 3;
     EXPECT_EQ(line.lineTotalCents(), std::nullopt);
 }
+
+TEST(Money, SubtotalSumsLineTotalsUnlessAnyStepOverflows) {
+    CartLine beef;
+    beef.unitPriceCents = 1195;
+    beef.quantity = 2;
+    CartLine soup;
+    soup.unitPriceCents = 595;
+    soup.quantity = 1;
+    EXPECT_EQ(subtotalCents({}), 0);
+    EXPECT_EQ(subtotalCents({beef, soup}), 2985);
+
+    CartLine huge;
+    huge.unitPriceCents = std::numeric_limits<std::int64_t>::max() / 20;
+    huge.quantity = 20;
+    EXPECT_TRUE(subtotalCents({huge}));
+    EXPECT_EQ(subtotalCents({huge, beef}), std::nullopt) << "the sum overflows";
+    huge.quantity = 21;
+    EXPECT_EQ(subtotalCents({soup, huge}), std::nullopt) << "a product overflows";
+}

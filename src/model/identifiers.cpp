@@ -1,0 +1,7 @@
+#include "model/identifiers.h"
+
+#include "platform/text/whole_match.h"
+
+bool isValidMenuItemID(QStringView id) { return text::matchesWhole(u"[A-Za-z0-9][A-Za-z0-9_-]{0,119}", id); }
+
+bool isValidOrderID(QStringView id) { return text::matchesWhole(u"QD-[0-9A-F]{20}", id); }
