@@ -28,6 +28,17 @@ std::optional<QByteArray> storedData(const json::Value& v) {
     return json::as<QByteArray>(*inner);
 }
 
+// JSON has no form for NaN or infinity: a value holding one could never be saved, and would stop every
+// later save of the whole store.
+bool holdsNonFinite(const json::Value& v) {
+    if (v.is_number_float()) return !std::isfinite(v.get<double>());
+    if (v.is_array() || v.is_object()) {
+        for (const json::Value& element : v)
+            if (holdsNonFinite(element)) return true;
+    }
+    return false;
+}
+
 std::int64_t clampToInt64(double d) {
     if (std::isnan(d)) return 0;
     // 2^63 is exactly representable; anything at or above it saturates.
@@ -184,7 +195,7 @@ bool UserDefaults::set(const QString& key, std::int64_t value) { return store(ke
 bool UserDefaults::set(const QString& key, const QStringList& value) { return store(key, json::toJson(value)); }
 
 bool UserDefaults::set(const QString& key, double value) {
-    if (!std::isfinite(value)) return false;  // JSON has no form for it; the old value stays
+    if (!std::isfinite(value)) return false;  // the old value stays
     return store(key, value);
 }
 
@@ -194,7 +205,7 @@ bool UserDefaults::set(const QString& key, const QByteArray& value) {
 
 bool UserDefaults::set(const QString& key, const json::Value& value) {
     if (value.is_null()) return erase(key);
-    if (value.is_number_float()) return set(key, value.get<double>());
+    if (holdsNonFinite(value)) return false;  // the old value stays
     if (value.is_object()) return store(key, json::Value{{objectTag, value}});
     return store(key, value);
 }

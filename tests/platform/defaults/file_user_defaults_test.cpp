@@ -135,6 +135,14 @@ TEST_F(FileUserDefaultsTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(defaults::FileUserDefaults(path).contains(QStringLiteral("orders")));
 }
 
+TEST_F(FileUserDefaultsTest, UnwritableValueIsRefusedAndDoesNotStopLaterSaves) {
+    defaults::FileUserDefaults d(path);
+    EXPECT_FALSE(d.set(QStringLiteral("bad"), json::Value::array({1.0, std::numeric_limits<double>::infinity()})));
+    EXPECT_FALSE(d.contains(QStringLiteral("bad")));
+    EXPECT_TRUE(d.set(QStringLiteral("good"), 1));
+    EXPECT_EQ(defaults::FileUserDefaults(path).integer(QStringLiteral("good")), 1);
+}
+
 TEST_F(FileUserDefaultsTest, LeftoverTemporaryFileNeverReplacesTheStore) {
     {
         defaults::FileUserDefaults d(path);

@@ -128,6 +128,7 @@ TEST(UserDefaults, RemoveNullAndNonFinite) {
     d.set(key, 2.5);
     EXPECT_FALSE(d.set(key, std::nan("")));
     EXPECT_FALSE(d.set(key, -std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(d.set(key, json::Value::array({1, json::Value{{"x", std::nan("")}}})));
     EXPECT_EQ(d.doubleValue(key), 2.5);  // a refused value leaves the old one
     EXPECT_TRUE(d.contains(key));
     d.set(key, json::Value(nullptr));
