@@ -15,12 +15,6 @@ namespace ui {
 
 struct ElementState;
 
-// What a person would call a thing on screen; how tests and accessibility find it.
-enum class Role {
-    none, text, image, symbol, shape, button, link, textField, toggle, slider, picker, menu, progress,
-    disclosure, scrollView, tabItem, backButton, sheet, alert, header
-};
-
 // One node of the built tree: the node it came from, its environment, and, after layout, its frame in window
 // points. Elements are rebuilt on every rebuild; what must survive (component instances, scroll offsets,
 // focus, tasks) lives in state kept by identity.
@@ -36,6 +30,9 @@ struct Element {
     QString key;          // explicit identity key (.id), empty when none
     QString title;        // text of a text node; placeholder of a text field; title of a tab or alert action
     std::function<void()> activate;  // what a tap does (buttons, links, toggles, tab items, disclosure labels)
+    int selected = -1;               // tab views: the shown tab; navigation stacks: the top screen;
+                                     // views that fit: the chosen child
+    Element* bar = nullptr;          // tab views: the tab bar; navigation stacks: the navigation bar
 
     // Layout results.
     Rect frame;                    // window points, scroll offsets applied

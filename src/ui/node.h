@@ -33,6 +33,12 @@ enum class NodeKind : std::uint8_t {
     component,
 };
 
+// What a person would call a thing on screen; how tests and accessibility find it.
+enum class Role {
+    none, text, image, symbol, shape, button, link, textField, toggle, slider, picker, menu, progress,
+    disclosure, scrollView, tabItem, backButton, sheet, alert, dialog, header
+};
+
 struct Node {
     explicit Node(NodeKind k) : kind(k) {}
     virtual ~Node() = default;
@@ -233,6 +239,9 @@ struct ButtonNode : Node {
     View label;
     std::function<void()> action;
     ButtonRole role = ButtonRole::none;
+    Role elementRole = Role::button;  // tab items, back buttons and the like are buttons with another role
+    QString title;                    // their title, for finding them
+    bool styled = true;               // false: the label as it is, ignoring the environment's button style
 };
 
 struct LinkNode : Node {

@@ -92,8 +92,8 @@ public:
     // Sliders and pickers (the test driver's direct setters; the host uses pointer events).
     void setSliderValue(std::uint64_t sliderId, double value);
     void selectOption(std::uint64_t pickerId, int index);
-    // Pop-up menus and pickers with the menu style open a layer of choices.
-    void dismissTopLayer();
+    // Closes the top presentation as a swipe or Escape would (sheets, menus, dialogs; not alerts).
+    bool dismissTopLayer();
 
     struct Impl;
 

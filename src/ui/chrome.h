@@ -1,0 +1,44 @@
+#pragma once
+
+// The views the tree draws around screens: button looks, tab and navigation bars, alerts, dialogs, menus,
+// segmented controls and disclosure headers. Built from the same vocabulary as screens.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/element.h"
+#include "ui/environment.h"
+#include "ui/node.h"
+#include "ui/view.h"
+
+namespace ui {
+
+View defaultButtonStyle(const ButtonConfiguration& config, const EnvironmentValues& env);
+// A button showing its label as it is, with a role and title to be found by.
+View plainButton(View label, std::function<void()> action, Role role, QString title);
+
+View segmentedControl(const PickerNode& picker, const EnvironmentValues& env);
+View menuPickerButton(const PickerNode& picker, std::function<void()> open);
+std::vector<MenuAction> menuPickerActions(const PickerNode& picker);
+View menuList(const std::vector<MenuAction>& actions, std::function<void()> close);
+View disclosureGroup(const DisclosureNode& node, const EnvironmentValues& env);
+
+View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env);
+
+struct NavigationBarPreferences {
+    QString title;
+    std::vector<ToolbarItem> items;
+    std::optional<Color> background;
+    bool hidden = false;
+};
+// What the screen on top of a navigation stack asks of the bar (the outermost setting wins).
+NavigationBarPreferences navigationBarPreferences(const Element* screen);
+View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> back, const EnvironmentValues& env);
+inline constexpr double navigationBarHeight = 44;
+
+View sheetContainer(View content);
+View alertBox(const AlertNode& alert);
+View dialogBox(const AlertNode& dialog);
+
+}  // namespace ui

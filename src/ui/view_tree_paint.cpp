@@ -1,0 +1,206 @@
+// Painting: the laid-out tree as a flat list of draw commands in window points.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/view_tree_impl.h"
+
+namespace ui {
+
+namespace {
+
+constexpr Color kPlaceholder = Color::rgb(60, 60, 67, 0.3);
+constexpr Color kTrack = Color::rgb(120, 120, 128, 0.2);
+constexpr Color kSwitchOn = Color::rgb(52, 199, 89);
+constexpr Color kDim = Color(0, 0, 0, 0.25f);
+
+template <class T>
+const T& as(const Element* e) { return static_cast<const T&>(*e->node); }
+
+ShapeGeometry geometry(ShapeKind kind, Rect r, double radius = 0) {
+    ShapeGeometry g;
+    g.kind = kind;
+    g.rect = r;
+    g.cornerRadius = radius;
+    return g;
+}
+
+TextAlignment textAlignment(const Element* e) { return e->env->multilineAlignment; }
+
+struct Painter {
+    DisplayList& out;
+    std::optional<std::uint64_t> focused;
+
+    void text(const Element* e, const QString& s, Color colour, const Rect& frame, std::optional<int> limit) {
+        TextRun run;
+        run.text = s;
+        run.font = e->env->resolvedFont();
+        run.color = colour;
+        run.frame = frame;
+        run.alignment = textAlignment(e);
+        run.lineLimit = limit;
+        run.tracking = e->env->tracking;
+        run.lineSpacing = e->env->lineSpacing;
+        run.truncation = e->env->truncation;
+        out.add(std::move(run));
+    }
+
+    void fill(ShapeGeometry g, Paint paint) { out.add(FillShape{std::move(g), std::move(paint)}); }
+
+    void children(const Element* e) {
+        const bool cull = e->kind == NodeKind::stack || e->kind == NodeKind::grid;
+        for (const Element* c : e->children) {
+            // Rows scrolled out of sight cost nothing to paint.
+            if (cull && c->clip && !c->frame.intersects(*c->clip)) continue;
+            paint(c);
+        }
+    }
+
+    void paint(const Element* e) {
+        if (!e->placed) return;
+        const Rect& f = e->frame;
+        switch (e->kind) {
+        case NodeKind::text: {
+            if (e->title.isEmpty()) break;
+            const std::optional<int> limit = e->text.truncated ? std::optional(e->text.lineCount) : e->env->lineLimit;
+            text(e, e->title, e->env->resolvedForeground(), f, limit);
+            break;
+        }
+        case NodeKind::image: {
+            const auto& n = as<ImageNode>(e);
+            ImageDraw d;
+            d.filePath = n.filePath;
+            d.image = n.image;
+            d.frame = f;
+            d.imageRect = f;
+            if (n.resizable) d.contentMode = ContentMode::fill;
+            out.add(std::move(d));
+            break;
+        }
+        case NodeKind::symbol: {
+            const ResolvedFont font = e->env->resolvedFont();
+            out.add(SymbolDraw{as<SymbolNode>(e).name, e->env->resolvedForeground(), f, font.weight, font.pointSize});
+            break;
+        }
+        case NodeKind::shape: {
+            const auto& n = as<ShapeNode>(e);
+            double radius = n.cornerRadius;
+            if (n.shape == ShapeKind::capsule) radius = std::min(f.width, f.height) / 2;
+            ShapeGeometry g = geometry(n.shape, f, radius);
+            g.continuousCorners = n.continuousCorners;
+            if (n.fill || n.fillsWithForeground()) fill(g, n.fill ? *n.fill : Paint(e->env->resolvedForeground()));
+            if (n.strokeColor && n.strokeWidth > 0) {
+                // Inside the bounds: the line's centre runs half a width in from the edge.
+                const double half = n.strokeWidth / 2;
+                ShapeGeometry inner = geometry(n.shape, f.inset(half, half), std::max(0.0, radius - half));
+                if (n.shape == ShapeKind::capsule) inner.cornerRadius = std::min(inner.rect.width, inner.rect.height) / 2;
+                out.add(StrokeShape{inner, f, n.strokeWidth, *n.strokeColor});
+            }
+            break;
+        }
+        case NodeKind::textField: {
+            const auto& n = as<TextFieldNode>(e);
+            const QString value = n.text ? n.text.get() : QString();
+            if (value.isEmpty()) text(e, n.placeholder, kPlaceholder, f, std::nullopt);
+            else text(e, n.secure ? QString(value.size(), QChar(0x2022)) : value, e->env->resolvedForeground(), f, std::nullopt);
+            break;
+        }
+        case NodeKind::toggle: {
+            children(e);
+            const bool on = as<ToggleNode>(e).isOn.get();
+            const Rect track{f.maxX() - 51, f.y + (f.height - 31) / 2, 51, 31};
+            fill(geometry(ShapeKind::capsule, track, 15.5), on ? kSwitchOn : kTrack);
+            const Rect knob{on ? track.maxX() - 29 : track.x + 2, track.y + 2, 27, 27};
+            fill(geometry(ShapeKind::circle, knob), Color::white());
+            if (!e->env->isEnabled) fill(geometry(ShapeKind::capsule, track, 15.5), Color(1, 1, 1, 0.5f));
+            break;
+        }
+        case NodeKind::slider: {
+            const auto& n = as<SliderNode>(e);
+            const double range = n.maximum - n.minimum;
+            const double t = range > 0 ? std::clamp((n.value.get() - n.minimum) / range, 0.0, 1.0) : 0;
+            const Rect track{f.x, f.midY() - 2, f.width, 4};
+            fill(geometry(ShapeKind::capsule, track, 2), kTrack);
+            fill(geometry(ShapeKind::capsule, {f.x, track.y, f.width * t, 4}, 2), e->env->tint);
+            const Rect knob{f.x + (f.width - 28) * t, f.midY() - 14, 28, 28};
+            fill(geometry(ShapeKind::circle, knob), Color::white());
+            out.add(StrokeShape{geometry(ShapeKind::circle, knob.inset(0.25, 0.25)), knob, 0.5, kTrack});
+            break;
+        }
+        case NodeKind::progress: {
+            const auto& n = as<ProgressNode>(e);
+            if (n.value) {
+                fill(geometry(ShapeKind::capsule, f, f.height / 2), kTrack);
+                fill(geometry(ShapeKind::capsule, {f.x, f.y, f.width * std::clamp(*n.value, 0.0, 1.0), f.height}, f.height / 2),
+                     e->env->tint);
+            } else {
+                out.add(SymbolDraw{QStringLiteral("progress.spinner"), Color::gray(), f, FontWeight::regular, f.height});
+            }
+            break;
+        }
+        case NodeKind::secondary: {
+            const bool overlay = as<SecondaryNode>(e).overlay;
+            if (!overlay) paint(e->children[1]);
+            paint(e->children[0]);
+            if (overlay) paint(e->children[1]);
+            break;
+        }
+        case NodeKind::clip: {
+            out.add(PushClip{f, as<ClipNode>(e).cornerRadius});
+            children(e);
+            out.add(PopClip{});
+            break;
+        }
+        case NodeKind::opacity: {
+            const double o = as<OpacityNode>(e).opacity;
+            if (o <= 0) break;
+            if (o >= 1) {
+                children(e);
+                break;
+            }
+            out.add(PushOpacity{o});
+            children(e);
+            out.add(PopOpacity{});
+            break;
+        }
+        case NodeKind::scrollView: {
+            out.add(PushClip{f, 0});
+            children(e);
+            out.add(PopClip{});
+            const auto& n = as<ScrollViewNode>(e);
+            const ElementState* s = e->state;
+            if (n.showsIndicators && s && n.axis == Axis::vertical && s->contentSize.height > f.height + 0.5) {
+                const double h = std::max(24.0, f.height * f.height / s->contentSize.height);
+                const double maxOffset = s->contentSize.height - f.height;
+                const double y = f.y + (f.height - h) * (maxOffset > 0 ? s->offset.y / maxOffset : 0);
+                fill(geometry(ShapeKind::capsule, {f.maxX() - 5, y, 3, h}, 1.5), Color(0, 0, 0, 0.35f));
+            }
+            break;
+        }
+        case NodeKind::tabView:
+        case NodeKind::navigationStack:
+            if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) paint(e->children[e->selected]);
+            if (e->bar) paint(e->bar);
+            break;
+        case NodeKind::viewThatFits:
+            if (e->selected >= 0) paint(e->children[e->selected]);
+            break;
+        default:
+            children(e);
+            break;
+        }
+    }
+};
+
+}  // namespace
+
+void ViewTree::Impl::paint() {
+    list.clear();
+    Painter painter{list, focused};
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (i > 0) painter.fill(geometry(ShapeKind::rectangle, {0, 0, window.width, window.height}), kDim);
+        painter.paint(layers[i].root);
+    }
+}
+
+}  // namespace ui
