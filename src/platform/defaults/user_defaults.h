@@ -18,9 +18,8 @@ namespace defaults {
 //  - data: only a value stored as data (strings are never taken for data).
 //  - array / stringArray: only a stored array (stringArray: every element a string).
 //  - object: whatever is stored, as JSON; data shows as {"$data": "<base64>"}.
-// Setters return false when the value could not be kept (a non-finite number anywhere in it: the old value
-// stays; or a failed file write); callers
-// that do not care may ignore it, the value still reads back in this process.
+// Setters return false when the value could not be kept: a non-finite number anywhere in it (the old value
+// stays), or a failed file write (the value still reads back in this process). Callers may ignore it.
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
