@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 
@@ -21,9 +22,9 @@ auto decodeStoredList(QByteArrayView bytes, Decode decode)
     using T = typename std::invoke_result_t<Decode&, const json::Value&>::value_type;
     const auto document = json::parse(bytes);
     if (!document) return std::nullopt;
-    QList<T> items;
-    if (!json::detail::decodeInto(*document, items, decode)) return std::nullopt;
-    return items;
+    auto items = json::decodeArray(*document, decode);
+    if (!items) return std::nullopt;
+    return QList<T>(std::make_move_iterator(items->begin()), std::make_move_iterator(items->end()));
 }
 
 // The JSON text of a list in the stored form; empty when it cannot be encoded.
