@@ -99,25 +99,41 @@ TEST_F(SingleInstanceTest, ALiveInstanceIsNeverDisplaced) {
     EXPECT_TRUE(first.handOff({"quenderhofs-order://visit"}));
 }
 
+// A hand-off frame as a second start would write it.
+QByteArray frame(const QByteArray& payload, quint32 claimedLength) {
+    char length[4];
+    qToBigEndian(claimedLength, length);
+    return QByteArray("QDL1") + QByteArray(length, 4) + payload;
+}
+
+// Sends raw bytes as a peer would and waits until the instance hangs up.
+void sendRaw(const QString& name, const QByteArray& bytes) {
+    QLocalSocket peer;
+    peer.connectToServer(name);
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    QSignalSpy closed(&peer, &QLocalSocket::disconnected);
+    peer.write(bytes);
+    ASSERT_TRUE(closed.wait(2000));
+}
+
 // Whatever connects gets nothing delivered unless it speaks the hand-off; the instance keeps serving.
 TEST_F(SingleInstanceTest, MalformedPeersAreDroppedAndNothingIsDelivered) {
     ASSERT_TRUE(first.listen());
-    QByteArray hugeLength("QDL1");
-    char length[4];
-    qToBigEndian(quint32(0x7fffffff), length);
-    hugeLength.append(length, 4);
-
-    for (const QByteArray& junk : {QByteArray("GET / HTTP/1.1\r\n\r\n"), hugeLength}) {
-        QLocalSocket peer;
-        peer.connectToServer(name);
-        ASSERT_TRUE(peer.waitForConnected(1000));
-        QSignalSpy closed(&peer, &QLocalSocket::disconnected);
-        peer.write(junk);
-        ASSERT_TRUE(closed.wait(2000));
-    }
+    sendRaw(name, "GET / HTTP/1.1\r\n\r\n");
+    sendRaw(name, frame({}, 0x7fffffff));  // a length it will not wait for
     EXPECT_TRUE(received.isEmpty());
     EXPECT_EQ(activations, 0);
 
     EXPECT_EQ(secondStart({"https://deli.example/app/saved"}), 0);
     EXPECT_EQ(received, QStringList{"https://deli.example/app/saved"});
+}
+
+// The peer is only another process, so what it sends is checked again rather than trusted.
+TEST_F(SingleInstanceTest, TheRunningInstanceFiltersWhatItIsHanded) {
+    ASSERT_TRUE(first.listen());
+    const QByteArray payload = QByteArray("file:///etc/passwd") + '\0' + "quenderhofs-order://saved" + '\0' +
+                               "--exec=rm" + '\0';
+    sendRaw(name, frame(payload, quint32(payload.size())));
+    EXPECT_EQ(received, QStringList{"quenderhofs-order://saved"});
+    EXPECT_EQ(activations, 1);
 }
