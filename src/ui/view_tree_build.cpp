@@ -81,7 +81,9 @@ void ViewTree::Impl::build() {
     layerRequests.clear();
     navigation.clear();
 
+    objectsSeen.clear();
     auto env = std::make_shared<EnvironmentValues>(rootEnv);
+    watchObjects(*env, 0);
     View rootView = rootBuilder ? rootBuilder() : View();
     Element* root = buildNode(rootView, nullptr, 1, env);
     layers.push_back({LayerKind::window, root, {}, {}});
@@ -92,6 +94,7 @@ void ViewTree::Impl::build() {
         Element* layerRoot = buildNode(request.make(), nullptr, request.id, request.env);
         layers.push_back({request.kind, layerRoot, request.dismiss, request.close});
     }
+    std::erase_if(objectSubscriptions, [&](const auto& entry) { return !objectsSeen.count(entry.first); });
     std::stable_sort(layers.begin() + 1, layers.end(),
                      [](const Layer& a, const Layer& b) { return int(a.kind) < int(b.kind); });
     for (auto& l : layers) layerRoots.push_back(l.root);
@@ -112,6 +115,16 @@ void ViewTree::Impl::build() {
     building = false;
     dirty = false;
     layoutDirty = true;
+}
+
+void ViewTree::Impl::watchObjects(const EnvironmentValues& env, std::size_t from) {
+    for (std::size_t i = from; i < env.objects.size(); ++i) {
+        const ObservableObject* object = env.objects[i].second.get();
+        if (!object) continue;
+        objectsSeen[object] = true;
+        if (!objectSubscriptions.count(object))
+            objectSubscriptions.emplace(object, object->subscribe([this] { markDirty(); }));
+    }
 }
 
 void ViewTree::Impl::buildChildren(const std::vector<View>& views, Element* parent, std::uint64_t id,
@@ -183,9 +196,12 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
     case NodeKind::viewThatFits:
         buildChildren(as<ViewThatFitsNode>(e).children, e, id, env, e->children);
         break;
-    case NodeKind::environment:
-        content(withChange(env, as<EnvironmentNode>(e).apply));
+    case NodeKind::environment: {
+        auto changed = withChange(env, as<EnvironmentNode>(e).apply);
+        if (changed->objects.size() > env->objects.size()) watchObjects(*changed, env->objects.size());
+        content(std::move(changed));
         break;
+    }
     case NodeKind::secondary:
         content(env);
         child(as<SecondaryNode>(e).secondary, slotSecondary, env);

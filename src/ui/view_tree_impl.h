@@ -83,6 +83,11 @@ struct ViewTree::Impl {
     std::unordered_map<std::uint64_t, Element*> byId;
     std::unordered_map<std::uint64_t, ElementState> states;
 
+    // Objects handed down the tree: any change of theirs rebuilds.
+    std::unordered_map<const ObservableObject*, Subscription> objectSubscriptions;
+    std::unordered_map<const ObservableObject*, bool> objectsSeen;
+    void watchObjects(const EnvironmentValues& env, std::size_t from);
+
     // Requests collected while building.
     struct LayerRequest {
         LayerKind kind;

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/sleep.h"
+#include "ui/testing/test_host.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace ui;
+using namespace std::chrono_literals;
+
+// A store-like object handed down the tree.
+class Counter : public ObservableObject {
+public:
+    Published<int> count{this, 0};
+    Published<QString> title{this, "Menu"};
+};
+
+// A screen with its own state, seeded once when it is created.
+class CounterScreen : public Component {
+public:
+    explicit CounterScreen(int start) : taps(this, start) { ++created; }
+    static inline int created = 0;
+    Published<int> taps;
+
+    View body() override {
+        auto& store = environmentObject<Counter>();
+        return VStack({Text(store.title.get()), Text(QString("taps %1").arg(taps.get())),
+                       Button("Tap", [this] { taps = taps + 1; }),
+                       Button("Count", [&store] { store.count = store.count + 1; }),
+                       Text(QString("count %1").arg(store.count.get()))});
+    }
+};
+
+TEST(State, PublishedValuesRebuildTheirReadersAndScreenStateIsSeededOnce) {
+    auto store = std::make_shared<Counter>();
+    CounterScreen::created = 0;
+    TestHost host([store] { return Screen<CounterScreen>(5).environmentObject(store); });
+    EXPECT_TRUE(host.exists(byText("taps 5")));
+    host.tap(byText("Tap"));
+    EXPECT_TRUE(host.exists(byText("taps 6")));
+    host.tap(byText("Count"));
+    EXPECT_TRUE(host.exists(byText("count 1")));
+    store->title = "Specials";  // a change from outside any view
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("Specials")));
+    EXPECT_TRUE(host.exists(byText("taps 6")));  // state kept across rebuilds
+    EXPECT_EQ(CounterScreen::created, 1);
+}
+
+TEST(State, RebuildsAreCoalescedUntilTheNextUpdate) {
+    auto store = std::make_shared<Counter>();
+    DeterministicTextMetrics metrics;
+    ViewTree tree(metrics);
+    tree.rootEnvironment().setObject(store);
+    tree.setRoot([store] { return Text(QString::number(store->count.get())); });
+    int notices = 0;
+    tree.setNeedsUpdateHandler([&] { ++notices; });
+    tree.update({390, 844});
+    const auto builds = tree.buildCount();
+    store->count = 1;
+    store->count = 2;
+    store->count = 3;
+    EXPECT_EQ(notices, 1);
+    tree.update({390, 844});
+    EXPECT_EQ(tree.buildCount(), builds + 1);
+    store->count = 3;  // unchanged: nothing to do
+    EXPECT_FALSE(tree.needsUpdate());
+}
+
+class Row : public Component {
+public:
+    explicit Row(QString name) : name(std::move(name)) {}
+    QString name;
+    Published<int> taps{this, 0};
+    View body() override {
+        return Button(QString("%1 %2").arg(name).arg(taps.get()), [this] { taps = taps + 1; });
+    }
+};
+
+TEST(Identity, KeyedChildrenKeepTheirStateWhenReordered) {
+    auto order = std::make_shared<QStringList>(QStringList{"ham", "rye"});
+    TestHost host([order] {
+        return VStack({ForEach(*order, [](const QString& s) { return s; }, [](const QString& s) { return Screen<Row>(s); })});
+    });
+    host.tap(byText("rye 0"));
+    *order = {"rye", "ham", "egg"};
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("rye 1")));
+    EXPECT_TRUE(host.exists(byText("ham 0")));
+    EXPECT_LT(host.find(byText("rye 1")).frame().y, host.find(byText("ham 0")).frame().y);
+}
+
+TEST(Identity, KindAndPositionDecideIdentityWithoutKeys) {
+    auto flag = std::make_shared<bool>(false);
+    auto row = std::make_shared<bool>(true);
+    TestHost host([flag, row] {
+        return AdaptiveStack(*row, {}, 8,
+                             {*flag ? Text("banner") : Empty(), Screen<Row>(QString("kept")),
+                              *flag ? Empty() : Screen<Row>(QString("other"))});
+    });
+    host.tap(byText("kept 0"));
+    *flag = true;
+    *row = false;  // switching row to column keeps the children
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("kept 1")));
+    EXPECT_TRUE(host.exists(byText("banner")));
+    EXPECT_FALSE(host.exists(byText("other 0")));
+    // A screen of another kind in the same place starts afresh.
+    *flag = false;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("other 0")));
+}
+
+TEST(Lifecycle, AppearRunsOnceAndChangeSkipsTheFirstValue) {
+    auto shown = std::make_shared<bool>(true);
+    auto value = std::make_shared<int>(1);
+    std::vector<std::string> log;
+    TestHost host([&, shown, value] {
+        View v = Text("x").onAppear([&] { log.push_back("appear"); }).onDisappear([&] { log.push_back("disappear"); });
+        return VStack({*shown ? v : Empty(),
+                       Text("y").onChange<int>(*value, [&](const int& old, const int& now) {
+                           log.push_back("change " + std::to_string(old) + "->" + std::to_string(now));
+                       })});
+    });
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"appear"}));
+    *value = 2;
+    *shown = false;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"appear", "change 1->2", "disappear"}));
+    *shown = true;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(log.back(), "appear");
+}
+
+TEST(Lifecycle, KeyedTasksStartOnAppearRestartOnNewKeysAndAreCancelledOnDisappear) {
+    auto key = std::make_shared<int>(1);
+    auto shown = std::make_shared<bool>(true);
+    std::vector<std::string> log;
+    auto makeTask = [&log](int k) -> rt::Task<void> {
+        log.push_back("start " + std::to_string(k));
+        try {
+            co_await rt::sleep(60s);
+            log.push_back("done " + std::to_string(k));
+        } catch (const rt::Cancelled&) {
+            log.push_back("cancelled " + std::to_string(k));
+            throw;
+        }
+    };
+    TestHost host([&, key, shown] {
+        const int k = *key;
+        return VStack({*shown ? Text("polling").task(k, [&makeTask, k] { return makeTask(k); }) : Empty()});
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"start 1"}));
+    *key = 2;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"start 1", "cancelled 1", "start 2"}));
+    host.advance(60s);
+    EXPECT_EQ(log.back(), "done 2");
+    *key = 3;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    *shown = false;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"start 1", "cancelled 1", "start 2", "done 2", "start 3", "cancelled 3"}));
+}
+
+TEST(Environment, TextSizeSettingScalesStyleFontsAndASubtreeMayOverrideIt) {
+    TestHost host(VStack({Text("body"), Text("fixed").font(Font::fixed(12)),
+                          Text("small").dynamicTypeSize(DynamicTypeSize::xSmall)}));
+    EXPECT_EQ(host.find(byText("body")).font().pointSize, 17);
+    host.environment().dynamicTypeSize = DynamicTypeSize::accessibility3;
+    host.settle();
+    EXPECT_EQ(host.find(byText("body")).font().pointSize, 40);
+    EXPECT_EQ(host.find(byText("fixed")).font().pointSize, 12);
+    EXPECT_EQ(host.find(byText("small")).font().pointSize, 14);
+}
+
+TEST(Environment, ModifiersNearestTheViewWin) {
+    TestHost host(VStack({Text("inner").foreground(Color::red()), Text("outer"),
+                          Text("title").font(Font::title2().weight(FontWeight::black).width(FontWidth::condensed))})
+                      .foreground(Color::blue())
+                      .font(Font::footnote()));
+    EXPECT_EQ(host.find(byText("inner")).color(), Color::red());
+    EXPECT_EQ(host.find(byText("outer")).color(), Color::blue());
+    EXPECT_EQ(host.find(byText("outer")).font().pointSize, 13);
+    const ResolvedFont title = host.find(byText("title")).font();
+    EXPECT_EQ(title.weight, FontWeight::black);
+    EXPECT_EQ(title.width, FontWidth::condensed);
+    EXPECT_EQ(title.pointSize, 22);
+}
+
+}  // namespace
