@@ -67,6 +67,8 @@ bool FileUserDefaults::save() const {
     if (!QDir().mkpath(dir)) return false;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // The store holds the customer's order history: readable by its owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();

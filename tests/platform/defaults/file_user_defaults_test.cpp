@@ -95,6 +95,8 @@ TEST_F(FileUserDefaultsTest, CreatesItsFolderAndStartsEmptyWithoutAFile) {
     EXPECT_FALSE(d.contains(QStringLiteral("k")));
     EXPECT_TRUE(d.set(QStringLiteral("k"), 5));
     EXPECT_EQ(defaults::FileUserDefaults(nestedPath).integer(QStringLiteral("k")), 5);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFileInfo(nestedPath).permissions() & others);  // the owner's only
 }
 
 TEST_F(FileUserDefaultsTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
