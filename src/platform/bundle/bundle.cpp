@@ -33,7 +33,9 @@ bool isPlainFolder(const QString& folder) {
     return std::all_of(parts.begin(), parts.end(), isPlainName);
 }
 
-std::optional<QString> existingFile(const QString& path) {
+std::optional<QString> existingFile(const QString& resources, const QString& relative) {
+    if (resources.isEmpty()) return std::nullopt;  // no resources folder, not the file system root
+    const QString path = resources + QLatin1Char('/') + relative;
     if (!QFileInfo(path).isFile()) return std::nullopt;
     return path;
 }
@@ -56,6 +58,13 @@ Bundle Bundle::forApplication() {
     return Bundle(info, resources);
 }
 
+Bundle Bundle::withInfo(json::Value info, QString resourcesPath) {
+    Bundle b;
+    b.resourcesPath_ = std::move(resourcesPath);
+    if (info.is_object()) b.info_ = std::move(info);
+    return b;
+}
+
 std::optional<json::Value> Bundle::infoValue(const QString& key) const {
     const auto it = info_.find(json::toUtf8(key));
     if (it == info_.end()) return std::nullopt;
@@ -71,18 +80,18 @@ std::optional<QString> Bundle::infoString(const QString& key) const {
 std::optional<QString> Bundle::pathForResource(const QString& name, const QString& type) const {
     const QString file = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     if (!isPlainName(file)) return std::nullopt;
-    return existingFile(resourcesPath_ + QLatin1Char('/') + file);
+    return existingFile(resourcesPath_, file);
 }
 
 std::optional<QString> Bundle::pathForResourceInFolder(const QString& name, const QString& type,
                                                        const QString& folder) const {
     const QString file = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     if (!isPlainName(file) || !isPlainFolder(folder)) return std::nullopt;
-    return existingFile(resourcesPath_ + QLatin1Char('/') + folder + QLatin1Char('/') + file);
+    return existingFile(resourcesPath_, folder + QLatin1Char('/') + file);
 }
 
 QStringList Bundle::resourcesInFolder(const QString& folder) const {
-    if (!isPlainFolder(folder)) return {};
+    if (resourcesPath_.isEmpty() || !isPlainFolder(folder)) return {};
     const QDir dir(resourcesPath_ + QLatin1Char('/') + folder);
     QStringList paths;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) paths.push_back(dir.filePath(name));

@@ -15,8 +15,11 @@ public:
 
     // The app's own: the information file from $QUENDERHOFS_INFO_FILE, else Info.json beside the program;
     // resources from $QUENDERHOFS_RESOURCES_DIR, else <program dir>/resources, else
-    // <program dir>/../share/quenderhofs-deli/resources.
+    // <program dir>/../share/quenderhofs-deli/resources. Needs the QCoreApplication for the program's folder.
     static Bundle forApplication();
+    // Information keys given directly (anything but an object gives no keys), e.g. for tests of the parts
+    // configured from them.
+    static Bundle withInfo(json::Value info, QString resourcesPath = {});
 
     std::optional<json::Value> infoValue(const QString& key) const;   // any JSON type
     std::optional<QString> infoString(const QString& key) const;      // only when the value is a string
@@ -33,9 +36,11 @@ public:
     const QString& resourcesPath() const { return resourcesPath_; }
 
 private:
+    Bundle() = default;
+
     QString infoPath_;
     QString resourcesPath_;
-    json::Value info_;  // always an object
+    json::Value info_ = json::Value::object();  // always an object
 };
 
 }  // namespace bundle

@@ -65,6 +65,18 @@ TEST_F(BundleTest, InformationKeysOfEveryType) {
     EXPECT_EQ(b.infoValue(QStringLiteral("absent")), std::nullopt);
 }
 
+TEST(Bundle, InformationGivenDirectly) {
+    const auto b = bundle::Bundle::withInfo(json::Value{{"OrderingAPIBaseURL", "https://x.example"}, {"n", 1}});
+    EXPECT_EQ(b.infoString(QStringLiteral("OrderingAPIBaseURL")), QStringLiteral("https://x.example"));
+    EXPECT_EQ(b.infoString(QStringLiteral("n")), std::nullopt);
+    // Without a resources folder nothing is found, not even files at the root of the file system.
+    EXPECT_EQ(b.pathForResource(QStringLiteral("tmp"), QString()), std::nullopt);
+    EXPECT_EQ(b.pathForResourceInFolder(QStringLiteral("hosts"), QString(), QStringLiteral("etc")), std::nullopt);
+    EXPECT_TRUE(b.resourcesInFolder(QStringLiteral("etc")).isEmpty());
+    EXPECT_EQ(bundle::Bundle::withInfo(json::Value::array({"OrderingAPIBaseURL"})).infoValue(QStringLiteral("OrderingAPIBaseURL")),
+              std::nullopt);
+}
+
 TEST_F(BundleTest, MissingOrMalformedInformationFileGivesNoKeys) {
     const bundle::Bundle missing(info, resources);
     EXPECT_EQ(missing.infoString(QStringLiteral("OrderingAPIBaseURL")), std::nullopt);
