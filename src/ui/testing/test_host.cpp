@@ -108,7 +108,7 @@ bool Found::isEnabled() const {
 
 bool Found::isVisible() const {
     const Element* e = element();
-    return e && e->visible;
+    return e && e->visible && e->opacity > 0 && (!e->clip || e->frame.intersects(*e->clip));
 }
 
 std::optional<int> Found::lineLimit() const {

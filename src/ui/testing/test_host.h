@@ -30,7 +30,7 @@ public:
     ResolvedFont font() const;
     Rect frame() const;
     bool isEnabled() const;
-    bool isVisible() const;
+    bool isVisible() const;           // on screen now: not scrolled away, clipped or transparent
     std::optional<int> lineLimit() const;
     int lineCount() const;            // text: lines laid out
     Role role() const;
@@ -68,7 +68,8 @@ public:
     void advance(rt::Duration d);
     void resize(Size window);
 
-    // Exactly one visible match, else a test failure and an empty reference.
+    // Exactly one match among the views that exist for a person (everything laid out, except lazy rows not
+    // yet scrolled near and views hidden from accessibility), else a test failure and an empty reference.
     Found find(const Query& q);
     std::optional<Found> query(const Query& q);
     std::vector<Found> findAll(const Query& q);

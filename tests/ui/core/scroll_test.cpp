@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ui/testing/test_host.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace ui;
+
+std::vector<View> rows(int n, std::set<int>* shown = nullptr, double height = 50) {
+    std::vector<View> out;
+    for (int i = 0; i < n; ++i) {
+        View row = Text(QString("row %1").arg(i)).frame(std::nullopt, height).maxWidth();
+        if (shown)
+            row = row.onAppear([shown, i] { shown->insert(i); }).onDisappear([shown, i] { shown->erase(i); });
+        out.push_back(row.id(QString::number(i)));
+    }
+    return out;
+}
+
+TEST(Scroll, ReaderScrollsAKeyedChildToTheTopAfterTheStateChange) {
+    auto expanded = std::make_shared<bool>(false);
+    TestHost host(
+        [expanded] {
+            return ScrollViewReader([expanded](const ScrollProxy& proxy) {
+                std::vector<View> content = rows(20);
+                content.insert(content.begin(), Button("Go", [expanded, proxy] {
+                                                     *expanded = true;
+                                                     proxy.scrollTo("12", UnitPoint::top());
+                                                 }));
+                content.push_back(*expanded ? Text("extra").frame(std::nullopt, 300) : Empty());
+                return ScrollView(VStack(HAlign::leading, 0, std::move(content)));
+            });
+        },
+        {390, 400});
+    host.tap(byText("Go"));
+    host.tree().setNeedsRebuild();  // the flag is plain data here; a screen would publish it
+    host.settle();
+    const Rect viewport = host.find(byRole(Role::scrollView)).frame();
+    EXPECT_DOUBLE_EQ(host.find(byKey("12")).frame().y, viewport.y);
+    EXPECT_FALSE(host.find(byText("row 0")).isVisible());
+}
+
+TEST(Scroll, ScrollingToTheEndIsClampedAndMinimalScrollShowsTheChildWhole) {
+    auto proxyHolder = std::make_shared<ScrollProxy>();
+    TestHost host(
+        [proxyHolder] {
+            return ScrollViewReader([proxyHolder](const ScrollProxy& proxy) {
+                *proxyHolder = proxy;
+                return ScrollView(VStack(HAlign::leading, 0, rows(20)));
+            });
+        },
+        {390, 400});
+    proxyHolder->scrollTo("19", UnitPoint::top());
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("19")).frame().maxY(), 400);  // 1000 tall content, 400 viewport
+    proxyHolder->scrollTo("2");
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("2")).frame().y, 0);
+    proxyHolder->scrollTo("8");  // already whole on screen: nothing moves
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("2")).frame().y, 0);
+    proxyHolder->scrollTo("12");  // below: the least scrolling that shows it whole
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("12")).frame().maxY(), 400);
+}
+
+TEST(Scroll, LazyChildrenAppearAndDisappearWithTheViewport) {
+    std::set<int> shown;
+    TestHost host([&] { return ScrollView(LazyVStack(HAlign::leading, 0, rows(100, &shown))); }, {390, 400});
+    EXPECT_EQ(shown, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    host.scroll(byRole(Role::scrollView), 1000);  // rows 20..27 now
+    EXPECT_EQ(shown, (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27}));
+    host.scroll(byRole(Role::scrollView), 25);
+    EXPECT_EQ(*shown.begin(), 20);
+    EXPECT_EQ(*shown.rbegin(), 28);
+    // Only what is on screen is painted.
+    int texts = 0;
+    for (const auto& c : host.displayList().commands) texts += std::holds_alternative<TextRun>(c);
+    EXPECT_EQ(texts, 9);
+}
+
+TEST(Scroll, PositionBindingFollowsTheTopChildBothWays) {
+    auto position = std::make_shared<std::optional<QString>>();
+    TestHost host([position] { return ScrollView(VStack(HAlign::leading, 0, rows(30)), Binding<std::optional<QString>>::box(position)); },
+                  {390, 400});
+    EXPECT_EQ(*position, QString("0"));
+    host.scroll(byRole(Role::scrollView), 260);
+    EXPECT_EQ(*position, QString("5"));
+    *position = QString("20");
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("20")).frame().y, 0);
+}
+
+TEST(Scroll, DraggingScrollsAndDoesNotTapWhatWasUnderTheFinger) {
+    int taps = 0;
+    TestHost host([&] {
+        std::vector<View> content = rows(30);
+        content.insert(content.begin(), Button("Top", [&] { ++taps; }).frame(std::nullopt, 50));
+        return ScrollView(VStack(HAlign::leading, 0, std::move(content)));
+    }, {390, 400});
+    ViewTree& tree = host.tree();
+    const Point on = {10, 25};
+    const std::uint64_t scroller = host.find(byRole(Role::scrollView)).element()->id;
+    tree.pointer(PointerPhase::press, on);
+    tree.pointer(PointerPhase::move, {10, 15});
+    tree.pointer(PointerPhase::move, {10, -75});
+    tree.pointer(PointerPhase::release, {10, -75});
+    host.settle();
+    EXPECT_EQ(taps, 0);
+    EXPECT_DOUBLE_EQ(tree.scrollOffset(scroller).y, 100);  // the content follows the finger
+    host.scrollToTop(byRole(Role::scrollView));
+    tree.pointer(PointerPhase::press, on);
+    tree.pointer(PointerPhase::release, on);
+    host.settle();
+    EXPECT_EQ(taps, 1);
+    // The wheel scrolls the scroll view under the pointer.
+    EXPECT_TRUE(tree.scroll({195, 200}, 0, 40));
+    host.settle();
+    EXPECT_DOUBLE_EQ(tree.scrollOffset(scroller).y, 40);
+}
+
+}  // namespace
