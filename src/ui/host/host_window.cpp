@@ -54,6 +54,9 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent), tree_(std::make_uniqu
     setMouseTracking(false);
     setMinimumSize(200, 300);
     resize(kDefaultWidth, kDefaultHeight);
+    // The window itself holds the keyboard focus until a field asks for it; otherwise Qt would hand it to the
+    // first editor when the window activates, focusing a field nobody tapped.
+    setFocus(Qt::OtherFocusReason);
     tree_->setNeedsUpdateHandler([this] { scheduleUpdate(); });
     if (!tree_->rootEnvironment().openURL)
         tree_->rootEnvironment().openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -213,25 +216,20 @@ void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
     }
 }
 
-// What of the field a person can see: inside its scroll views and clips, and not under a sheet, menu or alert
-// presented above its own layer. Window coordinates.
+// What of the field a person can see, in window coordinates: inside its scroll views and clips, and only in
+// the topmost layer. Every presented layer (sheet, menu, alert) is drawn over a dimmed window, so an editor of
+// a lower layer hides and the painted list shows its text, dimmed like everything else there.
 QRegion HostWindow::visibleRegion(const TextFieldInfo& field) const {
     const Element* element = tree_->find(field.id);
     if (element && !element->visible) return {};
     QRectF rect = qtRect(field.frame);
     if (element && element->clip) rect = rect.intersected(qtRect(*element->clip));
-    QRegion region(rect.toAlignedRect());
-    if (!element) return region;
-
-    const Element* top = element;
-    while (top->parent) top = top->parent;
-    const auto& layers = tree_->layers();
-    bool above = false;
-    for (const Element* layer : layers) {
-        if (above && layer) region -= QRegion(qtRect(layer->frame).toAlignedRect());
-        if (layer == top) above = true;
+    if (element && !tree_->layers().empty()) {
+        const Element* layer = element;
+        while (layer->parent) layer = layer->parent;
+        if (layer != tree_->layers().back()) return {};
     }
-    return region;
+    return QRegion(rect.toAlignedRect());
 }
 
 void HostWindow::syncEditors() {
