@@ -218,8 +218,10 @@ bool ViewTree::activate(std::uint64_t elementId) {
         return true;
     }
     if (!e->activate) return false;
-    auto action = e->activate;  // the action may rebuild nothing now, but keep it alive regardless
+    auto action = e->activate;  // a copy: the action may rebuild the tree that holds it
     action();
+    // What a tap changes may live outside any published value (a plain binding): rebuild regardless.
+    impl_->markDirty();
     return true;
 }
 

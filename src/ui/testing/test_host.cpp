@@ -20,17 +20,28 @@ const Element* layerOf(const Element* e) {
     return e;
 }
 
+bool acts(const Element* e) {
+    switch (e->kind) {
+    case NodeKind::button:
+    case NodeKind::link:
+    case NodeKind::toggle:
+    case NodeKind::textField:
+    case NodeKind::tapGesture:
+        return true;  // disabled ones too, so that tapping one is reported as tapping something disabled
+    default:
+        return bool(e->activate);
+    }
+}
+
 // The element a tap on `e` reaches: itself when it acts, else the nearest enclosing one that does, else the
 // first one inside it.
 const Element* actingElement(const Element* e) {
     for (const Element* p = e; p; p = p->parent)
-        if (p->activate || p->kind == NodeKind::textField) return p;
-    std::vector<const Element*> stack{e};
-    while (!stack.empty()) {
-        const Element* c = stack.front();
-        stack.erase(stack.begin());
-        if (c->activate || c->kind == NodeKind::textField) return c;
-        for (const Element* k : c->children) stack.push_back(k);
+        if (acts(p)) return p;
+    std::vector<const Element*> queue{e};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (acts(queue[i])) return queue[i];
+        for (const Element* k : queue[i]->children) queue.push_back(k);
     }
     return nullptr;
 }
