@@ -63,7 +63,7 @@ protected:
         const auto echo = [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + " " + req.body, "text/plain");
         };
-        routes.Post("/echo", echo).Put("/echo", echo);
+        routes.Get("/echo", echo).Post("/echo", echo).Put("/echo", echo);
         routes.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
             res.set_content(R"({"error":{"code":"c","message":"m"}})", "application/json");
@@ -91,9 +91,14 @@ protected:
         routes.Get("/new", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("moved here", "text/plain");
         });
-        routes.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const auto redirect = [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
             res.set_header("Location", req.get_param_value("to"));
+        };
+        routes.Get(R"(/redirect/(\d+))", redirect).Post(R"(/redirect/(\d+))", redirect);
+        routes.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/loop");
         });
         ASSERT_TRUE(server.start());
 
@@ -258,15 +263,43 @@ TEST_F(QtTransportTest, DestroyingTheTransportEndsRequestsInFlight) {
 TEST_F(QtTransportTest, SameOriginRedirectsAreFollowedWithTheirHeaders) {
     const QString absolute = server.baseURL().toString() + QStringLiteral("/new");
     for (const auto& [status, to] : {std::pair{302, QStringLiteral("/new")}, std::pair{301, absolute},
-                                     std::pair{307, QStringLiteral("../new")}, std::pair{308, absolute}}) {
+                                     std::pair{303, QStringLiteral("/new")}, std::pair{307, QStringLiteral("../new")},
+                                     std::pair{308, absolute}}) {
         SCOPED_TRACE(status);
+        server.clearReceivedRequests();
         const auto result = send(transport, redirect(status, to));
         ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
         EXPECT_EQ(result->status, 200);
         EXPECT_EQ(result->body, "moved here");
-        EXPECT_EQ(server.receivedRequests().last().path, "/new");
-        EXPECT_EQ(server.receivedRequests().last().header("Authorization"), "Bearer secret-token");
+        const auto received = server.receivedRequests();
+        ASSERT_EQ(received.size(), 2) << "one request per hop";
+        EXPECT_EQ(received[1].path, "/new");
+        EXPECT_EQ(received[1].header("Authorization"), "Bearer secret-token");
     }
+}
+
+TEST_F(QtTransportTest, RedirectsKeepOrDropTheMethodAsTheStatusSays) {
+    for (const auto& [status, answer] : {std::pair{303, "GET "}, std::pair{302, "GET "}, std::pair{307, "POST {}"},
+                                         std::pair{308, "POST {}"}}) {
+        SCOPED_TRACE(status);
+        net::HTTPRequest r = redirect(status, QStringLiteral("/echo"));
+        r.method = "POST";
+        r.body = "{}";
+        r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        const auto result = send(transport, r);
+        ASSERT_TRUE(result.has_value()) << result.error().detail.toStdString();
+        EXPECT_EQ(result->body, answer);
+        const auto last = server.receivedRequests().last();
+        EXPECT_EQ(last.header("Content-Type").isNull(), QByteArray(answer).startsWith("GET"));
+        EXPECT_EQ(last.header("Authorization"), "Bearer secret-token");
+    }
+}
+
+TEST_F(QtTransportTest, EndlessRedirectsEndAsUnreachable) {
+    const auto result = send(transport, request("/loop"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::unreachable);
+    EXPECT_EQ(server.receivedRequests().size(), 17) << "the request and sixteen redirects";
 }
 
 TEST_F(QtTransportTest, CrossOriginRedirectsAreRefusedAndTheTokenStaysHome) {
