@@ -1,5 +1,6 @@
 #include "platform/net/qt_transport.h"
 
+#include "platform/runtime/manual_executor.h"
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task_handle.h"
@@ -48,6 +49,10 @@ httplib::Server::Handler streaming(testsupport::HttpsServer& server, std::size_t
                 return true;
             });
     };
+}
+
+rt::Task<void> sendInto(net::Transport& transport, net::HTTPRequest r, std::optional<net::TransportResult>* out) {
+    *out = co_await transport.send(std::move(r));
 }
 
 // One server with every route the tests use, and a second one on another port (another origin). Both are
@@ -199,6 +204,23 @@ TEST_F(QtTransportTest, TimeOutCoversTheWholeExchange) {
     }
 }
 
+TEST_F(QtTransportTest, TheDeadlineRunsOnTheClockOfTheTasksExecutor) {
+    rt::ManualExecutor manual;
+    std::optional<net::TransportResult> result;
+    rt::TaskHandle handle = rt::spawn(manual, sendInto(transport, request("/silent", 60s), &result));
+    manual.runUntilIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+    manual.advance(59s);
+    QTest::qWait(20);
+    manual.runUntilIdle();
+    EXPECT_FALSE(handle.isDone()) << "59 of 60 virtual seconds";
+    manual.advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { manual.runUntilIdle(); return handle.isDone(); }, 2000));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error().kind, Kind::timedOut);
+}
+
 TEST_F(QtTransportTest, ClosedPortIsUnreachable) {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -222,9 +244,6 @@ TEST_F(QtTransportTest, UntrustedCertificateIsUnreachable) {
     EXPECT_TRUE(server.receivedRequests().isEmpty()) << "nothing was sent over an untrusted connection";
 }
 
-rt::Task<void> sendInto(net::Transport& transport, net::HTTPRequest r, std::optional<net::TransportResult>* out) {
-    *out = co_await transport.send(std::move(r));
-}
 
 TEST_F(QtTransportTest, CancellationAbortsTheRequestAndSurfacesAsCancelled) {
     std::optional<net::TransportResult> result;
