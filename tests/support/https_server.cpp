@@ -18,6 +18,9 @@ HttpsServer::HttpsServer() {
                                                    pkiFile("server.key").toLocal8Bit().constData());
     // Without it every keep-alive request stalls for tens of milliseconds.
     server_->set_tcp_nodelay(true);
+    // An idle kept-alive connection holds stop() until its keep-alive time-out ends, for as long as the client
+    // lives: keep connections only for requests that follow at once.
+    server_->set_keep_alive_timeout(0);
     // Recorded just before the answer is written, so a client that has its answer finds its request here.
     server_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         ReceivedRequest received;
