@@ -110,8 +110,9 @@ rt::Task<TransportResult> sendOnce(QNetworkAccessManager& manager, const HTTPReq
     // Followed here, not by Qt: Qt's own following re-sent the redirecting request now and then.
     qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
-                               ? manager.get(qrequest)
+    // GET and HEAD through their own calls: Qt knows that a HEAD answer has no body only then.
+    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty() ? manager.get(qrequest)
+                           : request.method == "HEAD"                         ? manager.head(qrequest)
                                : manager.sendCustomRequest(qrequest, request.method, request.body);
     AbortIfAbandoned guard{reply};
     exchange->reply = reply;
@@ -124,11 +125,14 @@ rt::Task<TransportResult> sendOnce(QNetworkAccessManager& manager, const HTTPReq
             reply->abort();
         }
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopIfTooLarge] {
-        // A declared length over the cap fails before any of the body is read.
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid()) stopIfTooLarge(length.toLongLong());
-    });
+    // A declared length over the cap fails before any of the body is read (a HEAD answer declares a body it
+    // does not carry).
+    if (request.method != "HEAD") {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopIfTooLarge] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid()) stopIfTooLarge(length.toLongLong());
+        });
+    }
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [stopIfTooLarge](qint64 received, qint64) { stopIfTooLarge(received); });
     QObject::connect(reply, &QNetworkReply::readyRead, reply,

@@ -358,6 +358,13 @@ TEST_F(QtTransportTest, BodiesUpToTheCapPassAndLargerOnesFail) {
             EXPECT_EQ(result.error().kind, Kind::responseTooLarge);
         }
     }
+
+    net::HTTPRequest head = request(QStringLiteral("/bytes/5000000"));
+    head.method = "HEAD";
+    const auto result = send(capped, head);
+    ASSERT_TRUE(result.has_value()) << "a HEAD answer declares a length but carries no body";
+    EXPECT_EQ(result->status, 200);
+    EXPECT_TRUE(result->body.isEmpty());
 }
 
 TEST_F(QtTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
