@@ -1,0 +1,131 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "model/cart_line.h"
+#include "model/pickup_availability.h"
+#include "platform/json/value.h"
+#include "platform/net/transport.h"
+#include "platform/net/url_building.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/task.h"
+#include "service/api_client_error.h"
+#include "service/app_link_route.h"
+#include "storage/site_content.h"
+
+namespace bundle {
+class Bundle;
+}
+
+// The client of the deli's ordering service: a plain value holding the configured base URLs and the transport it
+// sends through (owned elsewhere, and it must outlive every operation). It keeps no state between calls; every
+// operation fails with exactly one APIClientError, or with rt::Cancelled when its task is cancelled.
+class APIClient {
+public:
+    // Wire records; each group is defined in its own header, all included at the end of this one.
+    struct ErrorEnvelope;
+    struct RemoteConfiguration;
+    struct Ordering;
+    struct RemoteItem;
+    struct RemoteMenu;
+    struct MenuResult;
+    struct PickupSlotWire;
+    struct PickupSlotsEnvelope;
+    struct QuoteLineRequest;
+    struct QuoteRequest;
+    struct QuoteResponse;
+    struct CheckoutRequest;
+    struct CheckoutResponse;
+    struct RemoteOrder;
+    struct OrderEnvelope;
+    struct NotificationPreferenceRequest;
+    struct NotificationChannelResult;
+
+    static constexpr std::chrono::seconds getTimeout{10};
+    static constexpr std::chrono::seconds sendTimeout{15};  // POST and PUT
+    // The deli's own site, for page links when the configuration names no public web base.
+    static constexpr std::u16string_view defaultPublicWebBaseURL = u"https://www.quenderhofsdeli.com/";
+
+    // Not configured: every operation fails with notConfigured, and only the default site is known.
+    APIClient() = default;
+    // From the information file's OrderingAPIBaseURL and PublicWebBaseURL (text values only).
+    APIClient(const bundle::Bundle& bundle, net::Transport& transport);
+    // From the two configuration texts as the information file would give them.
+    APIClient(const std::optional<QString>& orderingAPIBaseURL, const std::optional<QString>& publicWebBaseURL,
+              net::Transport* transport);
+
+    const std::optional<QUrl>& baseURL() const { return baseURL_; }  // its path always ends "/api"
+    const std::optional<QUrl>& publicWebBaseURL() const { return publicWebBaseURL_; }
+    const std::optional<QUrl>& verifiedAppLinkBaseURL() const { return verifiedAppLinkBaseURL_; }
+    bool isConfigured() const { return baseURL_.has_value(); }
+
+    // The URL of one of the deli's public pages ("story.html"); only the last piece of the path counts.
+    QUrl publicWebURL(QStringView path) const;
+    // A published asset on the service's own origin under "/api/site-assets/", or nothing.
+    std::optional<QUrl> siteAssetURL(const std::optional<QString>& reference) const;
+    // What an incoming link asks for, or nothing when it is not one of the app's links. Works on the raw text,
+    // because the rules are about the link as written.
+    std::optional<AppLinkRoute> appLinkRoute(QStringView url) const;
+
+    static std::optional<QUrl> normalizedServiceURL(QStringView text);
+    static std::optional<QUrl> normalizedSiteURL(QStringView text);
+
+    rt::Task<ServiceResult<RemoteConfiguration>> fetchConfiguration() const;
+    rt::Task<ServiceResult<MenuResult>> fetchMenu() const;
+    rt::Task<ServiceResult<SiteContentEnvelope>> fetchSiteContent() const;
+    rt::Task<ServiceResult<PickupAvailability>> fetchPickupSlots(const QString& date, std::int64_t itemCount,
+                                                                 std::int64_t complexityUnits) const;
+    rt::Task<ServiceResult<QuoteResponse>> createQuote(const QList<CartLine>& lines,
+                                                       std::optional<Date> requestedPickupAt) const;
+    rt::Task<ServiceResult<CheckoutResponse>> createCheckout(const QString& quoteID, const QString& idempotencyKey,
+                                                             const QString& pickupName,
+                                                             const std::optional<QString>& email,
+                                                             const std::optional<QString>& phone) const;
+    rt::Task<ServiceResult<RemoteOrder>> fetchOrder(const QString& id, const QString& lookupToken) const;
+    rt::Task<ServiceResult<NotificationChannelResult>> updateNotificationPreferences(
+        const QString& orderID, const QString& lookupToken, bool pushReady,
+        const std::optional<QString>& pushDestination) const;
+
+private:
+    using Request = std::expected<net::HTTPRequest, APIClientError>;
+
+    Request getJSON(QStringView path, const std::optional<QString>& bearerToken,
+                    const QList<net::QueryItem>& queryItems) const;
+    Request postJSON(QStringView path, const json::Value& body) const;
+    Request putJSON(QStringView path, const QString& bearerToken, const json::Value& body) const;
+    std::optional<QUrl> endpoint(QStringView path) const;
+
+    // The one place the network is touched: performs the request once and gives the parsed body of a 2xx
+    // answer, or the error every other outcome maps to.
+    static rt::Task<ServiceResult<json::Value>> send(net::Transport* transport, Request request);
+
+    // Sends, then decodes the answer; a decoder that gives nothing makes the answer unreadable. Everything the
+    // task needs is held by value, so the client may go away while it runs; the transport may not.
+    template <class T, class Decode>
+    static rt::Task<ServiceResult<T>> sendAndDecode(net::Transport* transport, Request request, Decode decode) {
+        ServiceResult<json::Value> body = co_await send(transport, std::move(request));
+        if (!body) co_return std::unexpected(body.error());
+        std::optional<T> value = decode(*body);
+        if (!value) co_return std::unexpected(APIClientError::invalidResponse());
+        co_return std::move(*value);
+    }
+
+    std::optional<QUrl> baseURL_;
+    std::optional<QUrl> publicWebBaseURL_;
+    std::optional<QUrl> verifiedAppLinkBaseURL_;
+    net::Transport* transport_ = nullptr;
+};
+
+#include "service/checkout_records.h"
+#include "service/error_envelope.h"
+#include "service/menu_records.h"
+#include "service/order_records.h"
+#include "service/pickup_records.h"

@@ -1,0 +1,84 @@
+#include "service/api_client.h"
+
+#include "platform/net/percent_encoding.h"
+#include "platform/net/url_parts.h"
+#include "platform/text/graphemes.h"
+#include "platform/text/trimming.h"
+
+namespace {
+
+constexpr qsizetype maxAssetReferenceLength = 2048;
+const QString siteAssetsPrefix = QStringLiteral("/api/site-assets/");
+
+// Trims whitespace and newlines, then every "/" from both ends, and reads what is left as a plain https base:
+// a host, and no user, password, query or fragment.
+std::optional<net::URLParts> baseURLParts(QStringView text) {
+    QString trimmed = text::trimmed(text);
+    qsizetype start = 0;
+    qsizetype end = trimmed.size();
+    while (start < end && trimmed[start] == u'/') ++start;
+    while (end > start && trimmed[end - 1] == u'/') --end;
+    if (start == end) return std::nullopt;
+    std::optional<net::URLParts> parts = net::parseURLParts(QStringView(trimmed).mid(start, end - start));
+    if (!parts || !parts->hasHost() || parts->user || parts->password || parts->query || parts->fragment)
+        return std::nullopt;
+    return parts;
+}
+
+std::optional<QUrl> httpsOnly(const net::URLParts& parts) {
+    if (parts.scheme != u"https") return std::nullopt;
+    return net::makeURL(parts);
+}
+
+}  // namespace
+
+std::optional<QUrl> APIClient::normalizedServiceURL(QStringView text) {
+    std::optional<net::URLParts> parts = baseURLParts(text);
+    if (!parts) return std::nullopt;
+    if (!parts->path.endsWith(u"/api")) parts->path += u"/api";
+    return httpsOnly(*parts);
+}
+
+std::optional<QUrl> APIClient::normalizedSiteURL(QStringView text) {
+    const std::optional<net::URLParts> parts = baseURLParts(text);
+    if (!parts) return std::nullopt;
+    return httpsOnly(*parts);
+}
+
+QUrl APIClient::publicWebURL(QStringView path) const {
+    const QList<QStringView> pieces = path.split(u'/', Qt::SkipEmptyParts);
+    const QStringView page = pieces.isEmpty() ? QStringView() : pieces.last();
+    const QUrl base = publicWebBaseURL_.value_or(QUrl(QString::fromUtf16(defaultPublicWebBaseURL.data(),
+                                                                          qsizetype(defaultPublicWebBaseURL.size()))));
+    if (page.isEmpty()) return base;
+    return net::appendingPathComponent(base, page);
+}
+
+std::optional<QUrl> APIClient::siteAssetURL(const std::optional<QString>& reference) const {
+    if (!reference || !baseURL_) return std::nullopt;
+    const QString trimmed = text::trimmed(*reference);
+    if (trimmed.isEmpty()) return std::nullopt;
+    if (trimmed.size() > maxAssetReferenceLength && text::graphemeCount(trimmed) > maxAssetReferenceLength)
+        return std::nullopt;
+
+    if (trimmed.startsWith(u'/')) {
+        // A path on the service's own origin; it is given decoded, so every character a path may not hold is
+        // escaped, "?" and "#" included.
+        net::URLParts parts;
+        parts.scheme = baseURL_->scheme();
+        parts.host = baseURL_->host(QUrl::FullyEncoded);
+        if (baseURL_->port() >= 0) parts.port = QString::number(baseURL_->port());
+        parts.path = net::percentEncoded(trimmed, net::pathAllowed);
+        if (!trimmed.startsWith(siteAssetsPrefix)) return std::nullopt;
+        return net::makeURL(parts);
+    }
+
+    const std::optional<net::URLParts> parts = net::parseURLParts(trimmed);
+    if (!parts || parts->user || parts->password || parts->query || parts->fragment) return std::nullopt;
+    if (!parts->scheme || parts->scheme->toLower() != baseURL_->scheme().toLower()) return std::nullopt;
+    if (!parts->host || parts->host->toLower() != baseURL_->host(QUrl::FullyEncoded).toLower()) return std::nullopt;
+    if (parts->portNumber().value_or(-1) != baseURL_->port()) return std::nullopt;  // -1: none written
+    const QString decodedPath = QUrl::fromPercentEncoding(parts->path.toUtf8());
+    if (!decodedPath.startsWith(siteAssetsPrefix)) return std::nullopt;
+    return net::makeURL(*parts);
+}

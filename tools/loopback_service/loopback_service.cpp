@@ -1,0 +1,680 @@
+#include "loopback_service/loopback_service.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "loopback_service/service_time.h"
+
+namespace loopback {
+
+using nlohmann::json;
+using Clock = std::chrono::system_clock;
+
+Fault Fault::delayed(std::string method, std::string path, std::chrono::milliseconds delay) {
+    Fault f;
+    f.kind = Kind::delay;
+    f.method = std::move(method);
+    f.path = std::move(path);
+    f.delay = delay;
+    return f;
+}
+
+Fault Fault::errorEnvelope(std::string method, std::string path, int status, const std::string& code,
+                           const std::string& message) {
+    return rawBody(std::move(method), std::move(path), status,
+                   json{{"error", {{"code", code}, {"message", message}}}}.dump());
+}
+
+Fault Fault::rawBody(std::string method, std::string path, int status, std::string body, std::string contentType) {
+    Fault f;
+    f.kind = Kind::answer;
+    f.method = std::move(method);
+    f.path = std::move(path);
+    f.status = status;
+    f.body = std::move(body);
+    f.contentType = std::move(contentType);
+    return f;
+}
+
+Fault Fault::dropConnection(std::string method, std::string path) {
+    Fault f;
+    f.kind = Kind::drop;
+    f.method = std::move(method);
+    f.path = std::move(path);
+    return f;
+}
+
+Fault Fault::redirect(std::string method, std::string path, std::string location, int status) {
+    Fault f;
+    f.kind = Kind::redirect;
+    f.method = std::move(method);
+    f.path = std::move(path);
+    f.location = std::move(location);
+    f.status = status;
+    return f;
+}
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(),
+                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); }))
+            return value;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr long long taxBasisPoints = 1025;  // Chicago's restaurant tax, 10.25 %
+constexpr auto checkoutLifetime = std::chrono::minutes(30);
+
+struct Quote {
+    std::string id;
+    long long subtotalCents = 0;
+    long long taxCents = 0;
+    long long prepMinutes = 0;
+};
+
+struct Order {
+    OrderSnapshot snapshot;
+    long long promisedMinutes = 0;
+    Clock::time_point checkoutExpiresAt;
+};
+
+struct Checkout {
+    std::string fingerprint;  // what the key was first used for
+    std::string orderID;
+};
+
+void sendJSON(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void sendError(httplib::Response& res, int status, const std::string& code, const std::string& message) {
+    sendJSON(res, status, json{{"error", {{"code", code}, {"message", message}}}});
+}
+
+std::optional<json> parseObject(const std::string& body) {
+    json value = json::parse(body, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> stringMember(const json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string randomHex(std::mt19937_64& random, int digits, bool upper) {
+    static constexpr char lower[] = "0123456789abcdef";
+    static constexpr char capital[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < digits; ++i) out += (upper ? capital : lower)[random() % 16];
+    return out;
+}
+
+std::string bearerToken(const httplib::Request& req) {
+    const std::string value = req.get_header_value("Authorization");
+    static const std::string prefix = "Bearer ";
+    return value.rfind(prefix, 0) == 0 ? value.substr(prefix.size()) : std::string();
+}
+
+}  // namespace
+
+struct LoopbackService::State {
+    Options options;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    int port = -1;
+
+    mutable std::mutex mutex;
+    std::mt19937_64 random{std::random_device{}()};
+    std::vector<Fault> faults;
+    std::vector<RecordedRequest> requests;
+    json menuItems = defaultMenuItems();
+    std::string menuRevision = "menu-1";
+    bool checkoutEnabled = true;
+    bool acceptingOrders = true;
+    long long prepMinutes = 15;
+    json siteContent = defaultSiteContent();
+    std::map<std::string, std::pair<std::string, std::string>> assets;  // name -> bytes, content type
+    std::map<std::string, Quote> quotes;
+    std::map<std::string, Checkout> checkouts;  // by idempotency key
+    std::map<std::string, Order> orders;
+    std::vector<std::string> orderOrder;
+    long long quoteCounter = 0;
+
+    std::string origin() const { return "https://" + options.host + ":" + std::to_string(port); }
+
+    // Sleeps in short steps so that stopping the service never waits for a scripted delay.
+    void sleepUnlessStopping(std::chrono::milliseconds duration) const {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (!stopping && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(5), end - std::chrono::steady_clock::now()));
+    }
+
+    std::optional<Fault> takeFault(const httplib::Request& req) {
+        const std::lock_guard lock(mutex);
+        for (auto it = faults.begin(); it != faults.end(); ++it) {
+            if ((!it->method.empty() && it->method != req.method) || (!it->path.empty() && it->path != req.path))
+                continue;
+            Fault fault = *it;
+            if (it->times > 0 && --it->times == 0) faults.erase(it);
+            return fault;
+        }
+        return std::nullopt;
+    }
+
+    void record(const httplib::Request& req) {
+        RecordedRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        if (const auto q = req.target.find('?'); q != std::string::npos) r.query = req.target.substr(q + 1);
+        for (const auto& [key, value] : req.headers) r.headers.emplace_back(key, value);
+        r.body = req.body;
+        const std::lock_guard lock(mutex);
+        requests.push_back(std::move(r));
+    }
+
+    httplib::Server::HandlerResponse preRoute(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        const std::optional<Fault> fault = takeFault(req);
+        if (!fault) return httplib::Server::HandlerResponse::Unhandled;
+        sleepUnlessStopping(fault->delay);
+        switch (fault->kind) {
+        case Fault::Kind::delay:
+            return httplib::Server::HandlerResponse::Unhandled;
+        case Fault::Kind::answer:
+            res.status = fault->status;
+            res.set_content(fault->body, fault->contentType.c_str());
+            break;
+        case Fault::Kind::drop:
+            // Promise a body, send a piece of it, then give up: the client sees the connection end mid-answer.
+            res.status = 200;
+            res.set_content_provider(4096, "application/json",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) sink.write("{\"order\":", 9);
+                                         return false;
+                                     });
+            break;
+        case Fault::Kind::redirect:
+            res.set_redirect(fault->location, fault->status);
+            break;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
+    void routes();
+    json orderJSON(const Order& order) const;
+    Order* authorisedOrder(const httplib::Request& req, httplib::Response& res);
+    void quote(const httplib::Request& req, httplib::Response& res);
+    void checkout(const httplib::Request& req, httplib::Response& res);
+    void pickupSlots(const httplib::Request& req, httplib::Response& res);
+    void notifications(const httplib::Request& req, httplib::Response& res);
+    void paymentPage(const httplib::Request& req, httplib::Response& res);
+    void paymentAnswer(const httplib::Request& req, httplib::Response& res, bool confirmed);
+};
+
+json LoopbackService::State::orderJSON(const Order& order) const {
+    const OrderSnapshot& o = order.snapshot;
+    json body{{"id", o.id},
+              {"status", o.status},
+              {"payment_status", o.paymentStatus},
+              {"subtotal_cents", o.subtotalCents},
+              {"tax_cents", o.taxCents},
+              {"total_cents", o.totalCents},
+              {"refunded_cents", o.refundedCents},
+              {"promised_minutes", order.promisedMinutes},
+              {"pickup_name", o.pickupName}};
+    // The payment page is offered only while the payment is open.
+    if (o.status == "pending_payment") {
+        body["checkout_url"] = origin() + "/pay/" + o.id;
+        body["checkout_expires_at"] = formatTime(order.checkoutExpiresAt);
+    }
+    return body;
+}
+
+// The order named in the path, when the request carries its lookup token; otherwise the refusal is written.
+Order* LoopbackService::State::authorisedOrder(const httplib::Request& req,
+                                                      httplib::Response& res) {
+    const auto it = orders.find(req.matches[1]);
+    if (it == orders.end()) {
+        sendError(res, 404, "order_not_found", "We could not find that order.");
+        return nullptr;
+    }
+    if (bearerToken(req) != it->second.snapshot.lookupToken) {
+        sendError(res, 401, "invalid_lookup_token", "This order link is not valid on this device.");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void LoopbackService::State::quote(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<json> body = parseObject(req.body);
+    if (!body || stringMember(*body, "fulfillment") != "pickup" || !body->contains("items") ||
+        !(*body)["items"].is_array())
+        return sendError(res, 400, "invalid_request", "The order request could not be read.");
+    const std::lock_guard lock(mutex);
+    if (!acceptingOrders || !checkoutEnabled)
+        return sendError(res, 503, "checkout_disabled", "Online ordering is paused right now.");
+    const json& lines = (*body)["items"];
+    if (lines.empty()) return sendError(res, 422, "empty_bag", "Add something to your bag first.");
+
+    long long subtotal = 0;
+    for (const json& line : lines) {
+        const std::optional<std::string> itemID = line.is_object() ? stringMember(line, "menu_item_id") : std::nullopt;
+        const auto item = std::find_if(menuItems.begin(), menuItems.end(), [&](const json& candidate) {
+            return itemID && candidate.value("id", std::string()) == *itemID;
+        });
+        if (item == menuItems.end()) return sendError(res, 422, "unknown_item", "An item in your bag is no longer on the menu.");
+        if (item->value("sold_out", false))
+            return sendError(res, 409, "item_sold_out", item->value("name", std::string()) + " is sold out.");
+        const json quantity = line.value("quantity", json());
+        if (!quantity.is_number_integer() || quantity.get<long long>() < 1 || quantity.get<long long>() > 20)
+            return sendError(res, 422, "invalid_quantity", "Each line needs a quantity from 1 to 20.");
+        if (!line.contains("option_ids") || !line["option_ids"].is_array() || !line.contains("note") ||
+            !line["note"].is_string())
+            return sendError(res, 400, "invalid_request", "The order request could not be read.");
+        long long unit = item->value("base_price_cents", 0LL);
+        for (const json& optionID : line["option_ids"]) {
+            std::optional<long long> delta;
+            for (const json& group : item->value("option_groups", json::array()))
+                for (const json& option : group.value("options", json::array()))
+                    if (!delta && optionID.is_string() && option.value("id", std::string()) == optionID.get<std::string>())
+                        delta = option.value("price_delta_cents", 0LL);
+            if (!delta) return sendError(res, 422, "unknown_option", "A choice in your bag is no longer offered.");
+            unit += *delta;
+        }
+        subtotal += std::max(0LL, unit) * quantity.get<long long>();
+    }
+
+    json pickup{{"mode", "suggest"}, {"source", "kitchen"}, {"estimate_minutes", prepMinutes}};
+    Clock::time_point promised = Clock::now() + std::chrono::minutes(prepMinutes);
+    if (const std::optional<std::string> requested = stringMember(*body, "requested_pickup_at")) {
+        const std::optional<Clock::time_point> at = parseTime(*requested);
+        if (!at) return sendError(res, 422, "invalid_pickup_time", "That pickup time could not be read.");
+        pickup["requested_at"] = *requested;
+        promised = std::max(promised, *at);
+    }
+    pickup["promised_at"] = formatTime(promised);
+
+    Quote q;
+    q.id = "QT-" + std::to_string(++quoteCounter) + "-" + randomHex(random, 8, false);
+    q.subtotalCents = subtotal;
+    q.taxCents = (subtotal * taxBasisPoints + 5000) / 10000;
+    q.prepMinutes = prepMinutes;
+    quotes[q.id] = q;
+    sendJSON(res, 200,
+             json{{"quote_id", q.id},
+                  {"subtotal_cents", q.subtotalCents},
+                  {"tax_cents", q.taxCents},
+                  {"total_cents", q.subtotalCents + q.taxCents},
+                  {"prep_minutes", q.prepMinutes},
+                  {"currency", "USD"},
+                  {"pickup", pickup}});
+}
+
+void LoopbackService::State::checkout(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<json> body = parseObject(req.body);
+    const auto quoteID = body ? stringMember(*body, "quote_id") : std::nullopt;
+    const auto key = body ? stringMember(*body, "idempotency_key") : std::nullopt;
+    const auto name = body ? stringMember(*body, "pickup_name") : std::nullopt;
+    if (!quoteID || !key || key->empty() || !name || trimmed(*name).empty())
+        return sendError(res, 400, "invalid_request", "The checkout request could not be read.");
+    const std::string email = stringMember(*body, "email").value_or("");
+    const std::string phone = stringMember(*body, "phone").value_or("");
+    const std::string fingerprint = *quoteID + '\n' + *name + '\n' + email + '\n' + phone;
+
+    const std::lock_guard lock(mutex);
+    Order* order = nullptr;
+    if (const auto used = checkouts.find(*key); used != checkouts.end()) {
+        // A retry with the same key is the same checkout; the key never starts a second, different one.
+        if (used->second.fingerprint != fingerprint)
+            return sendError(res, 409, "idempotency_key_reused",
+                             "This order key was already used for a different checkout.");
+        order = &orders.at(used->second.orderID);
+    } else {
+        const auto q = quotes.find(*quoteID);
+        if (q == quotes.end()) return sendError(res, 404, "quote_not_found", "That price quote has expired. Please try again.");
+        if (!acceptingOrders || !checkoutEnabled)
+            return sendError(res, 503, "checkout_disabled", "Online ordering is paused right now.");
+        Order created;
+        created.snapshot.id = "QD-" + randomHex(random, 20, true);
+        created.snapshot.lookupToken = randomHex(random, 32, false);
+        created.snapshot.status = "pending_payment";
+        created.snapshot.paymentStatus = "pending";
+        created.snapshot.subtotalCents = q->second.subtotalCents;
+        created.snapshot.taxCents = q->second.taxCents;
+        created.snapshot.totalCents = q->second.subtotalCents + q->second.taxCents;
+        created.snapshot.pickupName = trimmed(*name);
+        created.promisedMinutes = q->second.prepMinutes;
+        created.checkoutExpiresAt = Clock::now() + checkoutLifetime;
+        const std::string id = created.snapshot.id;
+        orders[id] = std::move(created);
+        orderOrder.push_back(id);
+        checkouts[*key] = Checkout{fingerprint, id};
+        order = &orders.at(id);
+    }
+    json answer{{"order_id", order->snapshot.id},
+                {"lookup_token", order->snapshot.lookupToken},
+                {"payment_status", order->snapshot.paymentStatus},
+                {"status", order->snapshot.status}};
+    if (order->snapshot.status == "pending_payment") {
+        answer["checkout_url"] = origin() + "/pay/" + order->snapshot.id;
+        answer["checkout_expires_at"] = formatTime(order->checkoutExpiresAt);
+    }
+    sendJSON(res, 200, answer);
+}
+
+void LoopbackService::State::pickupSlots(const httplib::Request& req, httplib::Response& res) {
+    const std::string date = req.get_param_value("date");
+    const std::string count = req.get_param_value("item_count");
+    const std::string units = req.get_param_value("complexity_units");
+    const auto isNumber = [](const std::string& s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)); });
+    };
+    if (date.size() != 10 || !isNumber(count) || !isNumber(units))
+        return sendError(res, 400, "invalid_request", "Pickup times need a date and the size of the order.");
+    const long long items = std::stoll(count);
+    const std::lock_guard lock(mutex);
+    const long long estimate = prepMinutes + std::stoll(units) / 4;
+    // Every quarter hour from the next one on, with room for the kitchen's estimate.
+    const auto earliest = std::chrono::time_point_cast<std::chrono::minutes>(Clock::now()) + std::chrono::minutes(estimate);
+    const auto firstStart = earliest + std::chrono::minutes((15 - earliest.time_since_epoch().count() % 15) % 15);
+    json slots = json::array();
+    std::optional<std::string> recommendation;
+    for (int i = 0; i < 8; ++i) {
+        const auto start = firstStart + std::chrono::minutes(15 * i);
+        const long long remaining = std::max(0LL, 12 - 3LL * ((i + 1) % 4));
+        const bool available = remaining >= items;
+        if (available && !recommendation) recommendation = formatTime(start);
+        slots.push_back(json{{"starts_at", formatTime(start)},
+                             {"promised_at", formatTime(start + std::chrono::minutes(5))},
+                             {"available", available},
+                             {"remaining_units", remaining},
+                             {"estimate_minutes", estimate},
+                             {"source", "kitchen"}});
+    }
+    json answer{{"mode", "suggest"},
+                {"timezone", "America/Chicago"},
+                {"external_workload_visible", false},
+                {"slots", slots},
+                {"generated_at", formatTime(Clock::now())}};
+    if (recommendation) answer["recommendation"] = *recommendation;
+    sendJSON(res, 200, answer);
+}
+
+void LoopbackService::State::notifications(const httplib::Request& req, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    Order* order = authorisedOrder(req, res);
+    if (!order) return;
+    const std::optional<json> body = parseObject(req.body);
+    const auto flag = [&](const char* key) -> std::optional<bool> {
+        if (!body || !body->contains(key) || !(*body)[key].is_boolean()) return std::nullopt;
+        return (*body)[key].get<bool>();
+    };
+    if (!flag("email_ready") || !flag("sms_ready") || !flag("push_ready") ||
+        (body->contains("push_destination") && !(*body)["push_destination"].is_string()))
+        return sendError(res, 400, "invalid_request", "The notification settings could not be read.");
+    order->snapshot.pushReady = *flag("push_ready");
+    order->snapshot.pushDestination = stringMember(*body, "push_destination");
+    const std::string push = !order->snapshot.pushReady              ? "disabled"
+                             : order->snapshot.pushDestination ? "enabled"
+                                                               : "missing_destination";
+    sendJSON(res, 200,
+             json{{"email_ready", false},
+                  {"sms_ready", false},
+                  {"push_ready", order->snapshot.pushReady},
+                  {"channels", {{"email", "disabled"}, {"sms", "disabled"}, {"push", push}}}});
+}
+
+void LoopbackService::State::paymentPage(const httplib::Request& req, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    const auto it = orders.find(req.matches[1]);
+    if (it == orders.end()) {
+        res.status = 404;
+        res.set_content("<!doctype html><title>Not found</title><p>No such payment.</p>", "text/html");
+        return;
+    }
+    const OrderSnapshot& o = it->second.snapshot;
+    char total[32];
+    std::snprintf(total, sizeof total, "$%lld.%02lld", o.totalCents / 100, o.totalCents % 100);
+    res.set_content("<!doctype html><title>Secure payment</title>"
+                    "<h1>Quenderhof's Deli</h1><p>Order " + o.id + " for " + o.pickupName + ": " + total + "</p>"
+                    "<form method=post action=\"/pay/" + o.id + "/confirm\"><button>Pay " + total + "</button></form>"
+                    "<form method=post action=\"/pay/" + o.id + "/cancel\"><button>Cancel</button></form>",
+                    "text/html");
+}
+
+// The page hands the customer back to the app through its link, as the real payment provider does.
+void LoopbackService::State::paymentAnswer(const httplib::Request& req, httplib::Response& res, bool confirmed) {
+    const std::string id = req.matches[1];
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = orders.find(id);
+        if (it == orders.end()) return sendError(res, 404, "order_not_found", "We could not find that order.");
+        if (confirmed && it->second.snapshot.status == "pending_payment") {
+            it->second.snapshot.status = "new";
+            it->second.snapshot.paymentStatus = "paid";
+        }
+    }
+    res.set_redirect("quenderhofs-order://checkout/return?result=" + std::string(confirmed ? "returned" : "cancelled") +
+                         "&order=" + id,
+                     303);
+}
+
+void LoopbackService::State::routes() {
+    httplib::Server& s = *server;
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return preRoute(req, res); });
+    s.Get("/api/config", [this](const httplib::Request&, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        sendJSON(res, 200, json{{"checkout_enabled", checkoutEnabled}, {"menu_revision", menuRevision}});
+    });
+    s.Get("/api/menu", [this](const httplib::Request&, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        sendJSON(res, 200,
+                 json{{"revision", menuRevision},
+                      {"ordering",
+                       {{"accepting_orders", acceptingOrders},
+                        {"checkout_enabled", checkoutEnabled},
+                        {"open_now", acceptingOrders},
+                        {"prep_minutes", prepMinutes}}},
+                      {"items", menuItems}});
+    });
+    s.Get("/api/site-content", [this](const httplib::Request&, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        sendJSON(res, 200, siteContent);
+    });
+    s.Get(R"(/api/site-assets/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        const auto it = assets.find(req.matches[1]);
+        if (it == assets.end()) return sendError(res, 404, "asset_not_found", "That image is not published.");
+        res.set_content(it->second.first, it->second.second.c_str());
+    });
+    s.Get("/api/pickup/slots", [this](const httplib::Request& req, httplib::Response& res) { pickupSlots(req, res); });
+    s.Post("/api/quotes", [this](const httplib::Request& req, httplib::Response& res) { quote(req, res); });
+    s.Post("/api/checkouts", [this](const httplib::Request& req, httplib::Response& res) { checkout(req, res); });
+    s.Get(R"(/api/orders/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        if (const Order* order = authorisedOrder(req, res)) sendJSON(res, 200, json{{"order", orderJSON(*order)}});
+    });
+    s.Put(R"(/api/orders/([^/]+)/notifications)",
+          [this](const httplib::Request& req, httplib::Response& res) { notifications(req, res); });
+    s.Get(R"(/pay/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) { paymentPage(req, res); });
+    s.Post(R"(/pay/([^/]+)/confirm)",
+           [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, true); });
+    s.Post(R"(/pay/([^/]+)/cancel)",
+           [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, false); });
+    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // Unknown paths and methods answer in the service's own error form.
+        if (res.body.empty())
+            sendError(res, res.status, res.status == 404 ? "not_found" : "request_failed",
+                      res.status == 404 ? "That address is not part of the ordering service." : "The request failed.");
+    });
+}
+
+LoopbackService::LoopbackService(Options options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+    state_->server = std::make_unique<httplib::SSLServer>(state_->options.certificateFile.c_str(),
+                                                          state_->options.keyFile.c_str());
+    // Without it every keep-alive request stalls for tens of milliseconds.
+    state_->server->set_tcp_nodelay(true);
+    state_->routes();
+}
+
+LoopbackService::~LoopbackService() { stop(); }
+
+bool LoopbackService::start() {
+    // A client that hangs up mid-answer must fail the write, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    State& s = *state_;
+    if (!s.server->is_valid()) return false;
+    if (s.options.port == 0) {
+        s.port = s.server->bind_to_any_port(s.options.host);
+    } else if (s.server->bind_to_port(s.options.host, s.options.port)) {
+        s.port = s.options.port;
+    }
+    if (s.port <= 0) return false;
+    s.thread = std::thread([&s] { s.server->listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!s.server->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return s.server->is_running();
+}
+
+void LoopbackService::stop() {
+    state_->stopping = true;
+    state_->server->stop();
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+int LoopbackService::port() const { return state_->port; }
+std::string LoopbackService::origin() const { return state_->origin(); }
+std::string LoopbackService::apiBaseURL() const { return state_->origin() + "/api"; }
+
+void LoopbackService::addFault(Fault fault) {
+    const std::lock_guard lock(state_->mutex);
+    state_->faults.push_back(std::move(fault));
+}
+
+void LoopbackService::clearFaults() {
+    const std::lock_guard lock(state_->mutex);
+    state_->faults.clear();
+}
+
+void LoopbackService::setMenuItems(json items) {
+    for (json& item : items)
+        if (item.is_object() && !item.contains("sold_out")) item["sold_out"] = false;
+    const std::lock_guard lock(state_->mutex);
+    state_->menuItems = std::move(items);
+}
+
+void LoopbackService::setMenuRevision(std::string revision) {
+    const std::lock_guard lock(state_->mutex);
+    state_->menuRevision = std::move(revision);
+}
+
+void LoopbackService::setCheckoutEnabled(bool enabled) {
+    const std::lock_guard lock(state_->mutex);
+    state_->checkoutEnabled = enabled;
+}
+
+void LoopbackService::setAcceptingOrders(bool accepting) {
+    const std::lock_guard lock(state_->mutex);
+    state_->acceptingOrders = accepting;
+}
+
+void LoopbackService::setPrepMinutes(long long minutes) {
+    const std::lock_guard lock(state_->mutex);
+    state_->prepMinutes = minutes;
+}
+
+void LoopbackService::setSiteContent(json envelope) {
+    const std::lock_guard lock(state_->mutex);
+    state_->siteContent = std::move(envelope);
+}
+
+void LoopbackService::putSiteAsset(const std::string& name, std::string bytes, std::string contentType) {
+    const std::lock_guard lock(state_->mutex);
+    state_->assets[name] = {std::move(bytes), std::move(contentType)};
+}
+
+bool LoopbackService::completePayment(const std::string& orderID) {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end() || it->second.snapshot.status != "pending_payment") return false;
+    it->second.snapshot.status = "new";
+    it->second.snapshot.paymentStatus = "paid";
+    return true;
+}
+
+bool LoopbackService::failPayment(const std::string& orderID) {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end() || it->second.snapshot.status != "pending_payment") return false;
+    it->second.snapshot.status = "payment_failed";
+    it->second.snapshot.paymentStatus = "failed";
+    return true;
+}
+
+bool LoopbackService::advanceOrder(const std::string& orderID) {
+    static const std::map<std::string, std::string> next{
+        {"new", "preparing"}, {"preparing", "ready"}, {"ready", "completed"}};
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end()) return false;
+    const auto step = next.find(it->second.snapshot.status);
+    if (step == next.end()) return false;
+    it->second.snapshot.status = step->second;
+    return true;
+}
+
+bool LoopbackService::refund(const std::string& orderID, long long cents) {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end() || it->second.snapshot.paymentStatus == "pending" || cents < 1) return false;
+    OrderSnapshot& o = it->second.snapshot;
+    o.refundedCents = std::min(o.totalCents, o.refundedCents + cents);
+    o.paymentStatus = o.refundedCents == o.totalCents ? "refunded" : "partially_refunded";
+    return true;
+}
+
+std::optional<OrderSnapshot> LoopbackService::order(const std::string& orderID) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end()) return std::nullopt;
+    return it->second.snapshot;
+}
+
+std::vector<std::string> LoopbackService::orderIDs() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->orderOrder;
+}
+
+std::vector<RecordedRequest> LoopbackService::requests() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->requests;
+}
+
+}  // namespace loopback

@@ -1,0 +1,124 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// A small ordering service for tests and local runs: HTTPS on a loopback address, speaking the eight operations
+// under "/api" (configuration, menu, site content, pickup slots, quotes, checkouts, order look-up, notification
+// preferences), a hosted payment page that returns through an app link, and faults that tests script in.
+// It is a test double of the deli's service, not part of the app.
+namespace loopback {
+
+// A scripted misbehaviour for the requests it matches (method and path, either empty for any). A delay comes
+// first, then the request is answered by the fault, or normally when the fault only delays.
+struct Fault {
+    enum class Kind { delay, answer, drop, redirect };
+
+    Kind kind = Kind::answer;
+    std::string method;
+    std::string path;  // e.g. "/api/menu", without the query
+    std::chrono::milliseconds delay{0};
+    int status = 500;
+    std::string body;  // answer: sent as is
+    std::string contentType = "application/json";
+    std::string location;  // redirect
+    int times = 1;         // how many matching requests it applies to; 0 for all of them
+
+    // Waits, then answers normally.
+    static Fault delayed(std::string method, std::string path, std::chrono::milliseconds delay);
+    // Any status with the service's error envelope.
+    static Fault errorEnvelope(std::string method, std::string path, int status, const std::string& code,
+                               const std::string& message);
+    // Any status with any body: an HTML error page, malformed or wrong-typed JSON, nothing at all.
+    static Fault rawBody(std::string method, std::string path, int status, std::string body,
+                         std::string contentType = "application/json");
+    // Starts an answer and hangs up in the middle of its body.
+    static Fault dropConnection(std::string method, std::string path);
+    static Fault redirect(std::string method, std::string path, std::string location, int status = 302);
+};
+
+// A request as it arrived, for tests that check what went over the wire.
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    std::optional<std::string> header(const std::string& name) const;  // the name compared case-insensitively
+};
+
+// What the service knows of one order.
+struct OrderSnapshot {
+    std::string id;
+    std::string lookupToken;
+    std::string status;         // "pending_payment", "new", "preparing", "ready", ...
+    std::string paymentStatus;  // "pending", "paid", ...
+    long long subtotalCents = 0;
+    long long taxCents = 0;
+    long long totalCents = 0;
+    long long refundedCents = 0;
+    std::string pickupName;
+    bool pushReady = false;
+    std::optional<std::string> pushDestination;
+};
+
+class LoopbackService {
+public:
+    struct Options {
+        std::string certificateFile;  // PEM
+        std::string keyFile;          // PEM
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+    };
+
+    explicit LoopbackService(Options options);
+    ~LoopbackService();
+    LoopbackService(const LoopbackService&) = delete;
+    LoopbackService& operator=(const LoopbackService&) = delete;
+
+    // Binds and serves on a thread of its own; false when the certificate or the port cannot be had.
+    bool start();
+    // Stops serving; scripted delays end early. Idempotent; also done by the destructor.
+    void stop();
+
+    int port() const;
+    std::string origin() const;      // "https://127.0.0.1:<port>"
+    std::string apiBaseURL() const;  // origin + "/api"
+
+    // Scripting. Everything below is safe to call while the service runs.
+    void addFault(Fault fault);
+    void clearFaults();
+    void setMenuItems(nlohmann::json items);  // service items; a missing "sold_out" reads as false
+    void setMenuRevision(std::string revision);
+    void setCheckoutEnabled(bool enabled);
+    void setAcceptingOrders(bool accepting);
+    void setPrepMinutes(long long minutes);
+    void setSiteContent(nlohmann::json envelope);
+    void putSiteAsset(const std::string& name, std::string bytes, std::string contentType);
+
+    // The order's road on the service's side. False for an unknown order or a step that does not apply.
+    bool completePayment(const std::string& orderID);  // pending_payment -> new, paid
+    bool failPayment(const std::string& orderID);      // pending_payment -> payment_failed, failed
+    bool advanceOrder(const std::string& orderID);     // new -> preparing -> ready -> completed
+    bool refund(const std::string& orderID, long long cents);
+
+    std::optional<OrderSnapshot> order(const std::string& orderID) const;
+    std::vector<std::string> orderIDs() const;  // in creation order
+    std::vector<RecordedRequest> requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The built-in menu (service items) and site content the service starts with.
+nlohmann::json defaultMenuItems();
+nlohmann::json defaultSiteContent();
+
+}  // namespace loopback
