@@ -64,19 +64,28 @@ struct EnvironmentValues {
     DismissAction dismiss;
     Color tabBarBackground = Color::rgb(249, 249, 249);
 
-    // Objects handed down by type (the store and the like).
-    std::vector<std::pair<std::type_index, std::shared_ptr<ObservableObject>>> objects;
+    // Objects handed down by type (the store and the like). Shared and copied only when one is added, so
+    // copying the environment for every modifier stays cheap.
+    using ObjectList = std::vector<std::pair<std::type_index, std::shared_ptr<ObservableObject>>>;
+    std::shared_ptr<const ObjectList> objects;
 
     template <class T>
     T* object() const {
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if (!objects) return nullptr;
+        for (auto it = objects->rbegin(); it != objects->rend(); ++it)
             if (it->first == std::type_index(typeid(T))) return static_cast<T*>(it->second.get());
         return nullptr;
     }
+    void addObject(std::type_index type, std::shared_ptr<ObservableObject> obj) {
+        auto list = objects ? std::make_shared<ObjectList>(*objects) : std::make_shared<ObjectList>();
+        list->emplace_back(type, std::move(obj));
+        objects = std::move(list);
+    }
     template <class T>
     void setObject(std::shared_ptr<T> obj) {
-        objects.emplace_back(std::type_index(typeid(T)), std::move(obj));
+        addObject(std::type_index(typeid(T)), std::static_pointer_cast<ObservableObject>(std::move(obj)));
     }
+    std::size_t objectCount() const { return objects ? objects->size() : 0; }
     Color resolvedForeground() const { return foreground.value_or(Color::primary()); }
     ResolvedFont resolvedFont() const { return ResolvedFont::resolve(font, dynamicTypeSize); }
 };

@@ -221,7 +221,7 @@ View View::environment(std::function<void(EnvironmentValues&)> change) const {
     return withEnvironment(*this, std::move(change));
 }
 View View::environmentObject(std::type_index type, std::shared_ptr<ObservableObject> object) const {
-    return withEnvironment(*this, [type, object](EnvironmentValues& e) { e.objects.emplace_back(type, object); });
+    return withEnvironment(*this, [type, object](EnvironmentValues& e) { e.addObject(type, object); });
 }
 
 View View::accessibilityLabel(QString label) const {

@@ -26,6 +26,8 @@ struct AlertAction;
 class ObservableObject;
 enum class NodeKind : std::uint8_t;
 
+enum class Transition { opacity, moveFromTop, moveFromBottom, moveFromTopAndFade, scale };
+
 // Frame limits per axis; empty means "not given".
 struct FrameLimits {
     std::optional<double> minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight;
@@ -140,8 +142,10 @@ public:
             std::any(key), [](const std::any& a, const std::any& b) { return std::any_cast<const K&>(a) == std::any_cast<const K&>(b); },
             std::move(make));
     }
-    // Transitions and animations are accepted; state changes apply at once.
-    View transition(int /*kind*/ = 0) const { return *this; }
+    // Transitions are accepted; state changes apply at once.
+    View transition(Transition) const { return *this; }
+    // The app always draws in light mode; the setting is accepted for screens that state it.
+    View preferredColorSchemeLight() const { return *this; }
 
     // Presentation
     View sheet(Binding<bool> isPresented, std::function<View()> content) const;

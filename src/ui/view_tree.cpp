@@ -112,9 +112,15 @@ void ViewTree::forEachElement(const std::function<void(const Element&)>& visit) 
     for (const Element* l : impl_->layerRoots) walk(l);
 }
 
-const Element* ViewTree::find(std::uint64_t id) const {
-    auto it = impl_->byId.find(id);
-    return it == impl_->byId.end() ? nullptr : it->second;
+const Element* ViewTree::find(std::uint64_t id) const { return impl_->lookup(id); }
+
+Element* ViewTree::Impl::lookup(std::uint64_t id) const {
+    if (byId.empty() && !arena.empty()) {
+        byId.reserve(arena.size());
+        for (const Element& e : arena) byId.emplace(e.id, const_cast<Element*>(&e));
+    }
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
 }
 
 const Element* ViewTree::Impl::hitTest(Point p) const {

@@ -76,6 +76,8 @@ void ViewTree::Impl::build() {
     ++builds;
     arena.clear();
     byId.clear();
+    textFieldElements.clear();
+    hasScrollPositions = false;
     layerRoots.clear();
     layers.clear();
     layerRequests.clear();
@@ -102,14 +104,17 @@ void ViewTree::Impl::build() {
     // Focus follows the focus flags of the fields that have one.
     std::optional<std::uint64_t> flagged;
     bool focusedStillThere = false;
-    for (auto& [id, e] : byId) {
-        if (e->kind != NodeKind::textField) continue;
-        if (focused && id == *focused) focusedStillThere = true;
-        if (e->env->focusBinding && e->env->focusBinding->get()) flagged = id;
+    const Element* focusedElement = nullptr;
+    for (const Element* e : textFieldElements) {
+        if (focused && e->id == *focused) {
+            focusedStillThere = true;
+            focusedElement = e;
+        }
+        if (e->env->focusBinding && e->env->focusBinding->get()) flagged = e->id;
     }
     if (flagged) focused = flagged;
-    else if (focused && (!focusedStillThere || (byId[*focused]->env->focusBinding &&
-                                                !byId[*focused]->env->focusBinding->get())))
+    else if (focused && (!focusedStillThere || (focusedElement->env->focusBinding &&
+                                                !focusedElement->env->focusBinding->get())))
         focused.reset();
 
     building = false;
@@ -118,8 +123,8 @@ void ViewTree::Impl::build() {
 }
 
 void ViewTree::Impl::watchObjects(const EnvironmentValues& env, std::size_t from) {
-    for (std::size_t i = from; i < env.objects.size(); ++i) {
-        const ObservableObject* object = env.objects[i].second.get();
+    for (std::size_t i = from; i < env.objectCount(); ++i) {
+        const ObservableObject* object = (*env.objects)[i].second.get();
         if (!object) continue;
         objectsSeen[object] = true;
         if (!objectSubscriptions.count(object))
@@ -153,7 +158,7 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
     e->id = id;
     e->parent = parent;
     e->env = env;
-    byId[id] = e;
+    if (e->kind == NodeKind::textField) textFieldElements.push_back(e);
 
     const auto child = [&](const View& v, std::uint64_t slot, std::shared_ptr<const EnvironmentValues> childEnv) {
         Element* c = buildNode(v, e, mixIdentity(id, slot, std::uint64_t(v.kind())), std::move(childEnv));
@@ -198,7 +203,7 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
         break;
     case NodeKind::environment: {
         auto changed = withChange(env, as<EnvironmentNode>(e).apply);
-        if (changed->objects.size() > env->objects.size()) watchObjects(*changed, env->objects.size());
+        if (changed->objectCount() > env->objectCount()) watchObjects(*changed, env->objectCount());
         content(std::move(changed));
         break;
     }
@@ -317,6 +322,7 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
         const auto& n = as<ScrollViewNode>(e);
         e->role = Role::scrollView;
         stateFor(e);
+        if (n.position) hasScrollPositions = true;
         child(n.content, slotContent, env);
         break;
     }

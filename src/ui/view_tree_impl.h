@@ -80,7 +80,11 @@ struct ViewTree::Impl {
     std::deque<Element> arena;
     std::vector<Element*> layerRoots;
     std::vector<Layer> layers;
-    std::unordered_map<std::uint64_t, Element*> byId;
+    std::vector<Element*> textFieldElements;
+    bool hasScrollPositions = false;  // some scroll view reports its position
+    // Elements by identity, made on first use after a build.
+    mutable std::unordered_map<std::uint64_t, Element*> byId;
+    Element* lookup(std::uint64_t id) const;
     std::unordered_map<std::uint64_t, ElementState> states;
 
     // Objects handed down the tree: any change of theirs rebuilds.

@@ -922,9 +922,9 @@ void ViewTree::Impl::placeLayers() {
 void ViewTree::Impl::applyScrollRequests() {
     bool moved = false;
     for (const ScrollRequest& r : std::exchange(scrollRequests, {})) {
-        auto reader = byId.find(r.reader);
-        if (reader == byId.end()) continue;
-        Element* target = findKeyed(reader->second, r.key);
+        Element* reader = lookup(r.reader);
+        if (!reader) continue;
+        Element* target = findKeyed(reader, r.key);
         if (!target || !target->placed) continue;
         Element* scroller = enclosingScrollView(target);
         if (!scroller || !scroller->state) continue;
@@ -942,7 +942,8 @@ void ViewTree::Impl::applyScrollRequests() {
 
     // Scroll views bound to a position: follow a new value from outside, then report the top keyed child.
     std::vector<Element*> scrollers;
-    for (const Layer& l : layers) collectScrollViews(l.root, scrollers);
+    if (hasScrollPositions)
+        for (const Layer& l : layers) collectScrollViews(l.root, scrollers);
     for (Element* e : scrollers) {
         const auto& n = static_cast<const ScrollViewNode&>(*e->node);
         if (!n.position) continue;

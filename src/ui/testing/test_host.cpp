@@ -87,6 +87,25 @@ QString Found::label() const {
     return e ? accessibleName(*e) : QString();
 }
 
+namespace {
+// The accessibility node around an element or inside it, nearest first.
+const AccessibilityNode* accessibilityOf(const Element* e) {
+    for (const Element* p = e; p; p = p->parent)
+        if (p->kind == NodeKind::accessibility) return &p->as<AccessibilityNode>();
+    return nullptr;
+}
+}  // namespace
+
+QString Found::hint() const {
+    const AccessibilityNode* n = accessibilityOf(element());
+    return n && n->hint ? *n->hint : QString();
+}
+
+QString Found::accessibilityValue() const {
+    const AccessibilityNode* n = accessibilityOf(element());
+    return n && n->value ? *n->value : QString();
+}
+
 Color Found::color() const {
     const Element* e = element();
     if (!e) return Color::clear();

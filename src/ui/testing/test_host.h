@@ -26,6 +26,8 @@ public:
     const Element* element() const;
     QString text() const;             // the texts inside, joined by spaces
     QString label() const;            // accessible name
+    QString hint() const;             // accessibility hint
+    QString accessibilityValue() const;
     Color color() const;              // text or symbol colour; a shape's fill
     ResolvedFont font() const;
     Rect frame() const;

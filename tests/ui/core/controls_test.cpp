@@ -58,6 +58,7 @@ TEST(Controls, AccessibilityLabelsHintsHiddenAndCombinedElements) {
                           Text("Section").accessibilityHeader()}));
     EXPECT_TRUE(host.exists(byLabel("Save item")));
     EXPECT_TRUE(host.exists(byRole(Role::button, "Save item")));
+    EXPECT_EQ(host.find(byLabel("Save item")).hint(), "Adds it");
     EXPECT_FALSE(host.exists(byText("decoration")));
     EXPECT_EQ(host.find(byKey("row")).text(), "Rye $4.00");
     EXPECT_TRUE(host.exists(byRole(Role::header, "Section")));
