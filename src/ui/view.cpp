@@ -21,27 +21,25 @@ View withEnvironment(const View& v, std::function<void(EnvironmentValues&)> f) {
     return make<EnvironmentNode>(v, std::move(f));
 }
 
-// A copy of an accessibility node with one more trait, or a new one wrapping `v`.
-template <class F>
-View accessibility(const View& v, F&& set) {
-    std::shared_ptr<AccessibilityNode> node;
-    if (v.kind() == NodeKind::accessibility)
-        node = std::make_shared<AccessibilityNode>(static_cast<const AccessibilityNode&>(v.node()));
-    else
-        node = std::make_shared<AccessibilityNode>(v);
+// A modifier that gathers several settings: a copy of it when the view already is one, else a new one
+// wrapping the view.
+template <class N, class F>
+View gathered(const View& v, NodeKind kind, F&& set) {
+    std::shared_ptr<N> node;
+    if (v.kind() == kind) node = std::make_shared<N>(static_cast<const N&>(v.node()));
+    else node = std::make_shared<N>(v);
     set(*node);
     return View(node);
 }
 
 template <class F>
+View accessibility(const View& v, F&& set) {
+    return gathered<AccessibilityNode>(v, NodeKind::accessibility, std::forward<F>(set));
+}
+
+template <class F>
 View navigationBar(const View& v, F&& set) {
-    std::shared_ptr<NavigationBarNode> node;
-    if (v.kind() == NodeKind::navigationBar)
-        node = std::make_shared<NavigationBarNode>(static_cast<const NavigationBarNode&>(v.node()));
-    else
-        node = std::make_shared<NavigationBarNode>(v);
-    set(*node);
-    return View(node);
+    return gathered<NavigationBarNode>(v, NodeKind::navigationBar, std::forward<F>(set));
 }
 
 // Shape modifiers change a copy of the shape itself.

@@ -323,21 +323,14 @@ struct Engine {
         return s.height;
     }
 
+    // Single-child nodes whose size and baselines are their child's.
     static bool isPassThrough(NodeKind k) {
+        if (isTransparent(k)) return true;
         switch (k) {
-        case NodeKind::environment:
-        case NodeKind::accessibility:
         case NodeKind::hitTesting:
         case NodeKind::contentShape:
-        case NodeKind::identity:
-        case NodeKind::lifecycle:
         case NodeKind::tapGesture:
         case NodeKind::layoutPriority:
-        case NodeKind::navigationDestination:
-        case NodeKind::navigationBar:
-        case NodeKind::sheet:
-        case NodeKind::alert:
-        case NodeKind::component:
         case NodeKind::scrollReader:
         case NodeKind::button:
         case NodeKind::link:

@@ -1,0 +1,129 @@
+#include "store/app_store.h"
+
+#include <QFile>
+
+#include "model/bundled_menu.h"
+#include "platform/bundle/bundle.h"
+#include "platform/json/reader.h"
+#include "platform/keychain/keychain_result.h"
+#include "platform/runtime/wall_clock.h"
+#include "platform/text/trimming.h"
+
+namespace {
+
+QList<MenuItem> loadCatalogue(const bundle::Bundle& bundle) {
+    const std::optional<QString> path = bundle.pathForResource(QStringLiteral("catalogue"), QStringLiteral("json"));
+    if (!path) return {};
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return {};
+    return BundledMenu::loadItems(bytes).value_or(QList<MenuItem>{});
+}
+
+template <class T, class Decode>
+std::optional<T> decodeKeychainText(const std::optional<QString>& text, Decode decode) {
+    if (!text) return std::nullopt;
+    return decodeStoredRecord(text->toUtf8(), decode);
+}
+
+template <class T>
+std::expected<void, SecureStore::SecureStoreError> saveRecord(SecureStore& store, const T& record,
+                                                              const QString& account) {
+    const QByteArray bytes = encodeStoredRecord(record);
+    // The writer gives nothing for a value it cannot encode (a non-finite number); nothing is written then.
+    if (bytes.isEmpty()) return std::unexpected(SecureStore::SecureStoreError::invalidEncoding());
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes) return std::unexpected(SecureStore::SecureStoreError::invalidEncoding());
+    return store.save(text, account);
+}
+
+}  // namespace
+
+AppStore::AppStore(const Platform& platform)
+    : api(platform.bundle, platform.transport),
+      defaults(platform.defaults),
+      platform_(platform),
+      secureStore_(platform.keychain) {
+    menu.set(loadCatalogue(platform.bundle));
+}
+
+AppStore::~AppStore() = default;
+
+APIStatus AppStore::startStatus() {
+    return APIStatus{false, QStringLiteral("Menu available"), false, false, std::nullopt, 20};
+}
+
+APIStatus AppStore::unavailableStatus() {
+    return APIStatus{false, QStringLiteral("Online pickup ordering is unavailable."), false, false, std::nullopt, 20};
+}
+
+PickupAvailability AppStore::startPickupAvailability() {
+    PickupAvailability availability;
+    availability.mode = QStringLiteral("off");
+    availability.timezone = QStringLiteral("America/Chicago");
+    return availability;
+}
+
+PickupAvailability AppStore::fallbackPickupAvailability() {
+    PickupAvailability availability = startPickupAvailability();
+    availability.statusMessage =
+        QStringLiteral("Current pickup slots could not be loaded. The deli will confirm the estimate before payment.");
+    return availability;
+}
+
+Date AppStore::now() const { return platform_.wallClock.now(); }
+
+const MenuItem* AppStore::menuItem(const QString& id) const {
+    for (const MenuItem& item : menu.get())
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+std::optional<CheckoutAttempt> AppStore::loadSecureAttempt(const QString& account) const {
+    return decodeKeychainText<CheckoutAttempt>(secureStore_.read(account), decodeCheckoutAttempt);
+}
+
+std::optional<PendingCheckout> AppStore::loadSecurePending(const QString& account) const {
+    return decodeKeychainText<PendingCheckout>(secureStore_.read(account), decodePendingCheckout);
+}
+
+std::optional<CustomerContact> AppStore::loadSecureContact(const QString& account) const {
+    return decodeKeychainText<CustomerContact>(secureStore_.read(account), decodeCustomerContact);
+}
+
+std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecure(const CheckoutAttempt& attempt,
+                                                                        const QString& account) {
+    return saveRecord(secureStore_, attempt, account);
+}
+
+std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecure(const PendingCheckout& pending,
+                                                                        const QString& account) {
+    return saveRecord(secureStore_, pending, account);
+}
+
+std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecureContact(const CustomerContact& contact,
+                                                                               const QString& account) {
+    if (account == contactAccount && contactUnreadable_ && contact == CustomerContact{}) {
+        // The stored contact was hidden from us at start-up, so the empty one shown meanwhile is no answer to
+        // write over it. Look again: still hidden, leave it; readable now, adopt it.
+        const keychain::ReadResult stored = secureStore_.readResult(account);
+        if (stored.isUnavailable()) return {};
+        contactUnreadable_ = false;
+        if (std::optional<CustomerContact> restored =
+                decodeKeychainText<CustomerContact>(stored.valueIfFound(), decodeCustomerContact)) {
+            customerContact = *restored;
+            return {};
+        }
+    }
+    std::expected<void, SecureStore::SecureStoreError> saved = saveRecord(secureStore_, contact, account);
+    if (saved && account == contactAccount) contactUnreadable_ = false;
+    return saved;
+}
+
+std::optional<QString> AppStore::lookupToken(const QString& orderID) const { return secureStore_.read(orderID); }
+
+QString trimmedText(const std::optional<QString>& text, const QString& fallback, qsizetype maxLength) {
+    if (!text) return fallback;
+    return text::trimmedText(*text, fallback, maxLength);
+}

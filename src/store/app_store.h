@@ -1,0 +1,234 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <memory>
+#include <optional>
+
+#include "model/api_status.h"
+#include "model/cart_line.h"
+#include "model/checkout_attempt.h"
+#include "model/customer_contact.h"
+#include "model/menu_item.h"
+#include "model/order_record.h"
+#include "model/pending_checkout.h"
+#include "model/pickup_availability.h"
+#include "model/saved_usual.h"
+#include "model/stored_list.h"
+#include "platform/defaults/user_defaults.h"
+#include "platform/platform.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/task.h"
+#include "service/api_client.h"
+#include "storage/secure_store.h"
+#include "storage/site_content.h"
+#include "store/checkout_error.h"
+#include "ui/observable.h"
+
+namespace rt {
+template <class T>
+class Completion;
+}
+
+// The one application store: owns every piece of state shared between screens and operations, and persists
+// it. Main thread only. Built once from the platform bundle; reads nothing persisted until restoreIfNeeded().
+class AppStore final : public ui::ObservableObject {
+public:
+    // Stored keys and keychain accounts.
+    static inline const QString favoritesKey = QStringLiteral("quenderhofs.connected.favorites");
+    static inline const QString usualsKey = QStringLiteral("quenderhofs.connected.usuals.v1");
+    static inline const QString readyAlertsKey = QStringLiteral("quenderhofs.connected.ready-alerts");
+    static inline const QString apnsTokenKey = QStringLiteral("quenderhofs.connected.apns-token");
+    static inline const QString remotePushOrdersKey = QStringLiteral("quenderhofs.connected.remote-push-orders");
+    static inline const QString ordersKey = QStringLiteral("quenderhofs.connected.orders");
+    static inline const QString cartKey = QStringLiteral("quenderhofs.connected.cart");
+    static inline const QString legacyAttemptKey = QStringLiteral("quenderhofs.connected.checkout-attempt");
+    static inline const QString legacyPendingKey = QStringLiteral("quenderhofs.connected.pending-checkout");
+    static inline const QString attemptAccount = QStringLiteral("connected-checkout-attempt");
+    static inline const QString pendingAccount = QStringLiteral("connected-pending-checkout");
+    static inline const QString contactAccount = QStringLiteral("connected-customer-contact");
+    static constexpr qsizetype retainedOrderLimit = 50;
+    static constexpr qsizetype retainedUsualLimit = 100;
+    static constexpr qsizetype cartLineLimit = 20;
+    // The film link when the published site content names no usable one.
+    static inline const QString defaultFilmURL = QStringLiteral("https://www.youtube.com/@quenderhofsdeli");
+
+    explicit AppStore(const Platform& platform);
+    ~AppStore() override;
+    AppStore(const AppStore&) = delete;
+    AppStore& operator=(const AppStore&) = delete;
+
+    // Published state, in the order screens meet it.
+    ui::Published<QList<MenuItem>> menu{this};
+    ui::Published<QList<CartLine>> cart{this};
+    ui::Published<QSet<QString>> favoriteIDs{this};
+    ui::Published<QList<SavedUsual>> savedUsuals{this};
+    ui::Published<QList<OrderRecord>> orders{this};
+    ui::Published<std::optional<CheckoutAttempt>> checkoutAttempt{this};
+    ui::Published<std::optional<PendingCheckout>> pendingCheckout{this};
+    ui::Published<CustomerContact> customerContact{this};
+    ui::Published<APIStatus> apiStatus{this, startStatus()};
+    ui::Published<std::optional<QString>> menuRevision{this};
+    ui::Published<bool> isRefreshingMenu{this, false};
+    ui::Published<QSet<QString>> refreshingOrderIDs{this};
+    ui::Published<std::optional<QString>> checkoutMessage{this};
+    ui::Published<bool> isCartPresented{this, false};
+    ui::Published<int> selectedTab{this, 0};
+    ui::Published<std::optional<MenuItem>> requestedMenuItem{this};
+    ui::Published<std::optional<QString>> requestedOrderID{this};
+    ui::Published<QUuid> transientPresentationRevision{this, QUuid::createUuid()};
+    ui::Published<bool> readyAlertsEnabled{this, false};
+    ui::Published<PickupAvailability> pickupAvailability{this, startPickupAvailability()};
+    ui::Published<std::optional<Date>> selectedPickupAt{this};
+    ui::Published<bool> isRefreshingPickupSlots{this, false};
+    ui::Published<SiteContent> siteContent{this};
+    ui::Published<std::optional<QString>> siteContentRevision{this};
+    ui::Published<bool> isRefreshingSiteContent{this, false};
+    // True while a checkout start runs: a second start is refused, so one visit cannot quote or order twice.
+    ui::Published<bool> isStartingCheckout{this, false};
+
+    const APIClient api;
+    defaults::UserDefaults& defaults;
+
+    static APIStatus startStatus();
+    static APIStatus unavailableStatus();
+    static PickupAvailability startPickupAvailability();
+    static PickupAvailability fallbackPickupAvailability();
+
+    // Persistence.
+    template <class T>
+    void persist(const QList<T>& value, const QString& key);
+    void persistCart(const QList<CartLine>& lines) { persist(lines, cartKey); }
+    std::optional<CheckoutAttempt> loadSecureAttempt(const QString& account) const;
+    std::optional<PendingCheckout> loadSecurePending(const QString& account) const;
+    std::optional<CustomerContact> loadSecureContact(const QString& account) const;
+    std::expected<void, SecureStore::SecureStoreError> saveSecure(const CheckoutAttempt& attempt,
+                                                                  const QString& account);
+    std::expected<void, SecureStore::SecureStoreError> saveSecure(const PendingCheckout& pending,
+                                                                  const QString& account);
+    // For the contact account, a contact that could not be read at start-up is never written back over the
+    // stored one (see the definition).
+    std::expected<void, SecureStore::SecureStoreError> saveSecureContact(const CustomerContact& contact,
+                                                                         const QString& account);
+
+    // Start-up.
+    void restoreIfNeeded();
+    void migrateLegacyCheckoutState();
+    rt::Task<void> bootstrap();
+    // The window's start-up task: the start-up sequence, then menu and site content every 60 seconds on the
+    // continuous clock until cancelled.
+    rt::Task<void> runStartupTask();
+    // Scene phases: becoming active refreshes; leaving it saves the contact at once.
+    rt::Task<void> refreshOnBecomingActive();
+    void saveContactOnLeavingActive();
+
+    // Menu and site content.
+    rt::Task<void> refreshMenu();
+    rt::Task<void> refreshSiteContent();
+
+    // Orders.
+    rt::Task<void> refreshOrder(QString id);
+    rt::Task<void> refreshPendingCheckout();
+    void notifyIfReady(OrderStatus previousStatus, const OrderRecord& order);
+
+    // Links and notifications.
+    rt::Task<bool> handleIncomingURL(QString url);
+    rt::Task<void> openOrderFromNotification(QString orderID);
+    void dismissTransientPresentations();
+
+    // Ready alerts.
+    rt::Task<std::optional<QString>> setReadyAlerts(bool enabled);
+    rt::Task<void> syncRemotePushPreferences(std::optional<bool> enabled = std::nullopt);
+    void recordRemotePushOrder(bool enabled, const QString& orderID);
+
+    // Pickup slots.
+    rt::Task<void> refreshPickupSlots();
+
+    // The bag.
+    std::int64_t cartItemCount() const;
+    std::int64_t cartSubtotalCents() const;
+    bool cartNeedsPriceConfirmation() const;
+    bool canCheckout() const;
+    bool canEditCart() const;
+    bool hasActiveCheckout() const { return !canEditCart(); }
+    QUrl filmURL() const;
+    void changeQuantity(const QUuid& lineID, std::int64_t by);
+    void removeLine(const QUuid& id);
+    void reorder(const OrderRecord& order);
+    void repriceCart();
+
+    // Checkout.
+    rt::Task<CheckoutResult<QUrl>> beginCheckout(CustomerContact contact);
+    rt::Task<CheckoutResult<QUrl>> submitCheckout(CheckoutAttempt attempt);
+    std::expected<void, SecureStore::SecureStoreError> persistCheckoutAttempt();
+    std::expected<void, SecureStore::SecureStoreError> persistPendingCheckout();
+    void discardAttemptIfStale(const CheckoutError& error);
+    void upsertOrder(const OrderRecord& order);
+    std::optional<OrderRecord> orderFromPendingCheckout(const QString& id) const;
+
+    // Favourites and usuals.
+    void toggleFavorite(const QString& id);
+    void clearFavorites();
+    bool saveUsual(const QString& name, const CartLine& line, std::optional<QUuid> replacing = std::nullopt);
+    void persistUsuals();
+    bool renameUsual(const QUuid& id, const QString& name);
+    void deleteUsual(const QUuid& id);
+    std::optional<QString> updateUsual(const QUuid& id, std::int64_t quantity, const QStringList& optionIDs,
+                                       const QString& note);
+    std::optional<QString> addUsualToBag(const SavedUsual& usual);
+
+    bool didRestore() const { return didRestore_; }
+    bool serviceOpen() const { return serviceOpen_; }
+
+private:
+    struct PushSyncTicket;
+    class PushSyncTurn;
+
+    Date now() const;
+    const MenuItem* menuItem(const QString& id) const;
+    void persistOrders() { persist(orders.get(), ordersKey); }
+    void applyFetchedOrder(const APIClient::RemoteOrder& remote);
+    rt::Task<void> refreshMenuUnlessCancelled();
+    rt::Task<void> refreshOrderUnlessCancelled(QString id);
+    APIStatus statusFrom(bool accepting, bool open, bool checkoutFlag, std::optional<Date> nextOpen,
+                         std::int64_t prepMinutes) const;
+    rt::Task<CheckoutResult<QUrl>> startNewCheckout(CustomerContact contact);
+    CheckoutResult<QUrl> checkoutFailure(CheckoutError error);
+    rt::Task<void> syncRemotePushPreferencesInTurn(std::optional<bool> enabled);
+    void passPushSyncTurn();
+    std::optional<QString> lookupToken(const QString& orderID) const;
+
+    const Platform platform_;
+    SecureStore secureStore_;
+    bool didRestore_ = false;
+    bool serviceOpen_ = false;
+    // A failed menu refresh leaves the status unavailable while the revision stays; the next refresh then
+    // downloads the menu again instead of trusting a status it no longer has.
+    bool menuNeedsDownload_ = false;
+    // The stored contact could not be read (keychain locked or unreachable): it must not be overwritten by
+    // the empty contact shown meanwhile.
+    bool contactUnreadable_ = false;
+    // Push-preference syncs run one at a time, in the order they were asked for.
+    bool pushSyncRunning_ = false;
+    std::deque<std::shared_ptr<PushSyncTicket>> pushSyncQueue_;
+    // Guards and queued work watch this to learn that the store is gone.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+template <class T>
+void AppStore::persist(const QList<T>& value, const QString& key) {
+    const QByteArray bytes = encodeStoredList(value);
+    // An encoding failure writes nothing: the value stored earlier stays.
+    if (bytes.isEmpty()) return;
+    defaults.set(key, bytes);
+}
+
+// The trimmed text when it is present, non-empty and at most maxLength user-perceived characters; otherwise
+// the fallback as it is. Published texts override built-in ones by this rule.
+QString trimmedText(const std::optional<QString>& text, const QString& fallback, qsizetype maxLength);

@@ -1,0 +1,55 @@
+#include <chrono>
+
+#include "platform/runtime/cancellation.h"
+#include "platform/runtime/sleep.h"
+#include "store/app_store.h"
+
+namespace {
+
+constexpr qsizetype startupOrderRefreshLimit = 8;
+constexpr std::chrono::seconds refreshInterval{60};
+
+}  // namespace
+
+rt::Task<void> AppStore::bootstrap() {
+    restoreIfNeeded();
+    // The refreshes swallow cancellation themselves; a cancelled start-up stops between them.
+    co_await refreshMenu();
+    if (rt::isCancelled()) co_return;
+    co_await refreshSiteContent();
+    if (rt::isCancelled()) co_return;
+
+    const std::optional<QString> pendingID =
+        pendingCheckout.get() ? std::optional<QString>(pendingCheckout.get()->orderID) : std::nullopt;
+    co_await refreshPendingCheckout();
+
+    // The list as it is now; refreshes one after another, never side by side.
+    QStringList ids;
+    for (const OrderRecord& order : orders->mid(0, startupOrderRefreshLimit)) ids.append(order.id);
+    for (const QString& id : ids) {
+        if (rt::isCancelled()) co_return;
+        // Just refreshed above, even if that checkout has ended meanwhile.
+        if (pendingID && id == *pendingID) continue;
+        co_await refreshOrder(id);
+    }
+    if (rt::isCancelled()) co_return;
+    co_await syncRemotePushPreferences(std::nullopt);
+}
+
+rt::Task<void> AppStore::runStartupTask() {
+    co_await bootstrap();
+    while (!rt::isCancelled()) {
+        // Ends with Cancelled when the window goes away; nothing is refreshed after that.
+        co_await rt::sleep(refreshInterval);
+        co_await refreshMenu();
+        co_await refreshSiteContent();
+    }
+}
+
+rt::Task<void> AppStore::refreshOnBecomingActive() {
+    co_await refreshMenu();
+    co_await refreshSiteContent();
+    co_await refreshPendingCheckout();
+}
+
+void AppStore::saveContactOnLeavingActive() { (void)saveSecureContact(customerContact, contactAccount); }

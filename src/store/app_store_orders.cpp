@@ -1,0 +1,121 @@
+#include "platform/notify/notifier.h"
+#include "platform/runtime/executor.h"
+#include "service/identifiers.h"
+#include "store/app_store.h"
+#include "store/overlap_guard.h"
+
+namespace {
+
+rt::Task<void> postNotification(notify::Notifier& notifier, notify::NotificationRequest request) {
+    // Fire and forget: whether the system showed it is not observed.
+    co_await notifier.post(std::move(request));
+}
+
+}  // namespace
+
+rt::Task<void> AppStore::refreshOrder(QString id) {
+    try {
+        co_await refreshOrderUnlessCancelled(std::move(id));
+    } catch (const rt::Cancelled&) {
+        // Silent: only the id leaves the set of refreshes in flight.
+    }
+}
+
+rt::Task<void> AppStore::refreshOrderUnlessCancelled(QString id) {
+    if (refreshingOrderIDs->contains(id)) co_return;  // the refresh in flight brings the same answer
+    // Whatever it came from, an id of another shape never becomes a keychain account or a request path.
+    if (!isValidOrderID(id)) co_return;
+    const std::optional<QString> token = lookupToken(id);
+    if (!token) {
+        checkoutMessage = QStringLiteral(
+            "Secure order lookup is unavailable on this device. Your bag and order reference are still saved.");
+        co_return;
+    }
+    IDOverlapGuard guard(refreshingOrderIDs, id, life_);
+    const ServiceResult<APIClient::RemoteOrder> fetched = co_await api.fetchOrder(id, *token);
+    if (!fetched) {
+        checkoutMessage =
+            QStringLiteral("Unable to refresh the order yet. Your bag and last known status are saved.");
+        co_return;
+    }
+    // Other work ran while the request was out: everything below reads the store afresh.
+    applyFetchedOrder(*fetched);
+}
+
+void AppStore::applyFetchedOrder(const APIClient::RemoteOrder& remote) {
+    const QString& id = remote.id;
+    std::optional<OrderRecord> found;
+    for (const OrderRecord& order : orders.get()) {
+        if (order.id == id) {
+            found = order;
+            break;
+        }
+    }
+    if (!found) found = orderFromPendingCheckout(id);
+    if (!found) return;  // neither kept nor pending here: not this device's order
+
+    OrderRecord record = *found;
+    const OrderStatus previousStatus = record.status;
+    record.status = remote.status;
+    record.paymentStatus = remote.paymentStatus;
+    record.subtotalCents = remote.subtotalCents;
+    record.totalCents = remote.totalCents;
+    record.refundedCents = remote.refundedCents;
+    record.pickupEstimate = QString::number(remote.promisedMinutes) + QStringLiteral(" min");
+    upsertOrder(record);
+    notifyIfReady(previousStatus, record);
+    apiStatus.modify([](APIStatus& status) { status.isConnected = true; });
+    persistOrders();
+
+    if (pendingCheckout.get() && pendingCheckout.get()->orderID == id) {
+        PendingCheckout updated = *pendingCheckout.get();
+        updated.checkoutURL = remote.checkoutURL;
+        updated.checkoutExpiresAt = remote.checkoutExpiresAt;
+        pendingCheckout = updated;
+        (void)persistPendingCheckout();  // the in-memory value stands even when the keychain refuses
+        if (remote.status == OrderStatus::pendingPayment) {
+            if (remote.checkoutURL) {
+                checkoutMessage = std::nullopt;
+            } else {
+                checkoutMessage = QStringLiteral("That secure payment page is no longer available. Payment is not "
+                                                 "confirmed, and your bag remains saved.");
+            }
+        }
+    }
+
+    if (!pendingCheckout.get() || pendingCheckout.get()->orderID != id) return;
+    const bool closed = remote.status == OrderStatus::paymentFailed || remote.status == OrderStatus::expired ||
+                        remote.status == OrderStatus::cancelled;
+    if (isCaptured(remote.paymentStatus) && remote.status != OrderStatus::pendingPayment) {
+        cart = QList<CartLine>{};
+        persistCart(cart);
+        pendingCheckout = std::nullopt;
+        secureStore_.remove(pendingAccount);
+        checkoutMessage = message(remote.status);
+    } else if (closed) {
+        pendingCheckout = std::nullopt;
+        secureStore_.remove(pendingAccount);
+        checkoutMessage = message(remote.status);
+    }
+}
+
+rt::Task<void> AppStore::refreshPendingCheckout() {
+    if (!pendingCheckout.get()) co_return;
+    co_await refreshOrder(pendingCheckout.get()->orderID);
+}
+
+void AppStore::notifyIfReady(OrderStatus previousStatus, const OrderRecord& order) {
+    if (!readyAlertsEnabled) return;
+    if (previousStatus == OrderStatus::ready) return;
+    if (order.status != OrderStatus::ready) return;
+    if (!isCaptured(order.paymentStatus)) return;
+    // The service pushes "ready" itself for these orders.
+    if (defaults.stringArray(remotePushOrdersKey).value_or(QStringList{}).contains(order.id)) return;
+    notify::NotificationRequest request{
+        QStringLiteral("quenderhofs-ready-") + order.id,
+        QStringLiteral("Order #") + order.displayNumber + QStringLiteral(" is ready"),
+        QStringLiteral("Pick it up at Quenderhof's Deli, 418 S Main Street."),
+        true,
+    };
+    rt::spawn(platform_.executor, postNotification(platform_.notifier, std::move(request)));
+}

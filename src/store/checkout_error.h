@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <expected>
+#include <variant>
+
+#include "service/api_client_error.h"
+#include "storage/secure_store.h"
+
+// Why a checkout step failed: the ordering service's error, or the keychain refusing to keep the attempt, the
+// lookup token or the pending checkout. Cancellation is not a case: it travels as rt::Cancelled.
+struct CheckoutError {
+    std::variant<APIClientError, SecureStore::SecureStoreError> error;
+
+    CheckoutError(APIClientError e) : error(std::move(e)) {}                 // NOLINT: implicit on purpose
+    CheckoutError(SecureStore::SecureStoreError e) : error(std::move(e)) {}  // NOLINT: implicit on purpose
+
+    const APIClientError* serviceError() const { return std::get_if<APIClientError>(&error); }
+    const SecureStore::SecureStoreError* secureStoreError() const {
+        return std::get_if<SecureStore::SecureStoreError>(&error);
+    }
+    // True for the service's own error with exactly this code.
+    bool hasServiceCode(const QString& code) const {
+        const APIClientError* e = serviceError();
+        return e && e->kind == APIClientError::Kind::service && e->code == code;
+    }
+    // The sentence shown to the customer.
+    QString errorDescription() const {
+        if (const APIClientError* e = serviceError()) return e->errorDescription();
+        return std::get<SecureStore::SecureStoreError>(error).errorDescription();
+    }
+
+    bool operator==(const CheckoutError&) const = default;
+};
+
+template <class T>
+using CheckoutResult = std::expected<T, CheckoutError>;
