@@ -13,6 +13,25 @@ bool isRestorableUsual(const SavedUsual& usual) {
            text::graphemeCount(usual.line.note) <= MenuItem::maxNoteLength;
 }
 
+// An earlier version kept the record in the defaults store. A value already in the keychain wins; an adopted one
+// leaves the defaults store only once the keychain holds it, so a refused write is tried again next launch.
+template <class T, class Decode, class Accept, class Persist>
+void migrateLegacyRecord(defaults::UserDefaults& defaults, const QString& key, ui::Published<std::optional<T>>& field,
+                         Decode decode, Accept accept, Persist persist) {
+    if (field.get()) {
+        defaults.remove(key);
+        return;
+    }
+    const std::optional<QByteArray> bytes = defaults.data(key);
+    std::optional<T> legacy = bytes ? decodeStoredRecord(*bytes, decode) : std::nullopt;
+    if (!legacy || !accept(*legacy)) {
+        defaults.remove(key);
+        return;
+    }
+    field = *legacy;
+    if (persist()) defaults.remove(key);
+}
+
 }  // namespace
 
 void AppStore::restoreIfNeeded() {
@@ -91,31 +110,11 @@ void AppStore::restoreIfNeeded() {
 }
 
 void AppStore::migrateLegacyCheckoutState() {
-    if (checkoutAttempt.get()) {
-        defaults.remove(legacyAttemptKey);
-    } else if (const std::optional<QByteArray> bytes = defaults.data(legacyAttemptKey)) {
-        if (std::optional<CheckoutAttempt> legacy = decodeStoredRecord(*bytes, decodeCheckoutAttempt)) {
-            checkoutAttempt = *legacy;
-            // A failed write keeps the key, so the next launch tries again.
-            if (persistCheckoutAttempt()) defaults.remove(legacyAttemptKey);
-        } else {
-            defaults.remove(legacyAttemptKey);
-        }
-    } else {
-        defaults.remove(legacyAttemptKey);
-    }
-
-    if (pendingCheckout.get()) {
-        defaults.remove(legacyPendingKey);
-    } else if (const std::optional<QByteArray> bytes = defaults.data(legacyPendingKey)) {
-        std::optional<PendingCheckout> legacy = decodeStoredRecord(*bytes, decodePendingCheckout);
-        if (legacy && isValidOrderID(legacy->orderID)) {
-            pendingCheckout = *legacy;
-            if (persistPendingCheckout()) defaults.remove(legacyPendingKey);
-        } else {
-            defaults.remove(legacyPendingKey);
-        }
-    } else {
-        defaults.remove(legacyPendingKey);
-    }
+    migrateLegacyRecord(
+        defaults, legacyAttemptKey, checkoutAttempt, decodeCheckoutAttempt, [](const CheckoutAttempt&) { return true; },
+        [this] { return persistCheckoutAttempt().has_value(); });
+    migrateLegacyRecord(
+        defaults, legacyPendingKey, pendingCheckout, decodePendingCheckout,
+        [](const PendingCheckout& pending) { return isValidOrderID(pending.orderID); },
+        [this] { return persistPendingCheckout().has_value(); });
 }
