@@ -2,12 +2,30 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "platform/json/parse.h"
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "service/api_client.h"
 #include "support/fake_transport.h"
+
+// Readable failures: the error's kind and, for the service's own errors, its code and message.
+inline void PrintTo(const APIClientError& error, std::ostream* out) {
+    static const char* const kinds[] = {"service", "notConfigured", "invalidResponse", "networkUnavailable",
+                                        "requestTimedOut"};
+    *out << kinds[int(error.kind)];
+    if (error.kind == APIClientError::Kind::service)
+        *out << "(" << error.code.toStdString() << ", " << error.message.toStdString() << ")";
+}
+template <class T>
+void PrintTo(const std::expected<T, APIClientError>& result, std::ostream* out) {
+    if (result) {
+        *out << "a value";
+    } else {
+        PrintTo(result.error(), out);
+    }
+}
 
 namespace servicetest {
 

@@ -78,6 +78,7 @@ namespace {
 
 constexpr long long taxBasisPoints = 1025;  // Chicago's restaurant tax, 10.25 %
 constexpr auto checkoutLifetime = std::chrono::minutes(30);
+constexpr const char* faultHeader = "X-Loopback-Fault";
 
 struct Quote {
     std::string id;
@@ -202,9 +203,14 @@ struct LoopbackService::State {
         const std::optional<Fault> fault = takeFault(req);
         if (!fault) return httplib::Server::HandlerResponse::Unhandled;
         sleepUnlessStopping(fault->delay);
+        if (fault->kind == Fault::Kind::delay) return httplib::Server::HandlerResponse::Unhandled;
+        // Answered before the request's body is read, so the connection cannot carry another request; and
+        // the error handler must leave the scripted answer as it is.
+        res.set_header("Connection", "close");
+        res.set_header(faultHeader, "1");
         switch (fault->kind) {
         case Fault::Kind::delay:
-            return httplib::Server::HandlerResponse::Unhandled;
+            break;
         case Fault::Kind::answer:
             res.status = fault->status;
             res.set_content(fault->body, fault->contentType.c_str());
@@ -527,8 +533,8 @@ void LoopbackService::State::routes() {
     s.Post(R"(/pay/([^/]+)/cancel)",
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, false); });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        // Unknown paths and methods answer in the service's own error form.
-        if (res.body.empty())
+        // Unknown paths and methods answer in the service's own error form; scripted answers stay as written.
+        if (res.body.empty() && !res.has_header(faultHeader))
             sendError(res, res.status, res.status == 404 ? "not_found" : "request_failed",
                       res.status == 404 ? "That address is not part of the ordering service." : "The request failed.");
     });

@@ -1,0 +1,316 @@
+// The client against the loopback ordering service over real HTTPS, trusting only the test CA.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QTcpServer>
+#include <QTest>
+
+#include "loopback_service/loopback_service.h"
+#include "platform/net/qt_transport.h"
+#include "platform/runtime/qt_executor.h"
+#include "platform/runtime/run_sync.h"
+#include "platform/runtime/task_handle.h"
+#include "service/api_client.h"
+#include "service_test_support.h"
+#include "support/test_data.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using loopback::Fault;
+
+// Shortens every request's time-out, so that a service slower than the client's limit costs a test a few
+// hundred milliseconds instead of ten seconds. Everything else passes through untouched.
+class ShortTimeouts final : public net::Transport {
+public:
+    ShortTimeouts(net::Transport& inner, std::chrono::milliseconds limit) : inner_(inner), limit_(limit) {}
+    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
+        request.timeout = std::min<std::chrono::milliseconds>(request.timeout, limit_);
+        return inner_.send(std::move(request));
+    }
+
+private:
+    net::Transport& inner_;
+    std::chrono::milliseconds limit_;
+};
+
+net::TrustConfiguration trusting(const char* caFile) {
+    return {QSslCertificate::fromPath(testsupport::pkiFile(caFile)), true};
+}
+
+CartLine bagLine(QString itemID, std::int64_t quantity, QStringList options) {
+    CartLine line;
+    line.id = QUuid::createUuid();
+    line.menuItemID = std::move(itemID);
+    line.quantity = quantity;
+    line.optionIDs = std::move(options);
+    return line;
+}
+
+// The service is declared first, so the client's kept-alive connections close before it stops.
+class LoopbackIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        client = clientThrough(impatient);
+    }
+
+    APIClient clientThrough(net::Transport& through) const {
+        return APIClient(QString::fromStdString(service.origin()), std::nullopt, &through);
+    }
+
+    template <class T>
+    static ServiceResult<T> run(rt::Task<ServiceResult<T>> task) {
+        return rt::runInEventLoop(std::move(task), 10s);
+    }
+
+    // A placed, unpaid order: its id and lookup token.
+    std::pair<QString, QString> placeOrder(const QString& key = u"key-1"_s) {
+        const auto quote = run(client.createQuote({bagLine(u"cannoli"_s, 2, {})}, std::nullopt));
+        EXPECT_TRUE(quote);
+        if (!quote) return {};
+        const auto checkout = run(client.createCheckout(quote->quoteID, key, u"Ann"_s, std::nullopt, std::nullopt));
+        EXPECT_TRUE(checkout);
+        if (!checkout) return {};
+        return {checkout->orderID, checkout->lookupToken};
+    }
+
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t count = 0;
+        for (const auto& r : service.requests()) count += r.path == path;
+        return count;
+    }
+
+    loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
+                                       testsupport::pkiFile("server.key").toStdString()}};
+    rt::QtExecutor executor;
+    rt::ExecutorScope scope{executor};
+    net::QtTransport transport{trusting("ca.pem")};
+    ShortTimeouts impatient{transport, 300ms};
+    APIClient client;
+};
+
+TEST_F(LoopbackIntegration, MenuConfigurationSiteContentAndSlots) {
+    const auto config = run(client.fetchConfiguration());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->menuRevision, u"menu-1"_s);
+
+    service.putSiteAsset("beef.jpg", "jpeg", "image/jpeg");
+    auto items = loopback::defaultMenuItems();
+    items[0]["image"] = "/api/site-assets/beef.jpg";
+    service.setMenuItems(items);
+    const auto menu = run(client.fetchMenu());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), qsizetype(items.size()));
+    EXPECT_EQ(menu->items[0].id, u"italian-beef"_s);
+    EXPECT_EQ(menu->items[0].imageName, QString::fromStdString(service.origin()) + u"/api/site-assets/beef.jpg"_s);
+    EXPECT_EQ(menu->items[1].imageName, u"meatball-sub.jpg"_s);
+    EXPECT_EQ(menu->prepMinutes, 15);
+
+    const auto site = run(client.fetchSiteContent());
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->content.site.name, u"Quenderhof's Deli"_s);
+
+    const auto slots = run(client.fetchPickupSlots(u"2026-01-05"_s, 3, 7));
+    ASSERT_TRUE(slots);
+    EXPECT_FALSE(slots->slots.isEmpty());
+    EXPECT_TRUE(slots->generatedAt);
+    EXPECT_EQ(service.requests().back().query, "date=2026-01-05&item_count=3&complexity_units=7");
+}
+
+TEST_F(LoopbackIntegration, CheckoutRoadFromQuoteToReady) {
+    const auto quote = run(client.createQuote({bagLine(u"italian-beef"_s, 2, {u"beef-large"_s, u"beef-extra-meat"_s})},
+                                              std::nullopt));
+    ASSERT_TRUE(quote);
+    EXPECT_EQ(quote->subtotalCents, 2 * (1195 + 350 + 400));
+    EXPECT_EQ(quote->totalCents, quote->subtotalCents + quote->taxCents);
+
+    const auto checkout = run(client.createCheckout(quote->quoteID, u"key-1"_s, u"Ann"_s, u"ann@example.com"_s, std::nullopt));
+    ASSERT_TRUE(checkout);
+    EXPECT_EQ(checkout->status, OrderStatus::pendingPayment);
+    ASSERT_TRUE(checkout->checkoutURL);
+    EXPECT_EQ(checkout->checkoutURL->toString(),
+              QString::fromStdString(service.origin()) + u"/pay/"_s + checkout->orderID);
+
+    // The same key is the same checkout; the key used for anything else is refused.
+    const auto again = run(client.createCheckout(quote->quoteID, u"key-1"_s, u"Ann"_s, u"ann@example.com"_s, std::nullopt));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->orderID, checkout->orderID);
+    EXPECT_EQ(service.orderIDs().size(), 1u);
+    const auto reused = run(client.createCheckout(quote->quoteID, u"key-1"_s, u"Bob"_s, std::nullopt, std::nullopt));
+    ASSERT_FALSE(reused);
+    EXPECT_EQ(reused.error().kind, APIClientError::Kind::service);
+    EXPECT_EQ(reused.error().code, u"idempotency_key_reused"_s);
+
+    const QString id = checkout->orderID;
+    const QString token = checkout->lookupToken;
+    auto order = run(client.fetchOrder(id, token));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->status, OrderStatus::pendingPayment);
+    EXPECT_EQ(order->totalCents, quote->totalCents);
+    EXPECT_TRUE(order->checkoutURL);
+
+    ASSERT_TRUE(service.completePayment(id.toStdString()));
+    for (OrderStatus expected : {OrderStatus::received, OrderStatus::preparing, OrderStatus::ready}) {
+        order = run(client.fetchOrder(id, token));
+        ASSERT_TRUE(order);
+        EXPECT_EQ(order->status, expected);
+        EXPECT_EQ(order->paymentStatus, PaymentStatus::paid);
+        EXPECT_FALSE(order->checkoutURL);
+        service.advanceOrder(id.toStdString());
+    }
+
+    const auto prefs = run(client.updateNotificationPreferences(id, token, true, u"apns:00ff"_s));
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->channels.push, u"enabled"_s);
+    EXPECT_EQ(service.order(id.toStdString())->pushDestination, "apns:00ff");
+}
+
+TEST_F(LoopbackIntegration, TheLookupTokenIsCheckedOnBothOrderOperations) {
+    const auto [id, token] = placeOrder();
+    const auto refused = run(client.fetchOrder(id, u"not-the-token"_s));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, u"invalid_lookup_token"_s);
+    EXPECT_EQ(refused.error().errorDescription(), u"This order link is not valid on this device."_s);
+    const auto prefs = run(client.updateNotificationPreferences(id, u""_s, false, std::nullopt));
+    ASSERT_FALSE(prefs);
+    EXPECT_EQ(prefs.error().code, u"invalid_lookup_token"_s);
+    EXPECT_FALSE(run(client.fetchOrder(u"QD-00000000000000000000"_s, token)));
+}
+
+TEST_F(LoopbackIntegration, ThePaymentPageReturnsThroughAnAppLink) {
+    const auto [id, token] = placeOrder();
+    httplib::SSLClient browser("127.0.0.1", service.port());
+    browser.set_ca_cert_path(testsupport::pkiFile("ca.pem").toStdString().c_str());
+    const auto page = browser.Get(("/pay/" + id.toStdString()).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find(id.toStdString()), std::string::npos);
+
+    const auto cancelled = browser.Post(("/pay/" + id.toStdString() + "/cancel").c_str());
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(client.appLinkRoute(QString::fromStdString(cancelled->get_header_value("Location"))),
+              AppLinkRoute::checkoutReturn(AppLinkRoute::CheckoutResult::cancelled, id));
+    EXPECT_EQ(run(client.fetchOrder(id, token))->status, OrderStatus::pendingPayment);
+
+    const auto paid = browser.Post(("/pay/" + id.toStdString() + "/confirm").c_str());
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->status, 303);
+    EXPECT_EQ(client.appLinkRoute(QString::fromStdString(paid->get_header_value("Location"))),
+              AppLinkRoute::checkoutReturn(AppLinkRoute::CheckoutResult::returned, id));
+    EXPECT_EQ(run(client.fetchOrder(id, token))->paymentStatus, PaymentStatus::paid);
+}
+
+TEST_F(LoopbackIntegration, AServiceSlowerThanTheTimeOutTimesOut) {
+    service.addFault(Fault::delayed("GET", "/api/config", 2s));
+    service.addFault(Fault::delayed("POST", "/api/quotes", 2s));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(run(client.fetchConfiguration()), std::unexpected(APIClientError::requestTimedOut()));
+    EXPECT_EQ(run(client.createQuote({bagLine(u"cannoli"_s, 1, {})}, std::nullopt)),
+              std::unexpected(APIClientError::requestTimedOut()));
+    EXPECT_LT(elapsed.elapsed(), 1500);
+    EXPECT_TRUE(run(client.fetchConfiguration())) << "the next request is answered normally";
+}
+
+TEST_F(LoopbackIntegration, NoServiceOrAnUntrustedOneIsUnreachable) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    const APIClient nowhere(u"https://127.0.0.1:%1"_s.arg(closedPort), std::nullopt, &transport);
+    EXPECT_EQ(run(nowhere.fetchConfiguration()), std::unexpected(APIClientError::networkUnavailable()));
+
+    net::QtTransport wrongCA{trusting("other-ca.pem")};
+    EXPECT_EQ(run(clientThrough(wrongCA).fetchConfiguration()), std::unexpected(APIClientError::networkUnavailable()));
+    EXPECT_EQ(requestsTo("/api/config"), 0u) << "nothing is sent to a peer that cannot prove who it is";
+}
+
+rt::Task<void> fetchMenuInto(APIClient client, std::optional<ServiceResult<APIClient::MenuResult>>* out) {
+    *out = co_await client.fetchMenu();
+}
+
+TEST_F(LoopbackIntegration, CancellingMidRequestEndsItAsCancellation) {
+    service.addFault(Fault::delayed("GET", "/api/menu", 3s));
+    const APIClient patient = clientThrough(transport);
+    std::optional<ServiceResult<APIClient::MenuResult>> result;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    rt::TaskHandle handle = rt::spawn(executor, fetchMenuInto(patient, &result));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/menu") == 1; }, 5000));
+    handle.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 2000));
+    EXPECT_TRUE(handle.wasCancelled());
+    EXPECT_FALSE(handle.error());
+    EXPECT_FALSE(result.has_value()) << "neither a menu nor an error value";
+    EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
+TEST_F(LoopbackIntegration, AnErrorEnvelopeAtAnyStatusIsTheServicesOwnError) {
+    for (int status : {400, 401, 404, 409, 422, 429, 500, 503}) {
+        service.addFault(Fault::errorEnvelope("POST", "/api/checkouts", status, "kitchen_closed",
+                                              "The kitchen closed for today."));
+        EXPECT_EQ(run(client.createCheckout(u"QT-1"_s, u"key"_s, u"Ann"_s, std::nullopt, std::nullopt)),
+                  std::unexpected(APIClientError::service(u"kitchen_closed"_s, u"The kitchen closed for today."_s)))
+            << status;
+    }
+    const auto unknownQuote = run(client.createCheckout(u"QT-404"_s, u"key"_s, u"Ann"_s, std::nullopt, std::nullopt));
+    ASSERT_FALSE(unknownQuote);
+    EXPECT_EQ(unknownQuote.error().code, u"quote_not_found"_s);
+}
+
+TEST_F(LoopbackIntegration, UnreadableAnswersOfEveryKind) {
+    struct Case {
+        const char* what;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"HTML error page", Fault::rawBody("GET", "/api/config", 502, "<html><h1>Bad gateway</h1></html>", "text/html")},
+        {"HTML at 200", Fault::rawBody("GET", "/api/config", 200, "<html>hello</html>", "text/html")},
+        {"empty error", Fault::rawBody("GET", "/api/config", 500, "")},
+        {"empty answer", Fault::rawBody("GET", "/api/config", 200, "")},
+        {"malformed JSON", Fault::rawBody("GET", "/api/config", 200, R"({"checkout_enabled": true,)")},
+        {"wrong types", Fault::rawBody("GET", "/api/config", 200, R"({"checkout_enabled": "yes", "menu_revision": 3})")},
+        {"envelope missing its message", Fault::rawBody("GET", "/api/config", 503, R"({"error": {"code": "down"}})")},
+        {"larger than the cap", Fault::rawBody("GET", "/api/config", 200, std::string(5 * 1024 * 1024, ' ') + "{}")},
+    };
+    // Without the shortened time-out: a large answer takes its time on a busy machine.
+    const APIClient patient = clientThrough(transport);
+    for (const Case& c : cases) {
+        service.addFault(c.fault);
+        EXPECT_EQ(run(patient.fetchConfiguration()), std::unexpected(APIClientError::invalidResponse())) << c.what;
+    }
+}
+
+TEST_F(LoopbackIntegration, AConnectionDroppedMidAnswerIsUnreachable) {
+    const auto [id, token] = placeOrder();
+    service.addFault(Fault::dropConnection("GET", "/api/orders/" + id.toStdString()));
+    EXPECT_EQ(run(client.fetchOrder(id, token)), std::unexpected(APIClientError::networkUnavailable()));
+    EXPECT_TRUE(run(client.fetchOrder(id, token)));
+}
+
+TEST_F(LoopbackIntegration, RedirectsStayOnTheServicesOrigin) {
+    const auto [id, token] = placeOrder();
+    const std::string path = "/api/orders/" + id.toStdString();
+
+    // Same origin: followed, token and all.
+    service.addFault(Fault::redirect("GET", path, path + "?again=1", 307));
+    EXPECT_TRUE(run(client.fetchOrder(id, token)));
+    ASSERT_EQ(requestsTo(path), 2u);
+    EXPECT_EQ(service.requests().back().header("Authorization"), "Bearer " + token.toStdString());
+
+    // Another origin (the same server under another host name): refused, so the token never leaves.
+    const std::string elsewhere = "https://localhost:" + std::to_string(service.port()) + path + "?moved=1";
+    service.addFault(Fault::redirect("GET", path, elsewhere, 302));
+    EXPECT_EQ(run(client.fetchOrder(id, token)), std::unexpected(APIClientError::invalidResponse()));
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(path), 3u);
+    for (const auto& r : service.requests()) EXPECT_EQ(r.query.find("moved"), std::string::npos);
+}
+
+}  // namespace
