@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <typeindex>
 #include <utility>
 
@@ -21,10 +23,11 @@ public:
 
     // The environment this component sits in, valid during body() and in actions run from its views.
     const EnvironmentValues& environment() const { return *environment_; }
+    // Throws std::logic_error when no object of that type was handed down: a wiring mistake, never a state.
     template <class T>
     T& environmentObject() const {
         T* object = environment_->object<T>();
-        Q_ASSERT_X(object, "environmentObject", "no object of this type in the environment");
+        if (!object) throw std::logic_error(std::string("no environment object of type ") + typeid(T).name());
         return *object;
     }
     DismissAction dismiss() const { return environment_->dismiss; }

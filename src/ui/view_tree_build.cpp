@@ -73,6 +73,11 @@ ElementState& ViewTree::Impl::stateFor(Element* e) {
 
 void ViewTree::Impl::build() {
     building = true;
+    // A body that throws (a wiring mistake) must not leave the tree deaf to later changes.
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{building};
     ++builds;
     arena.clear();
     byId.clear();

@@ -181,7 +181,19 @@ QString Found::selectedOption() const {
 
 // ---- TestHost ----
 
-TestHost::TestHost(std::function<View()> root, Size window) : scope_(executor_), tree_(metrics_), window_(window) {
+TestHost::TestHost(std::function<View()> root, Size window)
+    : ownExecutor_(std::make_unique<rt::ManualExecutor>()),
+      executor_(ownExecutor_.get()),
+      scope_(*executor_),
+      tree_(metrics_),
+      window_(window) {
+    tree_.rootEnvironment().openURL = [this](const QUrl& url) { opened_.push_back(url); };
+    tree_.setRoot(std::move(root));
+    settle();
+}
+
+TestHost::TestHost(rt::ManualExecutor& executor, std::function<View()> root, Size window)
+    : executor_(&executor), scope_(executor), tree_(metrics_), window_(window) {
     tree_.rootEnvironment().openURL = [this](const QUrl& url) { opened_.push_back(url); };
     tree_.setRoot(std::move(root));
     settle();
@@ -195,7 +207,7 @@ EnvironmentValues& TestHost::environment() { return tree_.rootEnvironment(); }
 
 void TestHost::settle() {
     for (int round = 0; round < kMaxSettleRounds; ++round) {
-        executor_.runUntilIdle();
+        executor_->runUntilIdle();
         if (!tree_.needsUpdate()) return;
         tree_.update(window_);
     }
@@ -203,7 +215,7 @@ void TestHost::settle() {
 }
 
 void TestHost::advance(rt::Duration d) {
-    executor_.advance(d);
+    executor_->advance(d);
     settle();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/manual_executor.h"
 #include "ui/component.h"
+#include "ui/presentation.h"
 #include "ui/deterministic_text_metrics.h"
 #include "ui/testing/query.h"
 #include "ui/view_tree.h"
@@ -52,16 +53,21 @@ class TestHost {
 public:
     explicit TestHost(std::function<View()> root, Size window = {390, 844});
     explicit TestHost(View root, Size window = {390, 844});
+    // With the test's own executor (when what the screen reads also runs tasks on it).
+    TestHost(rt::ManualExecutor& executor, std::function<View()> root, Size window = {390, 844});
     ~TestHost();
 
-    template <class T, class... Args>
-    static std::unique_ptr<TestHost> present(Args... args) {
-        return std::make_unique<TestHost>(Screen<T>(args...));
+    // A screen of type T (made from `args`) in a navigation stack, with `object` handed down the tree, as the
+    // app shows its screens.
+    template <class T, class Object, class... Args>
+    static std::unique_ptr<TestHost> present(std::shared_ptr<Object> object, Args... args) {
+        return std::make_unique<TestHost>(
+            [object, args...] { return NavigationStack(Screen<T>(args...)).environmentObject(object); });
     }
 
     EnvironmentValues& environment();  // changes apply at the next settle()
     ViewTree& tree() { return tree_; }
-    rt::ManualExecutor& executor() { return executor_; }
+    rt::ManualExecutor& executor() { return *executor_; }
     const std::vector<QUrl>& openedURLs() const { return opened_; }
 
     // Runs posted work and rebuilds until nothing changes.
@@ -106,7 +112,8 @@ private:
     bool onTopLayer(const Element* e) const;
 
     DeterministicTextMetrics metrics_;
-    rt::ManualExecutor executor_;
+    std::unique_ptr<rt::ManualExecutor> ownExecutor_;
+    rt::ManualExecutor* executor_;
     rt::ExecutorScope scope_;
     ViewTree tree_;
     Size window_;

@@ -181,4 +181,16 @@ TEST(Presentation, AlertWithATextFieldAndConfirmationDialog) {
     EXPECT_FALSE(*asked);
 }
 
+TEST(Presentation, DriverPresentsAScreenInANavigationStackWithItsObject) {
+    auto store = std::make_shared<Store>();
+    auto screen = TestHost::present<MenuScreen>(store);
+    EXPECT_TRUE(screen->exists(byRole(Role::header, "Menu")));
+    screen->tap(byText("Rye"));
+    EXPECT_TRUE(screen->exists(byText("Dish Rye")));
+    screen->back();
+    EXPECT_TRUE(screen->exists(byText("Menu home")));
+    // A screen that reads an object nobody handed down says so.
+    EXPECT_THROW(TestHost([] { return Screen<MenuScreen>(); }), std::logic_error);
+}
+
 }  // namespace
