@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -124,13 +125,13 @@ public:
     View onDisappear(std::function<void()> action) const;
     // Runs when `value` differs from the one seen at the previous rebuild; never for the first value.
     template <class T>
-    View onChange(const T& value, std::function<void(const T& old, const T& now)> action) const {
+    View onChange(const T& value, std::type_identity_t<std::function<void(const T& old, const T& now)>> action) const {
         return onChangeAny(
             std::any(value), [](const std::any& a, const std::any& b) { return std::any_cast<const T&>(a) == std::any_cast<const T&>(b); },
             [action](const std::any& a, const std::any& b) { action(std::any_cast<const T&>(a), std::any_cast<const T&>(b)); });
     }
     template <class T>
-    View onChange(const T& value, std::function<void()> action) const {
+    View onChange(const T& value, std::type_identity_t<std::function<void()>> action) const {
         return onChange<T>(value, [action](const T&, const T&) { action(); });
     }
     // A task started (on the current executor) when the view appears, cancelled when it disappears.

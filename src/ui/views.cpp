@@ -1,5 +1,6 @@
 #include "ui/views.h"
 
+#include <QHash>
 #include <QImageReader>
 
 namespace ui {
@@ -8,9 +9,21 @@ View Empty() { return View(); }
 
 View Text(QString text) { return View(std::make_shared<TextNode>(std::move(text))); }
 
+namespace {
+// Reading a picture's header on every rebuild would touch the disk for every row: remember sizes by path.
+QSize naturalSizeOf(const QString& filePath) {
+    static QHash<QString, QSize> sizes;
+    auto it = sizes.find(filePath);
+    if (it != sizes.end()) return *it;
+    const QSize size = QImageReader(filePath).size();
+    if (size.isValid()) sizes.insert(filePath, size);
+    return size;
+}
+}  // namespace
+
 View Image(QString filePath) {
     auto node = std::make_shared<ImageNode>();
-    const QSize size = QImageReader(filePath).size();
+    const QSize size = naturalSizeOf(filePath);
     node->naturalSize = size.isValid() ? Size{double(size.width()), double(size.height())} : Size{};
     node->filePath = std::move(filePath);
     return View(node);

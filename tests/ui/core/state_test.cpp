@@ -122,7 +122,7 @@ TEST(Lifecycle, AppearRunsOnceAndChangeSkipsTheFirstValue) {
     TestHost host([&, shown, value] {
         View v = Text("x").onAppear([&] { log.push_back("appear"); }).onDisappear([&] { log.push_back("disappear"); });
         return VStack({*shown ? v : Empty(),
-                       Text("y").onChange<int>(*value, [&](const int& old, const int& now) {
+                       Text("y").onChange(*value, [&](const int& old, const int& now) {
                            log.push_back("change " + std::to_string(old) + "->" + std::to_string(now));
                        })});
     });
