@@ -1,0 +1,21 @@
+#include "design/deli_logo_view.h"
+
+#include "design/environment_reader.h"
+#include "design/food_image.h"
+#include "design/food_image_loader.h"
+#include "design/theme_readers.h"
+#include "ui/views.h"
+
+ui::View DeliLogoView::body() const {
+    ui::View logo;
+    if (remoteURL) {
+        logo = FoodImage(remoteURL->toString(QUrl::FullyEncoded), ui::ContentMode::fit);
+    } else {
+        logo = EnvironmentReader([](const ui::EnvironmentValues& env) {
+            const FoodImageLoader* own = env.object<FoodImageLoader>();
+            const FoodImageLoader& loader = own ? *own : FoodImageLoader::shared();
+            return ui::Image(loader.logoImage()).resizable().scaledToFit().background(backgroundColor());
+        });
+    }
+    return logo.accessibilityCombine().accessibilityLabel(QStringLiteral("Quenderhof's Deli logo"));
+}

@@ -1,0 +1,90 @@
+#include "design/food_image.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+
+#include "design/food_image_loader.h"
+#include "design/theme_readers.h"
+#include "ui/component.h"
+#include "ui/views.h"
+
+namespace {
+
+// Decoded pictures are compared by nothing but their arrival: a new download is always news.
+struct DownloadedImage {
+    std::optional<QImage> image;
+};
+
+// The stateful part: one instance per name on screen (a new name makes a new instance, so the previous download
+// never shows under another name).
+class FoodImageContent final : public ui::Component, public std::enable_shared_from_this<FoodImageContent> {
+public:
+    FoodImageContent(QString name, ui::ContentMode contentMode) : name_(std::move(name)), contentMode_(contentMode) {}
+
+    ui::Published<DownloadedImage> downloadedImage{this};
+
+    ui::View body() override {
+        return displayedImage()
+            .background(backgroundColor())
+            .accessibilityHidden(true)
+            .task(name_, [weak = weak_from_this()] { return refreshDownloadedImage(weak); });
+    }
+
+private:
+    FoodImageLoader& loader() const {
+        if (FoodImageLoader* own = environment().object<FoodImageLoader>()) return *own;
+        return FoodImageLoader::shared();
+    }
+
+    // Looked up once per instance: the name and the app's resources do not change while it lives.
+    const std::optional<QImage>& localImage() {
+        if (!localLookedUp_) {
+            local_ = loader().localImage(name_);
+            localLookedUp_ = true;
+        }
+        return local_;
+    }
+
+    ui::View displayedImage() {
+        const std::optional<QImage>& downloaded = downloadedImage->image;
+        const std::optional<QImage>& local = downloaded ? downloaded : localImage();
+        if (!local) return FoodImage::placeholder(loader());
+        return ui::Image(*local).resizable().aspectRatio(std::nullopt, contentMode_);
+    }
+
+    static rt::Task<void> refreshDownloadedImage(std::weak_ptr<FoodImageContent> weak) {
+        auto self = weak.lock();
+        if (!self) co_return;
+        self->downloadedImage.set({});
+        const std::optional<QUrl> url = FoodImageLoader::remoteImageURL(self->name_);
+        if (!url) co_return;
+        // The loader lives in the environment for as long as the views that use it, or for the process.
+        FoodImageLoader& loader = self->loader();
+        const QString name = self->name_;
+        self.reset();  // a view that goes away while the picture loads is not kept alive by it
+        std::optional<QImage> image = co_await loader.loadImage(name);
+        if (auto again = weak.lock()) again->downloadedImage.set({std::move(image)});
+    }
+
+    QString name_;
+    ui::ContentMode contentMode_;
+    bool localLookedUp_ = false;
+    std::optional<QImage> local_;
+};
+
+}  // namespace
+
+FoodImage::FoodImage(QString name, ui::ContentMode contentMode) : name(std::move(name)), contentMode(contentMode) {}
+
+ui::View FoodImage::body() const {
+    const QString key = name + (contentMode == ui::ContentMode::fill ? QStringLiteral("\x1f" "fill") : QStringLiteral("\x1f" "fit"));
+    return ui::KeyedScreen<FoodImageContent>(key, name, contentMode);
+}
+
+ui::View FoodImage::placeholder(const FoodImageLoader& loader) {
+    return ui::ZStack({
+        ui::ColorView(deliMuted().opacity(0.42)),
+        ui::Image(loader.logoImage()).resizable().scaledToFit().padding(16).opacity(0.62),
+    });
+}

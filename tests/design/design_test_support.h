@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "design/theme_source.h"
+#include "platform/defaults/memory_user_defaults.h"
+#include "storage/site_theme_keys.h"
+#include "ui/display_list.h"
+
+namespace designtest {
+
+// A theme store of its own, installed for the test's lifetime.
+struct ThemeStore {
+    defaults::MemoryUserDefaults store;
+    ScopedThemeDefaults scope{store};
+
+    void set(QStringView token, const QString& value) { store.set(siteThemeKey(token), value); }
+    void set(QStringView token, double value) { store.set(siteThemeKey(token), value); }
+};
+
+inline std::vector<ui::FillShape> fills(const ui::DisplayList& list) {
+    std::vector<ui::FillShape> out;
+    for (const auto& c : list.commands)
+        if (auto f = std::get_if<ui::FillShape>(&c)) out.push_back(*f);
+    return out;
+}
+
+inline std::vector<ui::StrokeShape> strokes(const ui::DisplayList& list) {
+    std::vector<ui::StrokeShape> out;
+    for (const auto& c : list.commands)
+        if (auto s = std::get_if<ui::StrokeShape>(&c)) out.push_back(*s);
+    return out;
+}
+
+inline std::optional<ui::Color> colorOf(const ui::FillShape& f) {
+    if (auto c = std::get_if<ui::Color>(&f.paint)) return *c;
+    return std::nullopt;
+}
+
+}  // namespace designtest

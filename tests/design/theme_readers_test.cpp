@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "design/hex_color.h"
+#include "design/theme_fonts.h"
+#include "design/theme_readers.h"
+#include "design_test_support.h"
+
+namespace {
+
+using designtest::ThemeStore;
+using ui::Color;
+using ui::TextStyle;
+
+TEST(HexColor, ReadsPublishedTextsLikeThePhone) {
+    struct Case {
+        QString text;
+        Color expected;
+    };
+    const Color yellow = Color::rgb(0xF8, 0xCC, 0x46);
+    const Case cases[] = {
+        {"#F8CC46", yellow},
+        {"#f8cc46", yellow},
+        {"F8CC46", yellow},
+        {"  #F8CC46 \n", yellow},
+        {"#FF631723", Color::rgb(0x63, 0x17, 0x23)},  // bits above blue, green and red are ignored
+        {"#12", Color::rgb(0, 0, 0x12)},
+        {"ABC", Color::rgb(0, 0x0A, 0xBC)},          // no three-digit short form
+        {"#GG0000", Color::black()},
+        {"", Color::black()},
+        {"#", Color::black()},
+        {"#F8 CC46", Color::black()},                 // inner characters stay and spoil it
+        {"#0000000000000000F8CC46", yellow},          // leading zeros are not significant
+        {"#10000000000000000", Color::black()},       // seventeen significant digits
+        {"#FFFFFFFFFFFFFFFF", Color::rgb(0xFF, 0xFF, 0xFF)},
+        {QString::fromUtf8("«F8CC46»"), yellow},      // punctuation of any script is trimmed
+        {QString::fromUtf8("é"), Color::black()},     // a letter is kept, and is no digit
+    };
+    for (const auto& c : cases) EXPECT_EQ(colorFromHex(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(ThemeReaders, NothingStoredGivesTheBuiltInTheme) {
+    ThemeStore theme;
+    EXPECT_EQ(accentColor().hex(), "#631723");
+    EXPECT_EQ(borderColor().hex(), "#631723");
+    EXPECT_EQ(foregroundColor().hex(), "#181A17");
+    EXPECT_EQ(backgroundColor().hex(), "#F8CC46");
+    EXPECT_EQ(panelFill().hex(), "#FFF7D5");
+    EXPECT_EQ(panelFill().a, 1.0f);
+    EXPECT_DOUBLE_EQ(themeBorderWidth(), 4.5);
+    EXPECT_DOUBLE_EQ(thinStrokeWidth(), 0.67 * 4.5);
+    EXPECT_DOUBLE_EQ(thickRuleWidth(), 1.34 * 4.5);
+    EXPECT_DOUBLE_EQ(heavyRuleWidth(), 9);
+    EXPECT_EQ(bodyTextStyle(), TextStyle::subheadline);
+}
+
+TEST(ThemeReaders, WithoutAnInstalledStoreEveryReaderGivesItsDefault) {
+    ASSERT_EQ(themeDefaults(), nullptr);
+    EXPECT_EQ(accentColor().hex(), "#631723");
+    EXPECT_EQ(panelFill().hex(), "#FFF7D5");
+    EXPECT_DOUBLE_EQ(themeNumber(u"spacing", 1, 0.8, 1.35), 1);
+}
+
+TEST(ThemeReaders, StoredTokensAreReadAfreshAtEveryUse) {
+    ThemeStore theme;
+    EXPECT_EQ(accentColor().hex(), "#631723");
+    theme.set(u"accent", "#0A0B0C");
+    EXPECT_EQ(accentColor().hex(), "#0A0B0C");
+    theme.store.remove(siteThemeKey(u"accent"));
+    EXPECT_EQ(accentColor().hex(), "#631723");
+    // Stored texts are not validated again: an unreadable one is black, not the default.
+    theme.set(u"foreground", "not a colour");
+    EXPECT_EQ(foregroundColor(), Color::black());
+    // A number stored under a colour key reads as its text.
+    theme.store.set(siteThemeKey(u"border"), std::int64_t(123456));
+    EXPECT_EQ(borderColor(), Color::rgb(0x12, 0x34, 0x56));
+}
+
+TEST(ThemeReaders, AStoredBackgroundMakesThePanelFillTranslucentEvenAtTheDefault) {
+    ThemeStore theme;
+    theme.set(u"background", "#F8CC46");
+    EXPECT_EQ(panelFill(), Color::rgb(0xF8, 0xCC, 0x46).opacity(0.22));
+    theme.set(u"background", "#102030");
+    EXPECT_EQ(panelFill(), Color::rgb(0x10, 0x20, 0x30).opacity(0.22));
+    // Other tokens play no part.
+    theme.store.remove(siteThemeKey(u"background"));
+    theme.set(u"accent", "#102030");
+    EXPECT_EQ(panelFill().hex(), "#FFF7D5");
+}
+
+TEST(ThemeReaders, NumbersAreClampedOnlyWhenStored) {
+    ThemeStore theme;
+    EXPECT_DOUBLE_EQ(themeNumber(u"spacing", 7, 0.8, 1.35), 7);  // the default is not clamped
+    struct Case {
+        double stored, borderWidth, thin, thick, heavy;
+    };
+    const Case cases[] = {
+        {12, 9, 5, 10, 14},
+        {9, 9, 5, 10, 14},
+        {1, 2, 2, 2.68, 4},
+        {2, 2, 2, 2.68, 4},
+        {6, 6, 4.02, 8.04, 12},
+        {-3, 2, 2, 2.68, 4},
+    };
+    for (const auto& c : cases) {
+        theme.set(u"border-width", c.stored);
+        SCOPED_TRACE(c.stored);
+        EXPECT_DOUBLE_EQ(themeBorderWidth(), c.borderWidth);
+        EXPECT_NEAR(thinStrokeWidth(), c.thin, 1e-9);
+        EXPECT_NEAR(thickRuleWidth(), c.thick, 1e-9);
+        EXPECT_NEAR(heavyRuleWidth(), c.heavy, 1e-9);
+    }
+    // A stored non-number converts as the store converts it (0), then shows as the lower bound.
+    theme.set(u"border-width", "wide");
+    EXPECT_DOUBLE_EQ(themeBorderWidth(), 2);
+    theme.set(u"corner-radius", "12pt");
+    EXPECT_DOUBLE_EQ(themeNumber(u"corner-radius", 0, 0, 20), 12);
+}
+
+TEST(ThemeFonts, SizeTimesScalePicksTheTextStyle) {
+    ThemeStore theme;
+    struct Case {
+        std::optional<double> scale;
+        double size;
+        bool display;
+        TextStyle expected;
+    };
+    using enum TextStyle;
+    const Case cases[] = {
+        {std::nullopt, 17, true, title3},  {std::nullopt, 21, true, title3},   {std::nullopt, 22, true, title2},
+        {std::nullopt, 27, true, title2},  {std::nullopt, 28, true, title},    {std::nullopt, 35, true, title},
+        {std::nullopt, 36, true, largeTitle}, {std::nullopt, 16.9, true, headline},
+        {1.25, 30, true, largeTitle},      {0.85, 20, true, title3},           {0.85, 18, true, headline},
+        {2.0, 18, true, title2},  // 2 is clamped to 1.25: 18 x 1.25 = 22.5
+        {std::nullopt, 9, false, footnote}, {std::nullopt, 11, false, footnote}, {std::nullopt, 12, false, subheadline},
+        {std::nullopt, 13, false, subheadline}, {std::nullopt, 14, false, headline},
+        {1.25, 12, false, headline},       {0.85, 14, false, footnote},
+    };
+    for (const auto& c : cases) {
+        if (c.scale) theme.set(u"font-scale", *c.scale);
+        else theme.store.remove(siteThemeKey(u"font-scale"));
+        const ui::Font font = c.display ? displayFont(c.size) : labelFont(c.size);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.value_or(1) << " size " << c.size);
+        EXPECT_EQ(font.style, c.expected);
+        EXPECT_EQ(font.fontWeight, ui::FontWeight::black);
+        EXPECT_EQ(font.fontWidth, ui::FontWidth::condensed);
+        EXPECT_EQ(font.fontDesign, ui::FontDesign::standard);
+    }
+}
+
+TEST(ThemeFonts, BodyTextStyleAtItsBounds) {
+    ThemeStore theme;
+    const std::pair<double, TextStyle> cases[] = {
+        {1.25, TextStyle::body},        {1.13, TextStyle::body},     {1.12, TextStyle::subheadline},
+        {1.0, TextStyle::subheadline},  {0.9, TextStyle::subheadline}, {0.89, TextStyle::footnote},
+        {0.85, TextStyle::footnote},    {0.1, TextStyle::footnote},
+    };
+    for (const auto& [scale, style] : cases) {
+        theme.set(u"font-scale", scale);
+        EXPECT_EQ(bodyTextStyle(), style) << scale;
+        EXPECT_EQ(runningTextFont().style, style);
+        EXPECT_EQ(runningTextFont().fontWeight, ui::FontWeight::semibold);
+    }
+}
+
+TEST(FixedColors, AreTheDelisOwnWhateverTheTheme) {
+    ThemeStore theme;
+    theme.set(u"accent", "#000000");
+    EXPECT_EQ(deliMuted(), Color(0.79f, 0.75f, 0.68f));
+    EXPECT_EQ(deliGreen(), Color(0.16f, 0.37f, 0.23f));
+}
+
+}  // namespace
