@@ -42,6 +42,10 @@ struct Element {
     double opacity = 1;            // product of enclosing opacities
     std::optional<Rect> clip;      // intersection of enclosing clips and viewports
     TextMeasurement text;          // text nodes: the measurement at the final size
+    // Text nodes: the last measurement, which placing usually asks for again.
+    Proposal lastTextProposal;
+    TextMeasurement lastText;
+    bool hasLastText = false;
 
     // Cached sizes for proposals seen in this layout pass.
     struct CacheEntry {

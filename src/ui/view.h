@@ -134,7 +134,8 @@ public:
     View onChange(const T& value, std::type_identity_t<std::function<void()>> action) const {
         return onChange<T>(value, [action](const T&, const T&) { action(); });
     }
-    // A task started (on the current executor) when the view appears, cancelled when it disappears.
+    // A task started (on the current executor) when the view appears, cancelled when it disappears. `make`
+    // may itself be a coroutine lambda: it is kept alive while its task runs.
     View task(std::function<rt::Task<void>()> make) const { return onTaskAny(std::any(), equalAlways(), std::move(make)); }
     // Like task(make), and restarted (the old one cancelled) whenever `key` changes.
     template <class K>

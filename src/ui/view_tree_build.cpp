@@ -549,7 +549,11 @@ void ViewTree::Impl::runLifecycle() {
                 s.taskRunning = false;
             }
             if (e->visible && !s.taskRunning && n.makeTask && rt::hasCurrentExecutor()) {
-                s.task = rt::spawn(n.makeTask());
+                // The function may be a coroutine lambda whose frame reads its captures from the closure:
+                // keep the closure until the task ends, whatever rebuilds do to the node that held it.
+                auto maker = std::make_shared<std::function<rt::Task<void>()>>(n.makeTask);
+                s.task = rt::spawn((*maker)());
+                s.task.whenDone([maker] {});
                 s.taskKey = n.value;
                 s.taskRunning = true;
             }

@@ -119,7 +119,15 @@ struct Engine {
 
     Size size(Element* e, Proposal p) { return impl.sizeThatFits(e, p); }
 
-    TextMeasurement measureText(const Element* e, Proposal p) const {
+    TextMeasurement measureText(Element* e, Proposal p) const {
+        if (e->hasLastText && e->lastTextProposal == p) return e->lastText;
+        e->lastText = measureTextUncached(e, p);
+        e->lastTextProposal = p;
+        e->hasLastText = true;
+        return e->lastText;
+    }
+
+    TextMeasurement measureTextUncached(const Element* e, Proposal p) const {
         const EnvironmentValues& env = *e->env;
         const ResolvedFont font = env.resolvedFont();
         TextLayoutOptions options;
@@ -810,6 +818,7 @@ struct Engine {
 
 void unplace(Element* e) {
     e->placed = false;
+    e->hasLastText = false;
     e->visible = false;
     e->clip.reset();
     e->cacheCount = 0;

@@ -174,6 +174,25 @@ TEST(Lifecycle, KeyedTasksStartOnAppearRestartOnNewKeysAndAreCancelledOnDisappea
     EXPECT_EQ(log, (std::vector<std::string>{"start 1", "cancelled 1", "start 2", "done 2", "start 3", "cancelled 3"}));
 }
 
+TEST(Lifecycle, ACoroutineLambdaTaskOutlivesTheRebuildsThatDropItsNode) {
+    auto finished = std::make_shared<QString>();
+    auto generation = std::make_shared<int>(0);
+    TestHost host([finished, generation] {
+        const QString label = QString("gen %1").arg(*generation);
+        return Text(label).task([finished, label]() -> rt::Task<void> {
+            co_await rt::sleep(5s);
+            *finished = label;  // reads the closure's captures after many rebuilds
+        });
+    });
+    for (int i = 1; i <= 3; ++i) {
+        *generation = i;
+        host.tree().setNeedsRebuild();
+        host.settle();
+    }
+    host.advance(5s);
+    EXPECT_EQ(*finished, "gen 0");  // the task of the first appearance, never restarted without a key
+}
+
 TEST(Environment, TextSizeSettingScalesStyleFontsAndASubtreeMayOverrideIt) {
     TestHost host(VStack({Text("body"), Text("fixed").font(Font::fixed(12)),
                           Text("small").dynamicTypeSize(DynamicTypeSize::xSmall)}));
