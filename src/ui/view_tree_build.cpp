@@ -356,7 +356,7 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
         if (!navigation.empty()) {
             push = [this, model = navigation.back()->model, value = n.value] {
                 if (auto m = model.lock()) {
-                    m->path.push_back(value);
+                    m->push(value);
                     markDirty();
                 }
             };
@@ -438,12 +438,12 @@ void ViewTree::Impl::buildNavigationStack(Element* e, const std::shared_ptr<cons
     // Pushed values, each built by the destination registered for its type.
     std::size_t built = 0;
     for (std::size_t k = 0; k < model->path.size(); ++k) {
-        const std::any& value = model->path[k];
+        const std::any& value = model->path[k].value;
         const NavigationDestinationNode* destination = nullptr;
         for (auto it = context.destinations.rbegin(); it != context.destinations.rend(); ++it)
             if (*(*it)->type == std::type_index(value.type())) destination = *it;
         if (!destination) break;  // nothing can show it: it and everything above it are dropped
-        const std::uint64_t levelId = mixIdentity(id, slotLevel, k + 1);
+        const std::uint64_t levelId = mixIdentity(id, slotLevel, model->path[k].serial);
         auto pop = [this, weak = std::weak_ptr<NavigationModel>(model), k] {
             if (auto m = weak.lock(); m && m->path.size() > k) {
                 m->path.resize(k);

@@ -17,9 +17,15 @@
 
 namespace ui {
 
-// The path and flag pushes of one navigation stack.
+// The values pushed on one navigation stack. Each push is a new screen, even of an equal value.
 struct NavigationModel {
-    std::vector<std::any> path;
+    struct Entry {
+        std::any value;
+        std::uint64_t serial = 0;
+    };
+    std::vector<Entry> path;
+    std::uint64_t nextSerial = 1;
+    void push(std::any value) { path.push_back({std::move(value), nextSerial++}); }
 };
 
 // What survives a rebuild, by identity.
