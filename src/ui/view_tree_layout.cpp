@@ -519,7 +519,12 @@ struct Engine {
         case NodeKind::adaptiveStack:
         case NodeKind::group: {
             StackSpec spec;
-            if (stackSpec(e, spec)) return planStack(e, spec, p).size;
+            if (stackSpec(e, spec)) {
+                Size s = planStack(e, spec, p).size;
+                // A lazy stack takes the whole offered width, not only its widest row's.
+                if (e->kind == NodeKind::stack && as<StackNode>(e).lazy && finite(p.width)) s.width = std::max(s.width, *p.width);
+                return s;
+            }
             Size s;  // depth stack
             for (Element* c : e->children) {
                 const Size cs = size(c, p);

@@ -228,6 +228,12 @@ TEST(Layout, ShapesTakeTheOfferAndTenPointsWhenAskedForIdeal) {
     EXPECT_EQ(frameOf(host, "o").height, 10);
     EXPECT_EQ(frameOf(host, "c").width, 390);  // colour takes the offered width; the circle keeps its frame
     EXPECT_EQ(frameOf(host, "o").width, 20);
+
+    // A plain stack is as wide as its widest child; a lazy one takes the offered width.
+    TestHost stacks(VStack({VStack({text("ab")}).id("plain"), LazyVStack(HAlign::leading, 0, {text("ab").id("row")}).id("lazy")}));
+    EXPECT_EQ(frameOf(stacks, "plain").width, 12);
+    EXPECT_EQ(frameOf(stacks, "lazy").width, 390);
+    EXPECT_EQ(frameOf(stacks, "row").x, 0);
 }
 
 TEST(Layout, ZStackAlignsChildrenAndGridSharesColumns) {
