@@ -351,7 +351,8 @@ struct NavigationDestinationNode : ModifierNode {
     std::function<View()> makePresented;
 };
 
-enum class ToolbarPlacement { leading, trailing, principal, bottomBar };
+// Keyboard items have no keyboard to sit on here and are not shown.
+enum class ToolbarPlacement { leading, trailing, principal, bottomBar, keyboard };
 
 struct ToolbarItem {
     ToolbarPlacement placement = ToolbarPlacement::trailing;

@@ -212,6 +212,9 @@ View View::buttonStyle(std::function<View(const ButtonConfiguration&)> style) co
 View View::onSubmit(std::function<void()> action) const {
     return withEnvironment(*this, [action = std::move(action)](EnvironmentValues& e) { e.submit = action; });
 }
+View View::promptColor(Color color) const {
+    return withEnvironment(*this, [color](EnvironmentValues& e) { e.promptColor = color; });
+}
 View View::tabBarBackground(Color color) const {
     return withEnvironment(*this, [color](EnvironmentValues& e) { e.tabBarBackground = color; });
 }

@@ -29,6 +29,13 @@ enum class NodeKind : std::uint8_t;
 
 enum class Transition { opacity, moveFromTop, moveFromBottom, moveFromTopAndFade, scale };
 
+// Keyboard settings of the phone's text fields. A desktop keyboard has no such modes: they are accepted so
+// screens can state them, and change nothing.
+enum class Capitalization { never, words, sentences, characters };
+enum class SubmitLabel { standard, done, next, search, go, send };
+enum class KeyboardKind { standard, emailAddress, phonePad, numberPad, url };
+enum class TextContentType { none, name, emailAddress, telephoneNumber };
+
 // Frame limits per axis; empty means "not given".
 struct FrameLimits {
     std::optional<double> minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight;
@@ -94,6 +101,14 @@ public:
     View disabled(bool disabled = true) const;
     View buttonStyle(std::function<View(const struct ButtonConfiguration&)> style) const;
     View onSubmit(std::function<void()> action) const;
+    // The colour of a text field's prompt (its placeholder); the platform's faint grey when not given.
+    View promptColor(Color color) const;
+    View textInputAutocapitalization(Capitalization) const { return *this; }
+    View autocorrectionDisabled() const { return *this; }
+    View submitLabel(SubmitLabel) const { return *this; }
+    View keyboardType(KeyboardKind) const { return *this; }
+    View textContentType(TextContentType) const { return *this; }
+    View scrollDismissesKeyboardInteractively() const { return *this; }
     View tabBarBackground(Color color) const;
     View environment(std::function<void(EnvironmentValues&)> change) const;
     View environmentObject(std::type_index type, std::shared_ptr<ObservableObject> object) const;

@@ -243,6 +243,7 @@ std::vector<TextFieldInfo> ViewTree::textFields() const {
         info.placeholder = n.placeholder;
         info.font = e.env->resolvedFont();
         info.color = e.env->resolvedForeground();
+        info.placeholderColor = e.env->promptColor.value_or(defaultPromptColor);
         info.multiline = n.vertical;
         info.minLines = e.env->lineLimitMin.value_or(1);
         info.maxLines = n.vertical ? e.env->lineLimit : std::optional(1);

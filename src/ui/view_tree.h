@@ -17,6 +17,9 @@
 
 namespace ui {
 
+// The placeholder colour of text fields that set none.
+inline constexpr Color defaultPromptColor = Color::rgb(60, 60, 67, 0.3);
+
 // A text field as the host sees it: where a native editor goes and what it is bound to.
 struct TextFieldInfo {
     std::uint64_t id = 0;
@@ -25,6 +28,7 @@ struct TextFieldInfo {
     QString placeholder;
     ResolvedFont font;
     Color color;
+    Color placeholderColor;
     bool multiline = false;
     int minLines = 1;
     std::optional<int> maxLines;

@@ -9,7 +9,6 @@ namespace ui {
 
 namespace {
 
-constexpr Color kPlaceholder = Color::rgb(60, 60, 67, 0.3);
 constexpr Color kTrack = Color::rgb(120, 120, 128, 0.2);
 constexpr Color kSwitchOn = Color::rgb(52, 199, 89);
 constexpr Color kDim = Color(0, 0, 0, 0.25f);
@@ -101,7 +100,7 @@ struct Painter {
         case NodeKind::textField: {
             const auto& n = as<TextFieldNode>(e);
             const QString value = n.text ? n.text.get() : QString();
-            if (value.isEmpty()) text(e, n.placeholder, kPlaceholder, f, std::nullopt);
+            if (value.isEmpty()) text(e, n.placeholder, e->env->promptColor.value_or(defaultPromptColor), f, std::nullopt);
             else text(e, n.secure ? QString(value.size(), QChar(0x2022)) : value, e->env->resolvedForeground(), f, std::nullopt);
             break;
         }

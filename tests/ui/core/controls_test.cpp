@@ -71,11 +71,14 @@ TEST(Controls, TextFieldsTypeSubmitFocusAndGrowBetweenTheirLineLimits) {
     int submitted = 0;
     TestHost host([&, query, note, focus] {
         return VStack(HAlign::leading, 0,
-                      {TextField("Search", box(query)).onSubmit([&] { ++submitted; }).focused<int>(box(focus), 1),
+                      {TextField("Search", box(query)).onSubmit([&] { ++submitted; }).focused<int>(box(focus), 1)
+                           .promptColor(Color::black().opacity(0.72)),
                        TextField("Note", box(note), true).font(Font::fixed(10)).lineLimit(1, 3).frame(60, std::nullopt).id("note")
                            .focused<int>(box(focus), 2)});
     });
     EXPECT_DOUBLE_EQ(host.find(byKey("note")).frame().height, 12);
+    EXPECT_EQ(host.tree().textFields()[0].placeholderColor, Color::black().opacity(0.72));
+    EXPECT_EQ(host.tree().textFields()[1].placeholderColor, defaultPromptColor);
     host.type(byPlaceholder("Search"), "rye");
     EXPECT_EQ(*query, "rye");
     EXPECT_EQ(*focus, 1);
