@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTest>
@@ -121,6 +122,22 @@ TEST_F(LoopbackIntegration, MenuConfigurationSiteContentAndSlots) {
     EXPECT_FALSE(slots->slots.isEmpty());
     EXPECT_TRUE(slots->generatedAt);
     EXPECT_EQ(service.requests().back().query, "date=2026-01-05&item_count=3&complexity_units=7");
+}
+
+TEST_F(LoopbackIntegration, TheShippedCatalogueServesAsTheMenu) {
+    QFile file(QStringLiteral(QD_CATALOGUE_PATH));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto catalogue = nlohmann::json::parse(file.readAll().toStdString());
+    service.setMenuItems(catalogue["items"]);
+    const auto menu = run(client.fetchMenu());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), qsizetype(catalogue["items"].size()));
+    const MenuItem& first = menu->items.first();
+    ASSERT_FALSE(first.optionGroups.isEmpty());
+    const MenuOption& option = first.optionGroups.last().options.first();
+    const auto quote = run(client.createQuote({bagLine(first.id, 3, {option.id, option.id})}, std::nullopt));
+    ASSERT_TRUE(quote);
+    EXPECT_EQ(quote->subtotalCents, 3 * (first.priceCents + 2 * option.priceDeltaCents.value_or(0)));
 }
 
 TEST_F(LoopbackIntegration, CheckoutRoadFromQuoteToReady) {
