@@ -33,16 +33,16 @@ bool acts(const Element* e) {
     }
 }
 
-// The element a tap on `e` reaches: itself when it acts, else the nearest enclosing one that does, else the
-// first one inside it.
+// The element a tap on `e` reaches: itself or the outermost control inside it (a labelled heart inside a row
+// is the heart, not the row), else the nearest control around it (a text inside a button is the button).
 const Element* actingElement(const Element* e) {
-    for (const Element* p = e; p; p = p->parent)
-        if (acts(p)) return p;
     std::vector<const Element*> queue{e};
     for (std::size_t i = 0; i < queue.size(); ++i) {
         if (acts(queue[i])) return queue[i];
         for (const Element* k : queue[i]->children) queue.push_back(k);
     }
+    for (const Element* p = e->parent; p; p = p->parent)
+        if (acts(p)) return p;
     return nullptr;
 }
 

@@ -43,6 +43,26 @@ TEST(Controls, ButtonsActUnlessDisabledAndTheirStyleSeesPressAndRole) {
     EXPECT_EQ(host.find(byText("Styled")).color(), Color::blue());
 }
 
+TEST(Controls, ATapReachesTheControlAPersonMeans) {
+    std::vector<QString> log;
+    TestHost host([&] {
+        return Button(HStack({Text("Rye"), Spacer(),
+                              Button(SystemImage("heart"), [&] { log.push_back("heart"); }).accessibilityLabel("Save item")}),
+                      [&] { log.push_back("row"); })
+            .id("row");
+    });
+    host.tap(byLabel("Save item"));
+    host.tap(byText("Rye"));
+    host.tap(byKey("row"));
+    EXPECT_EQ(log, (std::vector<QString>{"heart", "row", "row"}));
+    // Through the pointer, the innermost control under the finger acts.
+    const Rect heart = host.find(byLabel("Save item")).frame();
+    host.tree().pointer(PointerPhase::press, {heart.midX(), heart.midY()});
+    host.tree().pointer(PointerPhase::release, {heart.midX(), heart.midY()});
+    host.settle();
+    EXPECT_EQ(log.back(), "heart");
+}
+
 TEST(Controls, FindFailsOnNoneOrSeveralAndQueryReturnsNone) {
     TestHost host(VStack({Text("twice"), Text("twice")}));
     EXPECT_NONFATAL_FAILURE(host.find(byText("nowhere")), "no view matches text \"nowhere\"");
