@@ -4,6 +4,7 @@
 #include "platform/net/url_parts.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
+#include "service/origin_parts.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ std::optional<QUrl> APIClient::siteAssetURL(const std::optional<QString>& refere
     const std::optional<net::URLParts> parts = net::parseURLParts(trimmed);
     if (!parts || parts->user || parts->password || parts->query || parts->fragment) return std::nullopt;
     if (!parts->scheme || parts->scheme->toLower() != baseURL_->scheme().toLower()) return std::nullopt;
-    if (!parts->host || parts->host->toLower() != baseURL_->host(QUrl::FullyEncoded).toLower()) return std::nullopt;
-    if (parts->portNumber().value_or(-1) != baseURL_->port()) return std::nullopt;  // -1: none written
+    if (!parts->host || !hasSameHostAndPort(*parts, *baseURL_)) return std::nullopt;
     const QString decodedPath = QUrl::fromPercentEncoding(parts->path.toUtf8());
     if (!decodedPath.startsWith(siteAssetsPrefix)) return std::nullopt;
     return net::makeURL(*parts);

@@ -4,6 +4,7 @@
 #include "platform/net/url_parts.h"
 #include "service/api_client.h"
 #include "service/identifiers.h"
+#include "service/origin_parts.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ std::optional<AppLinkRoute> routeFor(const std::optional<QString>& query, const 
 // explicit default port is not the same as none.
 bool isSameOrigin(const net::URLParts& link, const QUrl& base) {
     if (link.scheme.value_or(QString()).toLower() != base.scheme().toLower()) return false;
-    if (link.host.value_or(QString()).toLower() != base.host(QUrl::FullyEncoded).toLower()) return false;
-    return link.portNumber().value_or(-1) == base.port();  // -1: none written
+    return hasSameHostAndPort(link, base);
 }
 
 QStringList baseSegments(const QUrl& base) { return base.path().split(u'/', Qt::SkipEmptyParts); }

@@ -127,6 +127,12 @@ TEST(APIClientConfiguration, SiteAssetURLRule) {
     for (const Case& c : cases)
         EXPECT_EQ(urlText(client.siteAssetURL(c.reference)), c.expected) << c.reference.value_or(u"<none>"_s).toStdString();
     EXPECT_TRUE(client.siteAssetURL(u"/api/site-assets/"_s + longName.chopped(1)));
+
+    const APIClient literal(u"https://[::1]:8443"_s, std::nullopt, nullptr);
+    EXPECT_EQ(urlText(literal.siteAssetURL(u"https://[::1]:8443/api/site-assets/x.jpg"_s)),
+              u"https://[::1]:8443/api/site-assets/x.jpg"_s);
+    EXPECT_EQ(urlText(literal.siteAssetURL(u"/api/site-assets/x.jpg"_s)), u"https://[::1]:8443/api/site-assets/x.jpg"_s);
+    EXPECT_EQ(literal.siteAssetURL(u"https://[::2]:8443/api/site-assets/x.jpg"_s), std::nullopt);
 }
 
 TEST(APIClientError, SentencesAndEquality) {

@@ -104,6 +104,10 @@ TEST(AppLinkRoute, VerifiedLinksNeedThePublicWebBase) {
     EXPECT_EQ(withPort.appLinkRoute(u"https://deli.example:8443/app/saved"), Route::section(Section::saved));
     EXPECT_EQ(withPort.appLinkRoute(u"https://deli.example/app/saved"), std::nullopt);
     EXPECT_EQ(withPort.appLinkRoute(u"https://deli.example:8444/app/saved"), std::nullopt);
+
+    const APIClient literal(u"https://[::1]"_s, u"https://[::1]/site"_s, nullptr);
+    EXPECT_EQ(literal.appLinkRoute(u"https://[::1]/site/app/saved"), Route::section(Section::saved));
+    EXPECT_EQ(literal.appLinkRoute(u"https://[::2]/site/app/saved"), std::nullopt);
 }
 
 }  // namespace
