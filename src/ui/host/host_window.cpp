@@ -23,11 +23,20 @@ namespace {
 
 const QEvent::Type kUpdateEvent = QEvent::Type(QEvent::registerEventType());
 const char* const kFieldIdProperty = "qdFieldId";
+constexpr int kLineEditMargin = 2;
 
 // Points a wheel notch scrolls when the device reports no pixel distance.
 constexpr double kPointsPerNotch = 48;
 
 QRectF qtRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Where a field's editor goes. A line edit keeps a fixed 2-pixel margin inside its left and right edges: it is
+// widened by that much so its text starts where the laid-out text does.
+QRectF editorRect(const TextFieldInfo& field) {
+    QRectF r = qtRect(field.frame);
+    if (!field.multiline) r.adjust(-kLineEditMargin, 0, kLineEditMargin, 0);
+    return r;
+}
 Point point(const QPointF& p) { return {p.x(), p.y()}; }
 
 void setCursorKeepingPosition(QLineEdit* edit, const QString& text) {
@@ -189,7 +198,7 @@ HostWindow::Editor HostWindow::makeEditor(const TextFieldInfo& field) {
 }
 
 void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
-    const QRectF frame = qtRect(field.frame);
+    const QRectF frame = editorRect(field);
     const QRect geometry(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
                          QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
     if (widget->geometry() != geometry) widget->setGeometry(geometry);
@@ -222,7 +231,7 @@ void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
 QRegion HostWindow::visibleRegion(const TextFieldInfo& field) const {
     const Element* element = tree_->find(field.id);
     if (element && !element->visible) return {};
-    QRectF rect = qtRect(field.frame);
+    QRectF rect = editorRect(field);
     if (element && element->clip) rect = rect.intersected(qtRect(*element->clip));
     if (element && !tree_->layers().empty()) {
         const Element* layer = element;
