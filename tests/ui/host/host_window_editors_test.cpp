@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "host_test_window.h"
 #include "ui/element.h"
 #include "ui/host/host_window.h"
 #include "ui/ui.h"
@@ -46,22 +46,14 @@ public:
     }
 };
 
-void settle(HostWindow& window) {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    window.updateNow();
-}
+using hosttest::settle;
 
 class HostEditorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         model = std::make_shared<FormModel>();
-        window = std::make_unique<HostWindow>();
-        window->tree().rootEnvironment().setObject(model);
-        window->setRoot([] { return Screen<FormScreen>(); });
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        settle(*window);
+        window = hosttest::openWindow(model, [] { return Screen<FormScreen>(); });
+        ASSERT_NE(window, nullptr);
     }
 
     template <class Editor>
@@ -105,9 +97,7 @@ TEST_F(HostEditorsTest, AGrowingFieldTakesNewLinesAndItsEditorGrowsWithIt) {
     EXPECT_TRUE(note->hasFocus());
     EXPECT_EQ(note->textCursor().position(), model->note.get().size());
 
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->saveScreenshot(dir + QStringLiteral("/kitchen_note.png"), 2));
+    EXPECT_TRUE(window->saveScreenshot(hosttest::screenshotPath(QStringLiteral("kitchen_note.png")), 2));
 }
 
 TEST_F(HostEditorsTest, FocusFollowsTheBindingBothWays) {

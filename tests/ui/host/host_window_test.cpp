@@ -1,13 +1,13 @@
 #include "ui/host/host_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "support/ui_host_sample_screen.h"
+#include "host_test_window.h"
 #include "ui/element.h"
 
 namespace ui {
@@ -16,29 +16,15 @@ namespace {
 using testsupport::SampleModel;
 using testsupport::SampleScreen;
 
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-
-// Lets posted rebuilds and repaints run, as the event loop would between two user actions.
-void settle(HostWindow& window) {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    window.updateNow();
-}
+using hosttest::screenshotPath;
+using hosttest::settle;
 
 class HostWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         model = std::make_shared<SampleModel>();
-        window = std::make_unique<HostWindow>();
-        window->tree().rootEnvironment().setObject(model);
-        window->setRoot([] { return Screen<SampleScreen>(); });
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        settle(*window);
+        window = hosttest::openWindow(model, [] { return Screen<SampleScreen>(); });
+        ASSERT_NE(window, nullptr);
     }
 
     // Texts the window paints, in painting order, that lie at least partly inside the window.
