@@ -179,6 +179,27 @@ private:
     std::map<QString, std::deque<net::TransportResult>> script_;
 };
 
+// The in-memory keychain, refusing writes to chosen accounts only (a keychain that takes the lookup token but not
+// the pending checkout right after it).
+class RefusingKeychain final : public keychain::Keychain {
+public:
+    explicit RefusingKeychain(keychain::MemoryKeychain& inner) : inner_(inner) {}
+    keychain::ReadResult read(const QString& service, const QString& account) override {
+        return inner_.read(service, account);
+    }
+    keychain::WriteResult write(const QString& service, const QString& account, const QString& value) override {
+        if (refused.contains(account)) return std::unexpected(keychain::Failure{keychain::Failure::Kind::failed, {}});
+        return inner_.write(service, account, value);
+    }
+    keychain::WriteResult remove(const QString& service, const QString& account) override {
+        return inner_.remove(service, account);
+    }
+    QSet<QString> refused;
+
+private:
+    keychain::MemoryKeychain& inner_;
+};
+
 // A store on in-memory platform parts and virtual time, configured for "https://deli.test/api".
 class StoreHarness {
 public:
@@ -197,7 +218,7 @@ public:
 
     AppStore& make() {
         store = std::make_unique<AppStore>(
-            Platform{executor, wallClock, transport, defaults, keychain, notifier, push, opener, *bundle});
+            Platform{executor, wallClock, transport, defaults, refusingKeychain, notifier, push, opener, *bundle});
         return *store;
     }
     AppStore& s() { return store ? *store : make(); }
@@ -224,6 +245,7 @@ public:
     FakeDeli service{transport};
     defaults::MemoryUserDefaults defaults;
     keychain::MemoryKeychain keychain;
+    RefusingKeychain refusingKeychain{keychain};
     notify::MemoryNotifier notifier;
     push::TestPushProvider push{executor};
     links::RecordingURLOpener opener;
