@@ -63,9 +63,15 @@ void ViewTree::Impl::markLayoutDirty() {
     if (wasClean && needsUpdateHandler) needsUpdateHandler();
 }
 
-ElementState& ViewTree::Impl::stateFor(Element* e) {
-    ElementState& s = states[e->id];
+ElementState& ViewTree::Impl::touch(std::uint64_t id) {
+    ElementState& s = states[id];
     s.seenBuild = builds;
+    for (auto* recorder : recorders) recorder->push_back(id);
+    return s;
+}
+
+ElementState& ViewTree::Impl::stateFor(Element* e) {
+    ElementState& s = touch(e->id);
     s.lastNode = e->node;
     e->state = &s;
     return s;
@@ -338,12 +344,29 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
     }
     case NodeKind::tabView: {
         const auto& n = as<TabViewNode>(e);
+        ElementState& s = stateFor(e);
         const int selection = n.selection.get();
-        e->selected = 0;
+        int shown = 0;
+        for (std::size_t i = 0; i < n.tabs.size(); ++i)
+            if (n.tabs[i].tag == selection) shown = int(i);
+        s.tabStates.resize(n.tabs.size());
+        // Only the shown tab is built, and the one shown before it once more so that its views see themselves
+        // disappear; the others keep their state (paths, scroll offsets, screens) without being rebuilt.
         for (std::size_t i = 0; i < n.tabs.size(); ++i) {
-            child(n.tabs[i].content, keySlot(QString::number(n.tabs[i].tag)), env);
-            if (n.tabs[i].tag == selection) e->selected = int(i);
+            auto& recorded = s.tabStates[i];
+            if (int(i) != shown && int(i) != s.lastSelected) {
+                for (std::uint64_t kept : recorded)
+                    if (states.count(kept)) touch(kept);
+                continue;
+            }
+            recorded.clear();
+            recorders.push_back(&recorded);
+            Element* tab = child(n.tabs[i].content, keySlot(QString::number(n.tabs[i].tag)), env);
+            recorders.pop_back();
+            if (int(i) == shown) e->selected = int(e->children.size()) - 1;
+            (void)tab;
         }
+        s.lastSelected = shown;
         e->bar = buildNode(tabBar(n, selection, *env), e, mixIdentity(id, slotBar, 0), env);
         break;
     }
@@ -379,8 +402,7 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
         if (n.isPresented.get()) {
             const QString identity = n.identity ? n.identity() : QString();
             const std::uint64_t sheetId = mixIdentity(id, slotSheet, keySlot(identity));
-            ElementState& s = states[sheetId];
-            s.seenBuild = builds;
+            ElementState& s = touch(sheetId);
             if (!s.dismissTarget) s.dismissTarget = std::make_shared<std::function<void()>>();
             *s.dismissTarget = [b = n.isPresented] { b.set(false); };
             auto sheetEnv = withChange(env, [&](EnvironmentValues& v) { v.dismiss = DismissAction(s.dismissTarget); });
@@ -425,8 +447,7 @@ void ViewTree::Impl::buildNavigationStack(Element* e, const std::shared_ptr<cons
     };
     std::vector<Level> levels;
     const auto levelEnv = [&](std::uint64_t levelId, std::function<void()> pop) {
-        ElementState& ls = states[levelId];
-        ls.seenBuild = builds;
+        ElementState& ls = touch(levelId);
         if (!ls.dismissTarget) ls.dismissTarget = std::make_shared<std::function<void()>>();
         *ls.dismissTarget = pop;
         return withChange(env, [&](EnvironmentValues& v) { v.dismiss = DismissAction(ls.dismissTarget); });

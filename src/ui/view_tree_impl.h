@@ -55,6 +55,9 @@ struct ElementState {
     std::shared_ptr<std::function<void()>> dismissTarget;
     // Pop-up menus and menu pickers.
     bool menuOpen = false;
+    // Tab views: the identities of the state kept under each tab, so a tab that is not shown need not be built.
+    std::vector<std::vector<std::uint64_t>> tabStates;
+    int lastSelected = -1;
 };
 
 enum class LayerKind { window, sheet, menu, dialog, alert };
@@ -149,6 +152,9 @@ struct ViewTree::Impl {
     void openMenu(std::uint64_t id);
     void requestMenu(Element* e, std::vector<MenuAction> actions);
     ElementState& stateFor(Element* e);
+    // State by identity, marked as still in the tree (and recorded for the tabs being built).
+    ElementState& touch(std::uint64_t id);
+    std::vector<std::vector<std::uint64_t>*> recorders;
     void sweep();
 
     // Layout (view_tree_layout.cpp).

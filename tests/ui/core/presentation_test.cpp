@@ -78,6 +78,39 @@ TEST(Presentation, TabsFollowTheSelectionBothWays) {
     EXPECT_DOUBLE_EQ(host.find(byRole(Role::tabItem, "Menu")).frame().maxY(), 844);
 }
 
+class Tally : public Component {
+public:
+    static inline int bodies = 0;
+    Published<int> taps{this, 0};
+    View body() override {
+        ++bodies;
+        return Button(QString("tally %1").arg(taps.get()), [this] { taps = taps + 1; });
+    }
+};
+
+TEST(Presentation, HiddenTabsKeepTheirStateWithoutBeingRebuilt) {
+    auto tab = std::make_shared<int>(1);
+    std::vector<QString> log;
+    TestHost host([&, tab] {
+        return TabView(Binding<int>::box(tab),
+                       {Tab{0, "Menu", "list.bullet", Text("menu")},
+                        Tab{1, "Saved", "heart.fill",
+                            Screen<Tally>().onAppear([&] { log.push_back("appear"); }).onDisappear([&] { log.push_back("disappear"); })}});
+    });
+    host.tap(byText("tally 0"));
+    host.tap(byRole(Role::tabItem, "Menu"));
+    EXPECT_EQ(log, (std::vector<QString>{"appear", "disappear"}));
+    const int bodies = Tally::bodies;
+    for (int i = 0; i < 3; ++i) {
+        host.tree().setNeedsRebuild();
+        host.settle();
+    }
+    EXPECT_EQ(Tally::bodies, bodies);
+    host.tap(byRole(Role::tabItem, "Saved"));
+    EXPECT_TRUE(host.exists(byText("tally 1")));
+    EXPECT_EQ(log.back(), "appear");
+}
+
 TEST(Presentation, NavigationPushesByValueAndByFlagAndKeepsEachTabsPath) {
     auto store = std::make_shared<Store>();
     TestHost host([store] { return content(store); });
