@@ -54,6 +54,12 @@ TEST_F(APIClientRequests, PickupSlotsSendTheThreeQueryItemsInOrder) {
     EXPECT_EQ(request.url.path(), u"/api/pickup/slots"_s);
     EXPECT_EQ(request.url.query(QUrl::FullyEncoded), u"date=2025-01-31&item_count=3&complexity_units=7"_s);
     EXPECT_EQ(request.timeout, 10s);
+
+    // The day passes through unchanged, escaped as a query value: "+" stays, "&", "=" and spaces do not.
+    respond(200, pickupAnswer());
+    ASSERT_TRUE(run(client.fetchPickupSlots(u"31 1+2&x=y"_s, -1, 0)));
+    EXPECT_EQ(transport.requests().last().url.query(QUrl::FullyEncoded),
+              u"date=31%201+2%26x%3Dy&item_count=-1&complexity_units=0"_s);
 }
 
 TEST_F(APIClientRequests, QuoteSendsLinesAsStoredAndTheTimeInUTCWithMilliseconds) {
