@@ -611,6 +611,16 @@ struct Engine {
         }
     }
 
+    // A container's frame grown to the unsafe edges it touches: how far backgrounds inside it may reach.
+    Rect reachingUnsafeEdges(const Rect& frame) const {
+        const auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
+        const double top = near(frame.minY(), ctx.safe.minY()) ? std::min(frame.minY(), ctx.full.minY()) : frame.minY();
+        const double left = near(frame.minX(), ctx.safe.minX()) ? std::min(frame.minX(), ctx.full.minX()) : frame.minX();
+        const double bottom = near(frame.maxY(), ctx.safe.maxY()) ? std::max(frame.maxY(), ctx.full.maxY()) : frame.maxY();
+        const double right = near(frame.maxX(), ctx.safe.maxX()) ? std::max(frame.maxX(), ctx.full.maxX()) : frame.maxX();
+        return {left, top, right - left, bottom - top};
+    }
+
     void setPlaced(Element* e, const Rect& frame) {
         e->frame = frame;
         e->placed = true;
@@ -764,7 +774,7 @@ struct Engine {
             const Rect content{frame.x, frame.y, frame.width, frame.height - barHeight};
             const Context saved = ctx;
             ctx.safe = content;
-            ctx.full = frame;
+            ctx.full = reachingUnsafeEdges(frame);
             if (e->selected >= 0 && std::size_t(e->selected) < e->children.size())
                 place(e->children[e->selected], content, Proposal::of(content.size()));
             ctx = saved;
@@ -777,15 +787,17 @@ struct Engine {
             const double barHeight = e->bar ? navigationBarHeight : 0;
             const Rect content{frame.x, frame.y + barHeight, frame.width, frame.height - barHeight};
             const Context saved = ctx;
-            ctx.full = frame;
+            const Rect reach = reachingUnsafeEdges(frame);
+            ctx.full = reach;
             ctx.safe = content;
             Element* top = e->children[e->selected];
             place(top, content, Proposal::of(content.size()));
             ctx = saved;
             if (e->bar) {
-                ctx.safe = {frame.x, frame.y, frame.width, barHeight};
-                ctx.full = {frame.x, std::min(saved.full.y, frame.y), frame.width, frame.y + barHeight - std::min(saved.full.y, frame.y)};
-                place(e->bar, {frame.x, frame.y, frame.width, barHeight}, {frame.width, barHeight});
+                const Rect bar{frame.x, frame.y, frame.width, barHeight};
+                ctx.safe = bar;
+                ctx.full = {reach.x, reach.y, reach.width, bar.maxY() - reach.y};
+                place(e->bar, bar, {frame.width, barHeight});
                 ctx = saved;
             }
             break;

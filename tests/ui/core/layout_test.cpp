@@ -280,4 +280,17 @@ TEST(Layout, SafeAreaInsetPinsABarAndIgnoresSafeAreaReachesTheEdges) {
     EXPECT_DOUBLE_EQ(frameOf(host, "49").maxY(), 330);
 }
 
+TEST(Layout, BackgroundsUnderNavigationAndTabBarsReachTheWindowEdges) {
+    TestHost host(TabView(Binding<int>::constant(0),
+                          {Tab{0, "Menu", "list.bullet",
+                               NavigationStack(Text("page").maxWidth().maxHeight().background(
+                                   ColorView(Color::blue()).id("bg").ignoresSafeArea()).navigationTitle("Menu"))}}));
+    host.tree().setSafeAreaInsets({47, 0, 34, 0});
+    host.settle();
+    const Rect bg = host.find(byKey("bg")).frame();
+    EXPECT_DOUBLE_EQ(bg.y, 0);  // under the navigation bar and the status area
+    EXPECT_GT(host.find(byText("page")).frame().y, 47 + 44);               // content below the bar
+    EXPECT_DOUBLE_EQ(host.find(byRole(Role::tabItem, "Menu")).frame().maxY(), 844 - 34);  // above the home area
+}
+
 }  // namespace
