@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <chrono>
+#include <functional>
 
 #include "design/background_work.h"
 #include "design/deli_logo_image.h"
@@ -130,14 +131,16 @@ std::optional<QString> FoodImageLoader::cachedFilePath(const QString& urlText) c
 }
 
 rt::Task<std::optional<QImage>> FoodImageLoader::loadImage(QString urlText) {
-    // Everything this needs is taken now: the loader is not touched after the first suspension.
-    const std::optional<QString> path = cachedFilePath(urlText);
-    const std::optional<QUrl> url = remoteImageURL(urlText);
-    net::Transport* const transport = transport_;
+    // Everything this needs is taken now: the loader is not touched after the first suspension. (Plain statements
+    // around each co_await: GCC 12 mishandles temporaries inside co_await expressions.)
+    std::optional<QString> path = cachedFilePath(urlText);
+    std::optional<QUrl> url = remoteImageURL(urlText);
+    net::Transport* transport = transport_;
     if (!path || !url) co_return std::nullopt;
+    const QString file = *path;
 
-    std::optional<QImage> cached =
-        co_await runInBackground<std::optional<QImage>>([file = *path] { return readCacheFile(file); });
+    std::function<std::optional<QImage>()> readCache = [file] { return readCacheFile(file); };
+    std::optional<QImage> cached = co_await runInBackground<std::optional<QImage>>(std::move(readCache));
     if (cached) co_return cached;
 
     net::HTTPRequest request;
@@ -145,13 +148,15 @@ rt::Task<std::optional<QImage>> FoodImageLoader::loadImage(QString urlText) {
     request.url = *url;
     request.headers = {{"Accept", "image/avif,image/webp,image/png,image/jpeg"}};
     request.timeout = std::chrono::seconds(requestTimeoutSeconds);
-    const net::TransportResult answer = co_await transport->send(std::move(request));
+    net::TransportResult answer = co_await transport->send(std::move(request));
     if (!answer || answer->status != 200) co_return std::nullopt;
     const QByteArray type = mimeType(answer->header("Content-Type"));
     if (type.isEmpty() || !type.startsWith("image/")) co_return std::nullopt;
-    if (answer->body.isEmpty() || answer->body.size() > maxImageFileBytes) co_return std::nullopt;
-    co_return co_await runInBackground<std::optional<QImage>>(
-        [body = answer->body, file = *path] { return decodeAndStore(body, file); });
+    const QByteArray body = answer->body;
+    if (body.isEmpty() || body.size() > maxImageFileBytes) co_return std::nullopt;
+    std::function<std::optional<QImage>()> decode = [body, file] { return decodeAndStore(body, file); };
+    std::optional<QImage> image = co_await runInBackground<std::optional<QImage>>(std::move(decode));
+    co_return image;
 }
 
 QString hexDigest(const QByteArray& digest) { return QString::fromLatin1(digest.toHex()); }
