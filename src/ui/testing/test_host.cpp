@@ -257,24 +257,25 @@ bool TestHost::onTopLayer(const Element* e) const {
     return !layers.empty() && layerOf(e) == layers.back();
 }
 
-const Element* TestHost::target(const Query& q, Role wanted, bool (*accepts)(const Element&)) {
+const Element* TestHost::target(const Query& q, std::optional<NodeKind> kind) {
     Found f = find(q);
     const Element* e = f.element();
     if (!e) return nullptr;
-    const Element* t = accepts ? nullptr : actingElement(e);
-    if (accepts) {
+    const Element* t = nullptr;
+    if (!kind) {
+        t = actingElement(e);
+    } else {
+        // The control of that kind the found view is, sits in, or holds.
         for (const Element* p = e; p && !t; p = p->parent)
-            if (accepts(*p)) t = p;
-        if (!t) {
-            std::vector<const Element*> queue{e};
-            for (std::size_t i = 0; i < queue.size() && !t; ++i) {
-                if (accepts(*queue[i])) t = queue[i];
-                for (const Element* k : queue[i]->children) queue.push_back(k);
-            }
+            if (p->kind == *kind) t = p;
+        std::vector<const Element*> queue{e};
+        for (std::size_t i = 0; i < queue.size() && !t; ++i) {
+            if (queue[i]->kind == *kind) t = queue[i];
+            for (const Element* k : queue[i]->children) queue.push_back(k);
         }
     }
     if (!t) {
-        ADD_FAILURE() << describe(q) << " is not something one can " << (wanted == Role::none ? "tap" : "use that way");
+        ADD_FAILURE() << describe(q) << " is not something one can " << (kind ? "use that way" : "tap");
         return nullptr;
     }
     if (!onTopLayer(t)) {
@@ -289,21 +290,21 @@ const Element* TestHost::target(const Query& q, Role wanted, bool (*accepts)(con
 }
 
 void TestHost::tap(const Query& q) {
-    if (const Element* t = target(q, Role::none, nullptr)) {
+    if (const Element* t = target(q, std::nullopt)) {
         tree_.activate(t->id);
         settle();
     }
 }
 
 void TestHost::focus(const Query& field) {
-    if (const Element* t = target(field, Role::textField, [](const Element& e) { return e.kind == NodeKind::textField; })) {
+    if (const Element* t = target(field, NodeKind::textField)) {
         tree_.setFocus(t->id);
         settle();
     }
 }
 
 void TestHost::type(const Query& field, const QString& text) {
-    if (const Element* t = target(field, Role::textField, [](const Element& e) { return e.kind == NodeKind::textField; })) {
+    if (const Element* t = target(field, NodeKind::textField)) {
         const std::uint64_t id = t->id;
         tree_.setFocus(id);
         settle();
@@ -313,28 +314,28 @@ void TestHost::type(const Query& field, const QString& text) {
 }
 
 void TestHost::submit(const Query& field) {
-    if (const Element* t = target(field, Role::textField, [](const Element& e) { return e.kind == NodeKind::textField; })) {
+    if (const Element* t = target(field, NodeKind::textField)) {
         tree_.submit(t->id);
         settle();
     }
 }
 
 void TestHost::toggle(const Query& q) {
-    if (const Element* t = target(q, Role::toggle, [](const Element& e) { return e.kind == NodeKind::toggle; })) {
+    if (const Element* t = target(q, NodeKind::toggle)) {
         tree_.activate(t->id);
         settle();
     }
 }
 
 void TestHost::slide(const Query& slider, double value) {
-    if (const Element* t = target(slider, Role::slider, [](const Element& e) { return e.kind == NodeKind::slider; })) {
+    if (const Element* t = target(slider, NodeKind::slider)) {
         tree_.setSliderValue(t->id, value);
         settle();
     }
 }
 
 void TestHost::select(const Query& picker, const QString& option) {
-    const Element* t = target(picker, Role::picker, [](const Element& e) { return e.kind == NodeKind::picker; });
+    const Element* t = target(picker, NodeKind::picker);
     if (!t) return;
     const auto& n = t->as<PickerNode>();
     for (std::size_t i = 0; i < n.options.size(); ++i) {
@@ -348,7 +349,7 @@ void TestHost::select(const Query& picker, const QString& option) {
 }
 
 void TestHost::scroll(const Query& scrollView, double dy) {
-    const Element* t = target(scrollView, Role::scrollView, [](const Element& e) { return e.kind == NodeKind::scrollView; });
+    const Element* t = target(scrollView, NodeKind::scrollView);
     if (!t) return;
     const Point offset = tree_.scrollOffset(t->id);
     tree_.setScrollOffset(t->id, {offset.x, offset.y + dy});
@@ -356,7 +357,7 @@ void TestHost::scroll(const Query& scrollView, double dy) {
 }
 
 void TestHost::scrollToTop(const Query& scrollView) {
-    const Element* t = target(scrollView, Role::scrollView, [](const Element& e) { return e.kind == NodeKind::scrollView; });
+    const Element* t = target(scrollView, NodeKind::scrollView);
     if (!t) return;
     tree_.setScrollOffset(t->id, {});
     settle();

@@ -108,7 +108,8 @@ public:
 private:
     friend class Found;
     const Element* resolve(std::uint64_t id) const;
-    const Element* target(const Query& q, Role wanted, bool (*accepts)(const Element&));
+    // The element an action on `q` reaches: a control of `kind`, or with none given whatever a tap reaches.
+    const Element* target(const Query& q, std::optional<NodeKind> kind);
     bool onTopLayer(const Element* e) const;
 
     DeterministicTextMetrics metrics_;
