@@ -188,6 +188,39 @@ TEST_F(LoopbackIntegration, CheckoutRoadFromQuoteToReady) {
     EXPECT_EQ(service.order(id.toStdString())->pushDestination, "apns:00ff");
 }
 
+TEST_F(LoopbackIntegration, TheServicesOwnChangesReachTheClient) {
+    auto items = loopback::defaultMenuItems();
+    items[0]["option_groups"][1]["options"][1]["sold_out"] = true;
+    items[1]["sold_out"] = true;
+    service.setMenuItems(items);
+    const auto soldOutItem = run(client.createQuote({bagLine(u"meatball-sub"_s, 1, {})}, std::nullopt));
+    ASSERT_FALSE(soldOutItem);
+    EXPECT_EQ(soldOutItem.error().code, u"item_sold_out"_s);
+    const auto soldOutOption =
+        run(client.createQuote({bagLine(u"italian-beef"_s, 1, {u"beef-provolone"_s})}, std::nullopt));
+    ASSERT_FALSE(soldOutOption);
+    EXPECT_EQ(soldOutOption.error().code, u"option_sold_out"_s);
+    const auto menu = run(client.fetchMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->items[1].isSoldOut);
+
+    const auto [id, token] = placeOrder();
+    ASSERT_TRUE(service.completePayment(id.toStdString()));
+    const std::int64_t total = service.order(id.toStdString())->totalCents;
+    ASSERT_TRUE(service.refund(id.toStdString(), 100));
+    auto order = run(client.fetchOrder(id, token));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->paymentStatus, PaymentStatus::partiallyRefunded);
+    EXPECT_EQ(order->refundedCents, 100);
+    ASSERT_TRUE(service.refund(id.toStdString(), total));
+    EXPECT_EQ(run(client.fetchOrder(id, token))->refundedCents, total);
+
+    ASSERT_TRUE(service.setOrderStatus(id.toStdString(), "expired", "failed"));
+    EXPECT_EQ(run(client.fetchOrder(id, token))->status, OrderStatus::expired);
+    ASSERT_TRUE(service.setOrderStatus(id.toStdString(), "baking", "paid"));
+    EXPECT_EQ(run(client.fetchOrder(id, token)), std::unexpected(APIClientError::invalidResponse()));
+}
+
 TEST_F(LoopbackIntegration, TheLookupTokenIsCheckedOnBothOrderOperations) {
     const auto [id, token] = placeOrder();
     const auto refused = run(client.fetchOrder(id, u"not-the-token"_s));

@@ -304,13 +304,15 @@ void LoopbackService::State::quote(const httplib::Request& req, httplib::Respons
             return sendError(res, 400, "invalid_request", "The order request could not be read.");
         long long unit = item->value("base_price_cents", 0LL);
         for (const json& optionID : line["option_ids"]) {
-            std::optional<long long> delta;
+            std::optional<json> found;
             for (const json& group : item->value("option_groups", json::array()))
                 for (const json& option : group.value("options", json::array()))
-                    if (!delta && optionID.is_string() && option.value("id", std::string()) == optionID.get<std::string>())
-                        delta = option.value("price_delta_cents", 0LL);
-            if (!delta) return sendError(res, 422, "unknown_option", "A choice in your bag is no longer offered.");
-            unit += *delta;
+                    if (!found && optionID.is_string() && option.value("id", std::string()) == optionID.get<std::string>())
+                        found = option;
+            if (!found) return sendError(res, 422, "unknown_option", "A choice in your bag is no longer offered.");
+            if (found->value("sold_out", false) || !found->value("ui_selectable", true))
+                return sendError(res, 409, "option_sold_out", found->value("name", std::string()) + " is sold out.");
+            unit += found->value("price_delta_cents", 0LL);
         }
         subtotal += std::max(0LL, unit) * quantity.get<long long>();
     }
@@ -653,6 +655,16 @@ bool LoopbackService::advanceOrder(const std::string& orderID) {
     const auto step = next.find(it->second.snapshot.status);
     if (step == next.end()) return false;
     it->second.snapshot.status = step->second;
+    return true;
+}
+
+bool LoopbackService::setOrderStatus(const std::string& orderID, const std::string& status,
+                                     const std::string& paymentStatus) {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->orders.find(orderID);
+    if (it == state_->orders.end()) return false;
+    it->second.snapshot.status = status;
+    it->second.snapshot.paymentStatus = paymentStatus;
     return true;
 }
 

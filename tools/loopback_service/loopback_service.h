@@ -106,7 +106,10 @@ public:
     bool completePayment(const std::string& orderID);  // pending_payment -> new, paid
     bool failPayment(const std::string& orderID);      // pending_payment -> payment_failed, failed
     bool advanceOrder(const std::string& orderID);     // new -> preparing -> ready -> completed
-    bool refund(const std::string& orderID, long long cents);
+    bool refund(const std::string& orderID, long long cents);  // paid -> refunded or partially_refunded
+    // Any state at all, for roads the steps above do not take (expired, cancelled, disputed, even states the
+    // app does not know).
+    bool setOrderStatus(const std::string& orderID, const std::string& status, const std::string& paymentStatus);
 
     std::optional<OrderSnapshot> order(const std::string& orderID) const;
     std::vector<std::string> orderIDs() const;  // in creation order
