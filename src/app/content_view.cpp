@@ -1,0 +1,90 @@
+#include "store/app_store.h"
+#include "app/content_view.h"
+
+#include "design/theme_readers.h"
+#include "screens/bag/cart_view.h"
+#include "screens/menu/menu_home_view.h"
+#include "screens/orders/orders_view.h"
+#include "screens/saved/favorites_view.h"
+#include "screens/visit/visit_view.h"
+
+namespace {
+
+struct TabSpec {
+    int tag;
+    const char16_t* navigationID;
+    const char16_t* fallbackTitle;
+    const char16_t* symbol;
+};
+
+constexpr TabSpec kTabs[] = {
+    {ContentView::menuTag, u"menu", u"Menu", u"list.bullet"},
+    {ContentView::savedTag, u"saved", u"Saved", u"heart.fill"},
+    {ContentView::ordersTag, u"orders", u"Orders", u"clock.arrow.circlepath"},
+    {ContentView::visitTag, u"visit", u"Visit", u"mappin.and.ellipse"},
+};
+
+}  // namespace
+
+ui::View ContentView::body() {
+    AppStore& store = environmentObject<AppStore>();
+    return ui::TabView(ui::bind(store.selectedTab), tabs(store))
+        .tint(themeColor(u"accent", u"#631723"))
+        .tabBarBackground(themeColor(u"background", u"#F8CC46"))
+        .sheet(ui::bind(store.isCartPresented), [this] { return cartSheet(); });
+}
+
+std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {
+    std::vector<ui::Tab> result;
+    for (const TabSpec& spec : kTabs) {
+        ui::View root;
+        switch (spec.tag) {
+        case menuTag:
+            root = menuTab(store);
+            break;
+        case savedTag:
+            root = ui::NavigationStack(ui::Screen<FavoritesView>());
+            break;
+        case ordersTag:
+            // The Orders screen presents the requested order itself.
+            root = ui::NavigationStack(ui::Screen<OrdersView>());
+            break;
+        default:
+            root = ui::NavigationStack(ui::Screen<VisitView>());
+            break;
+        }
+        const QString title = store.siteContent->navigationLabel(QString::fromUtf16(spec.navigationID),
+                                                                 QString::fromUtf16(spec.fallbackTitle));
+        result.push_back(ui::Tab{spec.tag, title, QString::fromUtf16(spec.symbol), std::move(root)});
+    }
+    return result;
+}
+
+ui::View ContentView::menuTab(AppStore& store) const {
+    // Shown while an item is requested; going back clears the request.
+    return ui::NavigationStack(ui::Screen<MenuHomeView>().navigationDestination(
+        ui::isPresent(ui::bind(store.requestedMenuItem)), [&store] {
+            const std::optional<MenuItem>& item = store.requestedMenuItem.get();
+            return item ? requestedItemScreen(*item) : ui::View();
+        }));
+}
+
+ui::View ContentView::cartSheet() const {
+    return ui::NavigationStack(ui::Screen<CartView>()).environmentObject(sharedStore());
+}
+
+std::shared_ptr<AppStore> ContentView::sharedStore() const {
+    const auto& objects = environment().objects;
+    if (!objects) return nullptr;
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it)
+        if (it->first == std::type_index(typeid(AppStore))) return std::static_pointer_cast<AppStore>(it->second);
+    return nullptr;
+}
+
+ui::View requestedItemScreen(const MenuItem& item) {
+    return ui::ScrollView(ui::VStack(ui::HAlign::leading, 12,
+                                     {ui::Text(item.name).font(ui::Font::title2()), ui::Text(item.description)})
+                              .padding()
+                              .maxWidth(ui::Alignment::leading()))
+        .navigationTitle(item.name);
+}

@@ -1,0 +1,125 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "app/desktop_platform.h"
+#include "app/quenderhofs_app.h"
+#include "design/theme_source.h"
+#include "platform/defaults/user_defaults.h"
+#include "platform/links/app_link_arguments.h"
+#include "platform/links/single_instance.h"
+#include "platform/links/url_opener.h"
+#include "platform/runtime/executor.h"
+#include "ui/host/host_window.h"
+
+namespace {
+
+struct Options {
+    QString screenshotPath;
+    bool valid = true;
+};
+
+Options parseOptions(const QStringList& arguments) {
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--screenshot") {
+            if (i + 1 >= arguments.size()) options.valid = false;
+            else options.screenshotPath = arguments[++i];
+        } else if (argument.startsWith(u"--screenshot=")) {
+            options.screenshotPath = argument.mid(13);
+        }
+    }
+    return options;
+}
+
+// Writes the window once the start-up sequence has settled (or after a time limit), then quits.
+void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QString& path, int& exitCode) {
+    auto* poll = new QTimer(&window);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &app, path, &exitCode, poll, waited] {
+        constexpr qint64 limitMs = 15'000;
+        if (window.framesPainted() == 0 || (!app.startupSettled() && waited->elapsed() < limitMs)) return;
+        poll->stop();
+        delete waited;
+        window.updateNow();
+        if (window.saveScreenshot(path)) {
+            std::printf("Wrote the window to %s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "cannot write the screenshot to %s\n", qPrintable(path));
+            exitCode = 1;
+        }
+        QCoreApplication::quit();
+    });
+    poll->start(50);
+}
+
+}  // namespace
+
+int QuenderhofsAppApp::main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quenderhofs-deli"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quenderhof's Deli"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quenderhofs-deli"));
+    const QStringList arguments = QCoreApplication::arguments();
+    const Options options = parseOptions(arguments);
+    if (!options.valid) {
+        std::fprintf(stderr, "usage: quenderhofs-deli [--screenshot FILE] [app link ...]\n");
+        return 2;
+    }
+
+    // A screenshot run is a separate look at the window and never hands over to, or takes links from, others.
+    const bool single = options.screenshotPath.isEmpty();
+    const QString instanceName = qEnvironmentVariable("QUENDERHOFS_INSTANCE_NAME");
+    links::SingleInstance instance(instanceName.isEmpty() ? links::SingleInstance::defaultServerName() : instanceName);
+    if (single) {
+        if (instance.handOff(arguments)) return 0;
+        if (!instance.listen() && instance.handOff(arguments)) return 0;
+    }
+
+    int exitCode = 0;
+    DesktopPlatform desktop(DesktopPlatform::extraCAsFromEnvironment());
+    {
+        const Platform& platform = desktop.platform();
+        rt::ExecutorScope executorScope(platform.executor);
+        setThemeDefaults(&platform.defaults);
+        QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
+        app.launch();
+
+        auto windowOwner = std::make_unique<ui::HostWindow>();
+        ui::HostWindow& window = *windowOwner;
+        window.setWindowTitle(QStringLiteral("Quenderhof's Deli"));
+        window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { platform.urlOpener.open(url); };
+        window.setRoot([&app] { return app.windowContent(); });
+
+        auto bringToFront = [&window] {
+            window.show();
+            window.raise();
+            window.activateWindow();
+        };
+        app.appDelegate().onBringToFront = bringToFront;
+        instance.onURL = [&app](QString url) { app.openIncomingURL(std::move(url)); };
+        instance.onActivated = bringToFront;
+        QObject::connect(&application, &QGuiApplication::applicationStateChanged, &window,
+                         [&app](Qt::ApplicationState state) { app.scene().phase = scenePhaseFrom(state); });
+
+        window.show();
+        // Links this start was given go the same way as links handed over later.
+        for (const QString& url : links::appLinkArguments(arguments)) app.openIncomingURL(url);
+        if (!options.screenshotPath.isEmpty()) scheduleScreenshot(window, app, options.screenshotPath, exitCode);
+
+        const int loopCode = QApplication::exec();
+        if (exitCode == 0) exitCode = loopCode;
+        instance.onURL = nullptr;
+        instance.onActivated = nullptr;
+        app.appDelegate().onBringToFront = nullptr;
+        // The window and its tasks go first, while the store they work on is still there.
+        windowOwner.reset();
+        desktop.shutDown();
+        setThemeDefaults(nullptr);
+    }
+    return exitCode;
+}

@@ -1,0 +1,100 @@
+#include "store/app_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/content_view.h"
+#include "app_harness.h"
+#include "platform/links/single_instance.h"
+
+namespace {
+
+using apptest::AppHarness;
+using apptest::kOrderA;
+
+TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
+    AppHarness h;
+    apptest::storeKeptOrders(h.parts(), {kOrderA});
+    h.showWindow();
+
+    // The handler returns at once; the store acts in the task it started.
+    h.app().openIncomingURL("quenderhofs-order://visit");
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::menuTag);
+    EXPECT_EQ(h.executor().pendingWork(), 1u);
+    h.host().settle();
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::visitTag);
+    EXPECT_TRUE(h.host().exists(ui::byText("418 S Main Street")));
+
+    // A menu item link opens the item on the Menu tab; going back clears the request.
+    h.app().openIncomingURL("quenderhofs-order://menu/italian-beef");
+    h.host().settle();
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::menuTag);
+    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Italian Beef")));
+    h.host().back();
+    EXPECT_EQ(h.store().requestedMenuItem.get(), std::nullopt);
+
+    // An order link closes the bag sheet, switches to Orders and opens the order there.
+    h.store().isCartPresented = true;
+    h.host().settle();
+    ASSERT_EQ(h.host().presentationCount(), 1);
+    h.app().openIncomingURL("quenderhofs-order://orders/" + kOrderA);
+    h.host().settle();
+    EXPECT_EQ(h.host().presentationCount(), 0);
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
+    EXPECT_EQ(h.store().requestedOrderID.get(), kOrderA);
+    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Order #101")));
+    // Closing the order screen clears the request.
+    h.host().back();
+    EXPECT_EQ(h.store().requestedOrderID.get(), std::nullopt);
+
+    // A link the parser refuses changes nothing.
+    h.app().openIncomingURL("quenderhofs-order://orders/qd-0123");
+    h.host().settle();
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
+    EXPECT_EQ(h.store().requestedOrderID.get(), std::nullopt);
+}
+
+// The desktop starts the program again with the link; that process hands it to the running app and exits.
+TEST(AppLinks, ALinkGivenToASecondProcessReachesTheRunningOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString socket = folder.filePath("instance");
+
+    AppHarness h;
+    apptest::storeKeptOrders(h.parts(), {kOrderA});
+    h.showWindow();
+    links::SingleInstance running(socket);
+    ASSERT_TRUE(running.listen());
+    int received = 0;
+    running.onURL = [&](QString url) {
+        ++received;
+        h.app().openIncomingURL(std::move(url));
+    };
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUENDERHOFS_INSTANCE_NAME", socket);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(QD_APP_PROGRAM), {"quenderhofs-order://orders/" + kOrderA});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while ((second.state() != QProcess::NotRunning || received == 0) && waited.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.waitForFinished(10);
+    }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_EQ(received, 1);
+
+    h.host().settle();
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
+    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Order #101")));
+}
+
+}  // namespace

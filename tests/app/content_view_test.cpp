@@ -1,0 +1,89 @@
+#include "store/app_store.h"
+
+#include <gtest/gtest.h>
+
+#include "app/content_view.h"
+#include "app_harness.h"
+#include "design/theme_source.h"
+
+namespace {
+
+using apptest::AppHarness;
+
+QStringList tabTitles(ui::TestHost& host) {
+    QStringList titles;
+    for (const ui::Found& tab : host.findAll(ui::byRole(ui::Role::tabItem))) titles.append(tab.label());
+    return titles;
+}
+
+TEST(ContentView, TabTitlesComeFromPublishedNavigationOrFallBack) {
+    AppHarness h(/*configured=*/false);
+    h.showWindow();
+    EXPECT_EQ(tabTitles(h.host()), (QStringList{"Menu", "Saved", "Orders", "Visit"}));
+
+    SiteContent content;
+    content.navigation = {
+        {"orders", "  Pickups ", std::nullopt, true},
+        {"saved", "   ", std::nullopt, true},                          // blank: not usable
+        {"visit", "Come by", std::nullopt, false},                     // hidden
+        {"menu", "A label far longer than any tab can take", std::nullopt, true},
+    };
+    h.store().siteContent = content;
+    h.host().settle();
+    EXPECT_EQ(tabTitles(h.host()), (QStringList{"Menu", "Saved", "Pickups", "Visit"}));
+}
+
+TEST(ContentView, TheTabSelectionIsTheStoresBothWays) {
+    AppHarness h(/*configured=*/false);
+    h.showWindow();
+    EXPECT_TRUE(h.host().exists(ui::byText("Italian Beef")));
+    h.store().selectedTab = ContentView::ordersTag;
+    h.host().settle();
+    EXPECT_TRUE(h.host().exists(ui::byText("No orders yet")));
+    EXPECT_FALSE(h.host().exists(ui::byText("Italian Beef")));
+    h.host().tap(ui::byRole(ui::Role::tabItem, "Visit"));
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::visitTag);
+    h.host().tap(ui::byRole(ui::Role::tabItem, "Saved"));
+    EXPECT_EQ(h.store().selectedTab.get(), ContentView::savedTag);
+}
+
+TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
+    AppHarness h(/*configured=*/false);
+    h.showWindow();
+    apptest::fillBag(h.app(), 3);
+    h.store().isCartPresented = true;
+    h.host().settle();
+    ASSERT_EQ(h.host().presentationCount(), 1);
+    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Bag")));
+    EXPECT_TRUE(h.host().exists(ui::byText("3 \u00D7 Italian Beef")));
+
+    // The tab beneath changes; the sheet stays.
+    h.store().selectedTab = ContentView::visitTag;
+    h.host().settle();
+    EXPECT_EQ(h.host().presentationCount(), 1);
+
+    h.host().dismiss();  // swiped away
+    EXPECT_FALSE(h.store().isCartPresented.get());
+    h.store().isCartPresented = true;
+    h.host().settle();
+    h.host().tap(ui::byText("Done"));  // closed by the bag screen
+    EXPECT_FALSE(h.store().isCartPresented.get());
+    EXPECT_EQ(h.host().presentationCount(), 0);
+}
+
+TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
+    AppHarness h(/*configured=*/false);
+    ScopedThemeDefaults theme(h.parts().defaults);
+    h.showWindow();
+    EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Menu")).color(), ui::Color::fromHex(u"#631723"));
+
+    SiteThemeSettings published;
+    published.accent = "#1F4E79";
+    published.persist(h.parts().defaults);
+    h.store().siteContent = SiteContent{};  // any change of the store rebuilds
+    h.store().selectedTab = ContentView::ordersTag;
+    h.host().settle();
+    EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Orders")).color(), ui::Color::fromHex(u"#1F4E79"));
+}
+
+}  // namespace
