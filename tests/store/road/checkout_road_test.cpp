@@ -1,0 +1,182 @@
+// The whole checkout road against the loopback ordering service over real HTTPS, with the real keychain, the
+// real defaults file and a notification server on the session bus.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+
+#include "loopback_service/loopback_service.h"
+#include "platform/bundle/bundle.h"
+#include "platform/defaults/file_user_defaults.h"
+#include "platform/keychain/libsecret_keychain.h"
+#include "platform/links/recording_url_opener.h"
+#include "platform/net/qt_transport.h"
+#include "platform/notify/dbus_notifier.h"
+#include "platform/push/no_push_provider.h"
+#include "platform/runtime/qt_executor.h"
+#include "platform/runtime/run_sync.h"
+#include "platform/runtime/wall_clock.h"
+#include "store/app_store.h"
+#include "support/fake_notification_server.h"
+#include "support/test_data.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString notificationServer = QStringLiteral("org.quenderhofs.StoreRoadNotifications");
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// The customer presses "Pay" on the hosted page; the page answers with the app link that returns to the app.
+std::string payOnHostedPage(const loopback::LoopbackService& service, const QUrl& page) {
+    httplib::SSLClient client("127.0.0.1", service.port());
+    client.set_ca_cert_path(testsupport::pkiFile("ca.pem").toStdString());
+    client.enable_server_certificate_verification(true);
+    const httplib::Result answer = client.Post((page.path() + QStringLiteral("/confirm")).toStdString());
+    if (!answer || answer->status != 303) return {};
+    return answer->get_header_value("Location");
+}
+
+class CheckoutRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service.setMenuItems(nlohmann::json::parse(R"([{"id":"club","name":"Club","category":"Sandwiches",
+            "description":"Turkey and bacon","popular":true,"vegetarian":false,"price_label":"$12.00",
+            "base_price_cents":1200}])"));
+        ASSERT_TRUE(service.start());
+        ASSERT_TRUE(notifications.start());
+        QFile info(dir.filePath(QStringLiteral("Info.json")));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.origin())).toUtf8());
+        info.close();
+        QDir(dir.path()).mkpath(QStringLiteral("resources"));
+        bundle = std::make_unique<bundle::Bundle>(dir.filePath(QStringLiteral("Info.json")),
+                                                  dir.filePath(QStringLiteral("resources")));
+    }
+
+    // A store as the app builds it, on the real parts; a second call is a cold start on the same storage.
+    AppStore& launch() {
+        store.reset();
+        defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
+        store = std::make_unique<AppStore>(
+            Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
+        return *store;
+    }
+
+    template <class T>
+    T run(rt::Task<T> task) {
+        return rt::runInEventLoop(std::move(task), 10s);
+    }
+
+    void TearDown() override {
+        // Leave nothing of this run in the session's keychain.
+        for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
+            (void)keychain.remove(SecureStore::serviceName, account);
+        for (const std::string& id : service.orderIDs())
+            (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
+    }
+
+    loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
+                                       testsupport::pkiFile("server.key").toStdString()}};
+    testsupport::FakeNotificationServer notifications{{"actions", "body", "sound"}, notificationServer};
+    QTemporaryDir dir;
+    rt::QtExecutor executor;
+    rt::ExecutorScope scope{executor};
+    rt::SystemWallClock wallClock;
+    net::QtTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
+    keychain::LibsecretKeychain keychain;
+    notify::DBusNotifier notifier{QDBusConnection::sessionBus(), QStringLiteral("Quenderhof's Deli"), notificationServer};
+    push::NoPushProvider push;
+    links::RecordingURLOpener opener;
+    std::unique_ptr<bundle::Bundle> bundle;  // read once the information file is written
+    std::unique_ptr<defaults::FileUserDefaults> defaults;
+    std::unique_ptr<AppStore> store;
+};
+
+}  // namespace
+
+TEST_F(CheckoutRoad, QuoteCheckoutPaymentReturnPaidThenReady) {
+    AppStore& s = launch();
+    run(s.bootstrap());
+    ASSERT_EQ(s.apiStatus->message, "Online ordering connected");
+    ASSERT_TRUE(s.canCheckout());
+    ASSERT_EQ(s.menu->size(), 1);
+
+    ASSERT_EQ(run(s.setReadyAlerts(true)), std::nullopt);
+    const std::optional<CartLine> line = s.menu->first().makeCartLine(2, {}, QStringLiteral("no mayo"));
+    ASSERT_TRUE(line);
+    s.cart = QList<CartLine>{*line};
+    s.persistCart(s.cart);
+    run(s.refreshPickupSlots());
+    EXPECT_NE(s.pickupAvailability->mode, "off");
+
+    // Quote and checkout: the hosted page comes back, the bag is locked behind a pending checkout.
+    const CheckoutResult<QUrl> page = run(s.beginCheckout(CustomerContact{" Ada ", "ada@example.com", ""}));
+    ASSERT_TRUE(page) << page.error().errorDescription().toStdString();
+    ASSERT_EQ(service.orderIDs().size(), 1u);
+    const QString id = QString::fromStdString(service.orderIDs().front());
+    ASSERT_TRUE(s.pendingCheckout.get());
+    EXPECT_EQ(s.pendingCheckout.get()->orderID, id);
+    EXPECT_FALSE(s.canEditCart());
+    EXPECT_EQ(service.order(id.toStdString())->pickupName, "Ada");
+    EXPECT_EQ(keychain.read(SecureStore::serviceName, id).value(), QString::fromStdString(service.order(id.toStdString())->lookupToken));
+
+    // A cold start before the payment keeps the locked bag and the pending order.
+    AppStore& restarted = launch();
+    restarted.restoreIfNeeded();
+    ASSERT_TRUE(restarted.pendingCheckout.get());
+    EXPECT_EQ(restarted.cart->size(), 1);
+    EXPECT_EQ(restarted.orders->first().status, OrderStatus::pendingPayment);
+    EXPECT_EQ(restarted.customerContact->pickupName, "Ada");
+    EXPECT_TRUE(restarted.readyAlertsEnabled.get());
+
+    // The customer pays; the page returns through the app link.
+    const std::string link = payOnHostedPage(service, *page);
+    ASSERT_FALSE(link.empty());
+    EXPECT_TRUE(run(restarted.handleIncomingURL(QString::fromStdString(link))));
+    EXPECT_EQ(restarted.selectedTab.get(), 2);
+    EXPECT_EQ(restarted.requestedOrderID.get(), id);
+    EXPECT_EQ(restarted.checkoutMessage.get(), "Your order is confirmed.");
+    EXPECT_TRUE(restarted.cart->isEmpty());
+    EXPECT_FALSE(restarted.pendingCheckout.get());
+    EXPECT_TRUE(restarted.canEditCart());
+    EXPECT_FALSE(keychain.read(SecureStore::serviceName, AppStore::pendingAccount).isFound());
+    EXPECT_EQ(restarted.orders->first().paymentStatus, PaymentStatus::paid);
+
+    // The kitchen makes it: one local ready notification, and only one.
+    ASSERT_TRUE(service.advanceOrder(id.toStdString()));  // preparing
+    run(restarted.refreshOrder(id));
+    EXPECT_EQ(restarted.orders->first().status, OrderStatus::preparing);
+    ASSERT_TRUE(service.advanceOrder(id.toStdString()));  // ready
+    run(restarted.refreshOrder(id));
+    run(restarted.refreshOrder(id));
+    EXPECT_EQ(restarted.orders->first().status, OrderStatus::ready);
+    ASSERT_TRUE(pumpUntil([&] { return notifications.notifications().size() >= 1; }));
+    QTest::qWait(100);
+    ASSERT_EQ(notifications.notifications().size(), 1);
+    EXPECT_EQ(notifications.notifications().first().summary,
+              QStringLiteral("Order #") + QString(id).remove(QStringLiteral("QD-")) + QStringLiteral(" is ready"));
+    EXPECT_EQ(notifications.notifications().first().body, "Pick it up at Quenderhof's Deli, 418 S Main Street.");
+
+    // Everything the store wrote is in the defaults file.
+    defaults::FileUserDefaults reread(dir.filePath(QStringLiteral("defaults.json")));
+    const auto orders = decodeStoredList(*reread.data(AppStore::ordersKey), decodeOrderRecord);
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->first().status, OrderStatus::ready);
+    EXPECT_EQ(decodeStoredList(*reread.data(AppStore::cartKey), decodeCartLine), QList<CartLine>{});
+}
