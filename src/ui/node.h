@@ -30,7 +30,7 @@ enum class NodeKind : std::uint8_t {
     accessibility, hitTesting, contentShape, ignoresSafeArea, safeAreaInset, layoutPriority, identity, lifecycle,
     tapGesture, button, link, textField, toggle, slider, picker, menu, progress, disclosure, scrollView,
     scrollReader, tabView, navigationStack, navigationLink, navigationDestination, navigationBar, sheet, alert,
-    component,
+    component, environmentReader,
 };
 
 // What a person would call a thing on screen; how tests and accessibility find it.
@@ -391,6 +391,12 @@ struct AlertNode : ModifierNode {
     std::vector<AlertAction> actions;
     std::optional<QString> fieldPlaceholder;
     std::optional<Binding<QString>> fieldText;
+};
+
+struct EnvironmentReaderNode : Node {
+    explicit EnvironmentReaderNode(std::function<View(const EnvironmentValues&)> c)
+        : Node(NodeKind::environmentReader), content(std::move(c)) {}
+    std::function<View(const EnvironmentValues&)> content;
 };
 
 struct ComponentNode : Node {

@@ -258,6 +258,9 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
         child(s.component->body(), slotContent, env);
         break;
     }
+    case NodeKind::environmentReader:
+        child(as<EnvironmentReaderNode>(e).content(*env), slotContent, env);
+        break;
     case NodeKind::button: {
         const auto& n = as<ButtonNode>(e);
         ElementState& s = stateFor(e);

@@ -74,6 +74,7 @@ bool isTransparent(NodeKind k) {
     case NodeKind::lifecycle:
     case NodeKind::accessibility:
     case NodeKind::component:
+    case NodeKind::environmentReader:
     case NodeKind::navigationDestination:
     case NodeKind::navigationBar:
     case NodeKind::sheet:

@@ -120,6 +120,10 @@ View AdaptiveStack(bool horizontal, Alignment alignment, std::optional<double> s
     return View(node);
 }
 
+View EnvironmentReader(std::function<View(const EnvironmentValues&)> content) {
+    return View(std::make_shared<EnvironmentReaderNode>(std::move(content)));
+}
+
 View Group(std::vector<View> children) { return View(std::make_shared<GroupNode>(std::move(children))); }
 
 }  // namespace ui

@@ -50,6 +50,8 @@ View LazyVGrid(std::vector<GridItem> columns, HAlign alignment, std::optional<do
 View ViewThatFits(std::vector<View> children, bool horizontal = true, bool vertical = true);
 // A row or a column by a flag; children keep their identity when it switches.
 View AdaptiveStack(bool horizontal, Alignment alignment, std::optional<double> spacing, std::vector<View> children);
+// Content made from the environment it lands in (text size, objects), afresh at every rebuild.
+View EnvironmentReader(std::function<View(const EnvironmentValues&)> content);
 // Children spliced into the enclosing container.
 View Group(std::vector<View> children);
 

@@ -204,6 +204,13 @@ TEST(Environment, TextSizeSettingScalesStyleFontsAndASubtreeMayOverrideIt) {
     EXPECT_EQ(host.find(byText("small")).font().pointSize, 14);
 }
 
+TEST(Environment, ReaderBuildsFromTheEnvironmentItLandsIn) {
+    TestHost host(EnvironmentReader([](const EnvironmentValues& env) {
+                      return Text(isAccessibilitySize(env.dynamicTypeSize) ? "large layout" : "compact layout");
+                  }).dynamicTypeSize(DynamicTypeSize::accessibility2));
+    EXPECT_TRUE(host.exists(byText("large layout")));
+}
+
 TEST(Environment, ModifiersNearestTheViewWin) {
     TestHost host(VStack({Text("inner").foreground(Color::red()), Text("outer"),
                           Text("title").font(Font::title2().weight(FontWeight::black).width(FontWidth::condensed))})
