@@ -4,7 +4,6 @@
 
 #include <httplib.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSslCertificate>
@@ -32,15 +31,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString notificationServer = QStringLiteral("org.quenderhofs.StoreRoadNotifications");
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 // The customer presses "Pay" on the hosted page; the page answers with the app link that returns to the app.
 std::string payOnHostedPage(const loopback::LoopbackService& service, const QUrl& page) {
@@ -166,7 +156,7 @@ TEST_F(CheckoutRoad, QuoteCheckoutPaymentReturnPaidThenReady) {
     run(restarted.refreshOrder(id));
     run(restarted.refreshOrder(id));
     EXPECT_EQ(restarted.orders->first().status, OrderStatus::ready);
-    ASSERT_TRUE(pumpUntil([&] { return notifications.notifications().size() >= 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.notifications().isEmpty(); }, 5000));
     QTest::qWait(100);
     ASSERT_EQ(notifications.notifications().size(), 1);
     EXPECT_EQ(notifications.notifications().first().summary,
