@@ -551,8 +551,39 @@ void SymbolMarks::paint(QPainter& painter, QStringView name, const QRectF& frame
                         double lineWidth) {
     const double side = std::min(frame.width(), frame.height());
     if (side <= 0) return;
+    const QPointF topLeft(frame.center().x() - side / 2, frame.center().y() - side / 2);
+
+    // Filling a mark's outline costs tens of microseconds; a list shows the same few marks over and over, so
+    // each is rendered once per pixel size and colour and then copied. Only under a plain translation: scaled
+    // or rotated painters draw the outline.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = qRound(side * dpr);
+    if (painter.worldTransform().type() <= QTransform::TxTranslate && pixels > 0 && pixels <= 512) {
+        static QHash<QString, QImage> bitmaps;
+        const QString key = QStringLiteral("%1@%2:%3:%4")
+                                .arg(name, QString::number(lineWidth, 'f', 4), QString::number(pixels),
+                                     QString::number(color.rgba(), 16));
+        auto it = bitmaps.constFind(key);
+        if (it == bitmaps.constEnd()) {
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.scale(pixels, pixels);
+            p.drawPath(path(name, lineWidth));
+            p.end();
+            image.setDevicePixelRatio(dpr);
+            if (bitmaps.size() > 512) bitmaps.clear();
+            it = bitmaps.insert(key, image);
+        }
+        painter.drawImage(topLeft, *it);
+        return;
+    }
+
     QTransform t;
-    t.translate(frame.center().x() - side / 2, frame.center().y() - side / 2);
+    t.translate(topLeft.x(), topLeft.y());
     t.scale(side, side);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

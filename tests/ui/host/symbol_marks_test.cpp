@@ -83,6 +83,35 @@ TEST(SymbolMarks, UnknownNamesGetTheFallbackMark) {
     EXPECT_EQ(raster(u"trash.fill"), raster(u"trash"));
 }
 
+TEST(SymbolMarks, CopiedBitmapsMatchTheOutlineAndKeepTheirColour) {
+    // An unscaled painter gets a cached bitmap; a scaled one fills the outline. Both must show the same mark.
+    QImage copied(48, 48, QImage::Format_ARGB32);
+    copied.fill(Qt::white);
+    QImage drawn = copied, red = copied;
+    {
+        QPainter p(&red);
+        SymbolMarks::paint(p, u"bell.fill", QRectF(0, 0, 48, 48), Qt::red);
+    }
+    {
+        QPainter p(&copied);
+        SymbolMarks::paint(p, u"bell.fill", QRectF(0, 0, 48, 48), Qt::blue);  // same size, other colour
+    }
+    {
+        QPainter p(&drawn);
+        p.scale(2, 2);
+        SymbolMarks::paint(p, u"bell.fill", QRectF(0, 0, 24, 24), Qt::blue);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const QColor a = copied.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            if (a.blue() > 200 && a.red() < 60) ++inked;
+            if (std::abs(a.red() - b.red()) > 40 || std::abs(a.blue() - b.blue()) > 40) ++differing;
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_LT(differing, 20);
+}
+
 TEST(SymbolMarks, PaintFitsTheMarkCentredInANonSquareFrame) {
     QImage image(80, 40, QImage::Format_Grayscale8);
     image.fill(Qt::white);
