@@ -37,20 +37,36 @@ private:
     std::shared_ptr<const EnvironmentValues> environment_ = std::make_shared<EnvironmentValues>();
 };
 
-View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make, QString key);
+View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make,
+                   std::function<void(Component&)> refresh, QString key);
 
-// Places a component of type T; `args` are used only when a new instance is created.
+namespace detail {
+// Hands a kept instance the arguments of this rebuild, when it takes them (a member update(args...)): its
+// inputs follow its parent while its state stays.
+template <class T, class... Args>
+std::function<void(Component&)> refresher(const Args&... args) {
+    if constexpr (requires(T& t) { t.update(args...); })
+        return [args...](Component& c) { static_cast<T&>(c).update(args...); };
+    else
+        return {};
+}
+}  // namespace detail
+
+// Places a component of type T. A new instance is made from `args` when none of that type is in this place;
+// a kept one is given `args` through its update(args...) when it has one, and otherwise keeps those it was
+// made with.
 template <class T, class... Args>
 View Screen(Args... args) {
     return componentView(std::type_index(typeid(T)),
-                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); }, {});
+                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); },
+                         detail::refresher<T>(args...), {});
 }
 // Like Screen, but a different key replaces the instance (fresh state).
 template <class T, class... Args>
 View KeyedScreen(QString key, Args... args) {
     return componentView(std::type_index(typeid(T)),
                          [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); },
-                         std::move(key));
+                         detail::refresher<T>(args...), std::move(key));
 }
 
 }  // namespace ui

@@ -404,6 +404,7 @@ struct ComponentNode : Node {
         : Node(NodeKind::component), type(t), make(std::move(m)) {}
     std::type_index type;
     std::function<std::shared_ptr<Component>()> make;
+    std::function<void(Component&)> refresh;  // hands a kept instance this rebuild's arguments
     QString key;  // a different key makes a new instance
 };
 

@@ -360,8 +360,10 @@ View View::navigationDestinationAny(std::type_index type, std::function<View(con
     return View(node);
 }
 
-View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make, QString key) {
+View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make,
+                   std::function<void(Component&)> refresh, QString key) {
     auto node = std::make_shared<ComponentNode>(type, std::move(make));
+    node->refresh = std::move(refresh);
     node->key = std::move(key);
     return View(node);
 }

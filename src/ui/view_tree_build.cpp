@@ -250,12 +250,18 @@ Element* ViewTree::Impl::buildNode(const View& view, Element* parent, std::uint6
     case NodeKind::component: {
         const auto& n = as<ComponentNode>(e);
         ElementState& s = stateFor(e);
-        if (!s.component) {
+        // Identity is place, type and key: another type or key in the same place is a new instance.
+        if (!s.component || s.componentType != n.type || s.componentKey != n.key) {
             s.component = n.make();
+            s.componentType = n.type;
+            s.componentKey = n.key;
             s.subscription = s.component->subscribe([this] { markDirty(); });
+        } else if (n.refresh) {
+            n.refresh(*s.component);
         }
         s.component->environment_ = env;
-        child(s.component->body(), slotContent, env);
+        const std::uint64_t instanceSlot = std::uint64_t(n.type.hash_code()) ^ keySlot(n.key);
+        child(s.component->body(), mixIdentity(slotContent, instanceSlot, 0), env);
         break;
     }
     case NodeKind::environmentReader:

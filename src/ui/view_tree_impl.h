@@ -34,6 +34,8 @@ struct ElementState {
     std::shared_ptr<const Node> lastNode;
     // Components.
     std::shared_ptr<Component> component;
+    std::optional<std::type_index> componentType;
+    QString componentKey;
     Subscription subscription;
     // Lifecycle hooks.
     bool appeared = false;

@@ -92,6 +92,54 @@ TEST(Identity, KeyedChildrenKeepTheirStateWhenReordered) {
     EXPECT_LT(host.find(byText("rye 1")).frame().y, host.find(byText("ham 0")).frame().y);
 }
 
+class Other : public Component {
+public:
+    Published<int> taps{this, 0};
+    View body() override { return Button(QString("other %1").arg(taps.get()), [this] { taps = taps + 1; }); }
+};
+
+// A row whose item comes from its parent at every rebuild, while its own state stays.
+class ItemRow : public Component {
+public:
+    explicit ItemRow(QString item) : item(std::move(item)) {}
+    void update(QString fresh) { item = std::move(fresh); }
+    QString item;
+    Published<bool> expanded{this, false};
+    View body() override {
+        return Button(item + (expanded ? " (open)" : ""), [this] { expanded = !expanded; });
+    }
+};
+
+TEST(Identity, TypeAndKeyArePartOfAComponentsIdentityAndInputsFollowTheParent) {
+    auto which = std::make_shared<int>(0);
+    auto item = std::make_shared<QString>("rye");
+    TestHost host([which, item] {
+        return VStack({*which == 0 ? Screen<Row>(QString("row")) : *which == 1 ? Screen<Other>() : KeyedScreen<Row>("b", QString("row")),
+                       Screen<ItemRow>(*item)});
+    });
+    host.tap(byText("row 0"));
+    EXPECT_TRUE(host.exists(byText("row 1")));
+    *which = 1;  // another type in the same place starts afresh
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("other 0")));
+    *which = 0;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("row 0")));
+    host.tap(byText("row 0"));
+    *which = 2;  // the same type under another key too
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("row 0")));
+
+    host.tap(byText("rye"));
+    *item = "ham";
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("ham (open)")));
+}
+
 TEST(Identity, KindAndPositionDecideIdentityWithoutKeys) {
     auto flag = std::make_shared<bool>(false);
     auto row = std::make_shared<bool>(true);
