@@ -36,7 +36,8 @@ std::optional<QUrl> httpsOnly(const net::URLParts& parts) {
 std::optional<QUrl> APIClient::normalizedServiceURL(QStringView text) {
     std::optional<net::URLParts> parts = baseURLParts(text);
     if (!parts) return std::nullopt;
-    if (!parts->path.endsWith(u"/api")) parts->path += u"/api";
+    // The rule reads the path as decoded: "/%61pi" already names the "api" folder.
+    if (!QUrl::fromPercentEncoding(parts->path.toUtf8()).endsWith(u"/api")) parts->path += u"/api";
     return httpsOnly(*parts);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/bundle/bundle.h"
 #include "service/api_client.h"
+#include "service_test_support.h"
 #include "support/fake_transport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +29,8 @@ TEST(APIClientConfiguration, ServiceURLRule) {
         {u"https://deli.example/API"_s, u"https://deli.example/API/api"_s},
         {u"https://deli.example:8443/base/api"_s, u"https://deli.example:8443/base/api"_s},
         {u"\n https://deli.example/api//\t"_s, u"https://deli.example/api"_s},
+        {u"https://deli.example/%61pi"_s, u"https://deli.example/api"_s},
+        {u"https://deli.example/a%20b"_s, u"https://deli.example/a%20b/api"_s},
         {u"http://deli.example/api"_s, std::nullopt},
         {u"HTTPS://deli.example/api"_s, std::nullopt},
         {u"https://ann@deli.example/api"_s, std::nullopt},

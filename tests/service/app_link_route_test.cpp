@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/api_client.h"
+#include "service_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -10,7 +10,8 @@
 #include "service/api_client.h"
 #include "support/fake_transport.h"
 
-// Readable failures: the error's kind and, for the service's own errors, its code and message.
+// Readable failures: texts as text, the error's kind and, for the service's own errors, its code and message.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const APIClientError& error, std::ostream* out) {
     static const char* const kinds[] = {"service", "notConfigured", "invalidResponse", "networkUnavailable",
                                         "requestTimedOut"};
