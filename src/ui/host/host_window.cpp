@@ -94,6 +94,9 @@ bool HostWindow::event(QEvent* event) {
         if (updatePosted_) performUpdate();
         return true;
     }
+    // A press that will never see its release (the window lost the mouse) must not leave a button pressed.
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::UngrabMouse)
+        tree_->pointer(PointerPhase::cancel, {});
     return QWidget::event(event);
 }
 

@@ -175,6 +175,26 @@ TEST_F(HostWindowTest, TappingButtonsPresentsTheSheetAndTheAlertWithAField) {
     EXPECT_EQ(editorWithPlaceholder(QStringLiteral("Usual name")), nullptr);
 }
 
+TEST_F(HostWindowTest, APressShowsOnTheButtonAndEndsWhenTheWindowLosesTheMouse) {
+    auto dimmed = [this] {
+        for (const auto& command : window->tree().displayList().commands)
+            if (const auto* o = std::get_if<PushOpacity>(&command); o && o->opacity < 1) return true;
+        return false;
+    };
+    ASSERT_FALSE(dimmed());
+    const Element* label = textElement(QStringLiteral("Open bag"));
+    ASSERT_NE(label, nullptr);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPointF(label->frame.midX(), label->frame.midY()).toPoint());
+    settle(*window);
+    EXPECT_TRUE(dimmed());
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window.get(), &deactivate);
+    settle(*window);
+    EXPECT_FALSE(dimmed());
+    EXPECT_FALSE(model->showSheet.get());
+}
+
 TEST_F(HostWindowTest, TappingATabSwitchesIt) {
     tap(QStringLiteral("Orders"));
     EXPECT_EQ(model->tab.get(), 2);
