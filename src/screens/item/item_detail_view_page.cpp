@@ -1,0 +1,198 @@
+#include "store/app_store.h"
+// The item page: background, scrolling column, pinned bottom bar, confirmation toast and navigation bar; the item
+// header with its heart; the frame of every option-group section and the scroll to an unmet group.
+#include <chrono>
+
+#include "design/food_image.h"
+#include "design/style_terms.h"
+#include "design/theme_fonts.h"
+#include "design/theme_readers.h"
+#include "platform/runtime/sleep.h"
+#include "platform/text/casing.h"
+#include "platform/text/graphemes.h"
+#include "platform/text/trimming.h"
+#include "screens/item/item_detail_view.h"
+#include "screens/item/item_style.h"
+#include "ui/controls.h"
+#include "ui/scroll.h"
+#include "ui/views.h"
+
+namespace {
+
+// How long the confirmation shows before the screen closes itself.
+constexpr auto kConfirmationDelay = std::chrono::milliseconds(650);
+
+// Closes the screen once the confirmation has been seen. The page keeps this task only while it is shown, so a
+// screen that was closed meanwhile (the customer went back, or every screen was asked to close) is left alone.
+rt::Task<void> closeAfterConfirmation(bool shown, ui::DismissAction close) {
+    if (!shown) co_return;
+    co_await rt::sleep(kConfirmationDelay);
+    close();
+}
+
+}  // namespace
+
+ui::View ItemDetailView::body() {
+    return ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) { return page(proxy); });
+}
+
+ui::View ItemDetailView::page(const ui::ScrollProxy& proxy) {
+    const ScrollRequest scrollRequest = [this, proxy](const MenuOptionGroup& group) { scrollToGroup(group, proxy); };
+    ui::View bottomPanel = ruledAlong(ui::VStack(ui::HAlign::center, 8, {bottomBar(scrollRequest)})
+                                          .padding(ui::EdgeInsets{10, 14, 10, 14})
+                                          .background(backgroundColor()),
+                                      ui::Edge::top, borderColor(), thickRuleWidth());
+    return ui::ZStack({ui::ColorView(backgroundColor()).ignoresSafeArea(),
+                       ui::ScrollView(scrollContent(), ui::Axis::vertical, true)})
+        .safeAreaInset(ui::Edge::bottom, bottomPanel, 0, ui::HAlign::center)
+        .navigationBarTitleInline()
+        .toolbarBackground(backgroundColor())
+        .overlay(confirmationToast(), ui::Alignment::top())
+        .onAppear([this] { initializeOptionsIfNeeded(); })
+        .task(showAdded.get(), [shown = showAdded.get(), close = dismiss()] { return closeAfterConfirmation(shown, close); });
+}
+
+ui::View ItemDetailView::scrollContent() {
+    std::vector<ui::View> column;
+    if (!text::isBlank(item.imageName)) {
+        const double height = ui::isAccessibilitySize(environment().dynamicTypeSize) ? 118 : 150;
+        column.push_back(ui::View(FoodImage(item.imageName, ui::ContentMode::fill))
+                             .frame(std::nullopt, height)
+                             .maxWidth()
+                             .clipped());
+    }
+    column.push_back(itemHeader());
+    if (!isSearchingIngredients())
+        for (const MenuOptionGroup& group : requiredGroups()) column.push_back(groupSection(group));
+    if (!customizationGroups().isEmpty())
+        column.push_back(withSectionRule(ui::VStack(ui::HAlign::leading, 10, {customizationHeader()})
+                                         .padding(ui::EdgeInsets{12, 16, 12, 16})
+                                         .maxWidth(ui::Alignment::leading())
+                                         .background(panelFill())));
+    if (isSearchingIngredients()) {
+        const QList<MenuOptionGroup> groups = visibleGroups();
+        if (groups.isEmpty())
+            column.push_back(ui::Text(QStringLiteral("No choices match \u201C") + customizationSearch.get() +
+                                      QStringLiteral("\u201D. Try another ingredient."))
+                                 .font(runningTextFont())
+                                 .foreground(mutedForegroundColor())
+                                 .fixedSize(false, true)
+                                 .padding(ui::EdgeInsets{18, 16, 18, 16}));
+        for (const MenuOptionGroup& group : groups) column.push_back(groupSection(group));
+    } else {
+        for (const MenuOptionGroup& group : optionalGroups()) column.push_back(groupSection(group));
+    }
+    column.push_back(kitchenNoteSection());
+    column.push_back(quantitySection());
+    column.push_back(ui::Spacer(0).frame(std::nullopt, 18));
+    return ui::VStack(ui::HAlign::leading, 0, std::move(column));
+}
+
+ui::View ItemDetailView::itemHeader() {
+    ui::View row = ui::HStack(ui::VAlign::top, 14, {headerTextColumn().layoutPriority(1), ui::Spacer(4), saveItemButton()})
+                       .padding(ui::EdgeInsets{14, 18, 14, 18})
+                       .background(panelFill());
+    row = ruledAlong(row, ui::Edge::top, borderColor(), heavyRuleWidth());
+    return ruledAlong(row, ui::Edge::bottom, borderColor(), thinStrokeWidth());
+}
+
+ui::View ItemDetailView::headerTextColumn() {
+    std::vector<ui::View> column{
+        ui::Text(text::uppercased(item.category)).font(codeFont()).foreground(accentColor()),
+        ui::Text(text::uppercased(item.name)).font(displayFont(28)).fixedSize(false, true),
+        priceHeader(),
+    };
+    if (!item.description.isEmpty()) {
+        const bool isLong = text::graphemeCount(item.description) > descriptionPreviewLength;
+        ui::View description = ui::Text(item.description)
+                                   .font(runningTextFont())
+                                   .foreground(mutedForegroundColor())
+                                   .fixedSize(false, true)
+                                   .lineLimit(isLong && !isDescriptionExpanded ? std::optional<int>(3) : std::nullopt)
+                                   .padding(ui::Edges::top, 3);
+        column.push_back(description);
+        if (isLong) {
+            const QString title = isDescriptionExpanded ? QStringLiteral("COLLAPSE DESCRIPTION")
+                                                        : QStringLiteral("READ FULL DESCRIPTION");
+            column.push_back(ui::Button(ui::Text(title)
+                                            .font(codeFont())
+                                            .foreground(accentColor())
+                                            .frame(ui::FrameLimits{.minHeight = 44,
+                                                                   .alignment = ui::Alignment::leading()})
+                                            .contentShape(),
+                                        [this] {
+                                            ui::withAnimation(ui::Animation::easeInOut(0.18), [this] {
+                                                isDescriptionExpanded = !isDescriptionExpanded.get();
+                                            });
+                                        })
+                                 .buttonStyle(ui::plainButtonStyle()));
+        }
+    }
+    return ui::VStack(ui::HAlign::leading, 5, std::move(column));
+}
+
+ui::View ItemDetailView::priceHeader() const {
+    const QString price = item.priceResolved ? item.priceDisplay : QStringLiteral("Price to confirm");
+    std::vector<ui::View> row{ui::Text(price).font(displayFont(20)).fixedSize(item.priceResolved, true)};
+    if (item.variablePrice && item.priceResolved)
+        row.push_back(ui::Text(QStringLiteral("STARTING PRICE")).font(codeFont()).foreground(mutedForegroundColor()));
+    return ui::HStack(ui::VAlign::firstTextBaseline, 6, std::move(row));
+}
+
+ui::View ItemDetailView::saveItemButton() {
+    const bool isFavorite = store().favoriteIDs->contains(item.id);
+    ui::View label = outlined(ui::SystemImage(isFavorite ? QStringLiteral("heart.fill") : QStringLiteral("heart"))
+                                  .font(ui::Font::headline())
+                                  .foreground(accentColor())
+                                  .frame(46, 46)
+                                  .background(panelFill()),
+                              borderColor(), thinStrokeWidth());
+    return ui::Button(label.contentShape(), [this] { store().toggleFavorite(item.id); })
+        .buttonStyle(ui::plainButtonStyle())
+        .accessibilityLabel(isFavorite ? QStringLiteral("Remove from saved items") : QStringLiteral("Save item"));
+}
+
+ui::View ItemDetailView::groupSection(const MenuOptionGroup& group) {
+    const std::int64_t selected = selectedCount(group);
+    const QList<MenuOption> options = visibleOptions(group);
+    const bool missing = selected < group.selectionMin;
+    const ui::Binding<bool> expanded{[this, group] { return isGroupExpanded(group); },
+                                     [this, group](bool on) { setGroupExpanded(group, on); }};
+    ui::View section = ui::VStack(ui::HAlign::leading, 10,
+                                  {ui::DisclosureGroup(expanded, groupHeader(group, selected, missing),
+                                                       groupBody(group, options, selected, missing))})
+                           .padding(ui::EdgeInsets{13, 16, 13, 16})
+                           .maxWidth(ui::Alignment::leading())
+                           .background(panelFill())
+                           .tint(accentColor());
+    return withSectionRule(section).id(group.id);
+}
+
+void ItemDetailView::scrollToGroup(const MenuOptionGroup& group, const ui::ScrollProxy& proxy) {
+    expandedGroupIDs.modify([&](QSet<QString>& ids) { ids.insert(group.id); });
+    ui::withAnimation([&] { proxy.scrollTo(group.id, ui::UnitPoint::top(), true); });
+}
+
+ui::View ItemDetailView::confirmationToast() const {
+    if (!showAdded) return ui::Empty();
+    const QString title = editingUsual  ? QStringLiteral("USUAL UPDATED")
+                          : !editingLine ? QStringLiteral("ADDED TO BAG")
+                                         : QStringLiteral("BAG UPDATED");
+    // The bar spans the row's height, so it rides behind the row rather than inside it.
+    ui::View row = ui::HStack(ui::VAlign::center, 10,
+                              {ui::HStack(ui::VAlign::center, 6,
+                                          {ui::SystemImage(QStringLiteral("checkmark.square.fill")),
+                                           ui::Text(title).font(labelFont(13)).tracking(0.8)})
+                                   .accessibilityCombine(),
+                               ui::Spacer()})
+                       .padding(ui::Edges::leading, 7 + 10)
+                       .fixedSize(false, true)
+                       .background(ui::Rectangle().fill(backgroundColor()).frame(7, std::nullopt),
+                                   ui::Alignment::leading());
+    return row.padding(ui::EdgeInsets{10, 14, 10, 14})
+        .frame(ui::FrameLimits{.minHeight = 48})
+        .background(accentColor())
+        .foreground(onAccentColor())
+        .padding(ui::EdgeInsets{8, 16, 0, 16})
+        .transition(ui::Transition::moveFromTopAndFade);
+}

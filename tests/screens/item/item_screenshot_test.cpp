@@ -1,0 +1,72 @@
+// The item page of a sandwich drawn offscreen into PNG files for a person to look at: a fresh configuration at a
+// phone's size, and an edited line on a window tall enough to show the whole page.
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "item_screenshot_scene.h"
+#include "ui/host/host_window.h"
+#include "ui/presentation.h"
+
+namespace itemtest {
+namespace {
+
+QString screenshotPath(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+class ItemScreenshot : public ::testing::Test {
+protected:
+    void show(bool editedLine, int height) {
+        scene = makeScreenshotScene(editedLine);
+        window = std::make_unique<ui::HostWindow>();
+        installScene(scene, window->tree().rootEnvironment());
+        window->setRoot(sceneRoot(scene));
+        window->resize(ui::HostWindow::kDefaultWidth, height);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            window->updateNow();
+        }
+    }
+    // The page painted the texts a person needs to read to configure the item.
+    QStringList paintedTexts() const {
+        QStringList texts;
+        for (const auto& command : window->tree().displayList().commands)
+            if (const auto* run = std::get_if<ui::TextRun>(&command)) texts << run->text;
+        return texts;
+    }
+
+    std::shared_ptr<ScreenshotScene> scene;
+    std::unique_ptr<ui::HostWindow> window;
+};
+
+TEST_F(ItemScreenshot, ANewSandwichAtPhoneSize) {
+    show(false, ui::HostWindow::kDefaultHeight);
+    const QString path = screenshotPath(QStringLiteral("item_detail_new_sandwich.png"));
+    ASSERT_TRUE(window->saveScreenshot(path, 2));
+    const QImage image(path);
+    EXPECT_EQ(image.size(), QSize(2 * ui::HostWindow::kDefaultWidth, 2 * ui::HostWindow::kDefaultHeight));
+    const QStringList texts = paintedTexts();
+    for (const char* expected : {"REUBEN", "BREAD", "CHOOSE 1", "Choose 2 required options"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(ItemScreenshot, AnEditedSandwichWholePage) {
+    show(true, 1900);
+    const QString path = screenshotPath(QStringLiteral("item_detail_edited_sandwich.png"));
+    ASSERT_TRUE(window->saveScreenshot(path, 1));
+    EXPECT_FALSE(QImage(path).isNull());
+    const QStringList texts = paintedTexts();
+    for (const char* expected : {"KITCHEN NOTE", "QUANTITY", "Update bag", "Bacon \u00D7 2", "CUSTOMIZE"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+}  // namespace
+}  // namespace itemtest
