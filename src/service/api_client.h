@@ -67,7 +67,7 @@ public:
     const std::optional<QUrl>& verifiedAppLinkBaseURL() const { return verifiedAppLinkBaseURL_; }
     bool isConfigured() const { return baseURL_.has_value(); }
 
-    // The URL of one of the deli's public pages ("story.html"); only the last piece of the path counts.
+    // The URL of one of the deli's public pages ("story.html"); only the last path component counts.
     QUrl publicWebURL(QStringView path) const;
     // A published asset on the service's own origin under "/api/site-assets/", or nothing.
     std::optional<QUrl> siteAssetURL(const std::optional<QString>& reference) const;

@@ -13,8 +13,8 @@ QString imageName(const APIClient& client, const std::optional<QString>& image) 
     const QString trimmed = text::trimmed(*image);
     if (const std::optional<QUrl> asset = client.siteAssetURL(trimmed)) return asset->toString(QUrl::FullyEncoded);
     if (trimmed.contains(u"://") || trimmed.contains(u"..")) return {};
-    const QList<QStringView> pieces = QStringView(trimmed).split(u'/', Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.last().toString();
+    const QList<QStringView> components = QStringView(trimmed).split(u'/', Qt::SkipEmptyParts);
+    return components.isEmpty() ? QString() : components.last().toString();
 }
 
 // The menu replaces the one shown only as a whole: one unusable item rejects it.

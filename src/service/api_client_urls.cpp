@@ -48,8 +48,8 @@ std::optional<QUrl> APIClient::normalizedSiteURL(QStringView text) {
 }
 
 QUrl APIClient::publicWebURL(QStringView path) const {
-    const QList<QStringView> pieces = path.split(u'/', Qt::SkipEmptyParts);
-    const QStringView page = pieces.isEmpty() ? QStringView() : pieces.last();
+    const QList<QStringView> components = path.split(u'/', Qt::SkipEmptyParts);
+    const QStringView page = components.isEmpty() ? QStringView() : components.last();
     const QUrl base = publicWebBaseURL_.value_or(QUrl(QString::fromUtf16(defaultPublicWebBaseURL.data(),
                                                                           qsizetype(defaultPublicWebBaseURL.size()))));
     if (page.isEmpty()) return base;

@@ -42,12 +42,12 @@ QString percentDecoded(QStringView text) { return QString::fromUtf8(QByteArray::
 QList<LinkQueryItem> queryItems(const std::optional<QString>& query) {
     QList<LinkQueryItem> items;
     if (!query || query->isEmpty()) return items;
-    for (QStringView piece : QStringView(*query).split(u'&')) {
-        const qsizetype equals = piece.indexOf(u'=');
+    for (QStringView pair : QStringView(*query).split(u'&')) {
+        const qsizetype equals = pair.indexOf(u'=');
         if (equals < 0) {
-            items.append({percentDecoded(piece), std::nullopt});
+            items.append({percentDecoded(pair), std::nullopt});
         } else {
-            items.append({percentDecoded(piece.left(equals)), percentDecoded(piece.mid(equals + 1))});
+            items.append({percentDecoded(pair.left(equals)), percentDecoded(pair.mid(equals + 1))});
         }
     }
     return items;

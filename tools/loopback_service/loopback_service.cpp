@@ -216,7 +216,7 @@ struct LoopbackService::State {
             res.set_content(fault->body, fault->contentType.c_str());
             break;
         case Fault::Kind::drop:
-            // Promise a body, send a piece of it, then give up: the client sees the connection end mid-answer.
+            // Promise a body, send the start of it, then give up: the client sees the connection end mid-answer.
             res.status = 200;
             res.set_content_provider(4096, "application/json",
                                      [](size_t offset, size_t, httplib::DataSink& sink) {
