@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "host_test_window.h"
+
 namespace ui {
 namespace {
 
@@ -53,6 +55,19 @@ TEST(SymbolMarks, EveryScreenSymbolHasItsOwnVisibleMark) {
         const auto [it, inserted] = seen.emplace(bits, QString::fromLatin1(name));
         EXPECT_TRUE(inserted) << "draws the same as " << it->second.toStdString();
     }
+
+    // A sheet of every mark beside the test program, for a person to judge them by eye.
+    const int columns = 8, cell = 64;
+    const int count = int(std::size(kScreenSymbols)) + 1;
+    QImage sheet(columns * cell, (count + columns - 1) / columns * cell, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < count; ++i) {
+        const QString name = i < count - 1 ? QString::fromLatin1(kScreenSymbols[i]) : QStringLiteral("unknown");
+        SymbolMarks::paint(p, name, QRectF((i % columns) * cell + 12, (i / columns) * cell + 12, 40, 40), Qt::black);
+    }
+    p.end();
+    EXPECT_TRUE(sheet.save(hosttest::screenshotPath(QStringLiteral("symbol_marks.png"))));
 }
 
 TEST(SymbolMarks, FilledVariantsCarryMoreInkThanOutlines) {
