@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
 #include <unordered_set>
@@ -37,6 +36,7 @@ QRectF editorRect(const TextFieldInfo& field) {
     if (!field.multiline) r.adjust(-kLineEditMargin, 0, kLineEditMargin, 0);
     return r;
 }
+
 Point point(const QPointF& p) { return {p.x(), p.y()}; }
 
 void setCursorKeepingPosition(QLineEdit* edit, const QString& text) {
