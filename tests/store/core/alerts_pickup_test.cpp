@@ -106,6 +106,17 @@ TEST_F(StoreAlerts, OnlyOpenOrdersAmongTheNewestTwentyWithATokenAreSent) {
     EXPECT_EQ(h.service.routes(), (QStringList{putRoute(orderID(4)), putRoute(orderID(5))}));
 }
 
+TEST_F(StoreAlerts, StoredOrderWithAForeignIDIsNeverAddressed) {
+    AppStore& s = withOrders(1);
+    const QString foreign = "QD-../../menu";
+    h.putSecure(foreign, "tok");
+    s.orders = QList<OrderRecord>{order(foreign), s.orders->first()};
+    h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
+    h.run(s.syncRemotePushPreferences(true));
+    EXPECT_EQ(h.service.routes(), QStringList{putRoute(orderID(0))});
+    EXPECT_FALSE(h.refusingKeychain.readAccounts.contains(foreign));
+}
+
 TEST_F(StoreAlerts, NoDeviceTokenMeansNoRequest) {
     AppStore& s = withOrders(1);
     s.readyAlertsEnabled = true;

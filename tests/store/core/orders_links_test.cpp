@@ -41,6 +41,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
         h.run(s.refreshOrder(id));
         EXPECT_FALSE(s.checkoutMessage.get());
         EXPECT_TRUE(s.refreshingOrderIDs->isEmpty());
+        EXPECT_FALSE(h.refusingKeychain.readAccounts.contains(id));
     }
     EXPECT_EQ(h.service.count(), 0);
 }

@@ -179,12 +179,13 @@ private:
     std::map<QString, std::deque<net::TransportResult>> script_;
 };
 
-// The in-memory keychain, refusing writes to chosen accounts only (a keychain that takes the lookup token but not
+// The in-memory keychain, noting every account read and refusing writes to chosen accounts only (a keychain that takes the lookup token but not
 // the pending checkout right after it).
 class RefusingKeychain final : public keychain::Keychain {
 public:
     explicit RefusingKeychain(keychain::MemoryKeychain& inner) : inner_(inner) {}
     keychain::ReadResult read(const QString& service, const QString& account) override {
+        readAccounts.append(account);
         return inner_.read(service, account);
     }
     keychain::WriteResult write(const QString& service, const QString& account, const QString& value) override {
@@ -195,6 +196,7 @@ public:
         return inner_.remove(service, account);
     }
     QSet<QString> refused;
+    QStringList readAccounts;  // every account read, in order
 
 private:
     keychain::MemoryKeychain& inner_;
