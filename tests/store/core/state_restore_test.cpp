@@ -35,6 +35,18 @@ TEST(StoreState, NewStoreHoldsStartValuesAndTouchesNoStorage) {
     EXPECT_NE(s.transientPresentationRevision.get(), other.transientPresentationRevision.get());
 }
 
+TEST(StoreState, EveryPublishedChangeTellsTheViews) {
+    StoreHarness h;
+    AppStore& s = h.make();
+    int changes = 0;
+    const ui::Subscription subscription = s.subscribe([&] { ++changes; });
+    s.toggleFavorite("club");
+    s.selectedTab = 2;
+    s.selectedTab = 2;  // the same value again announces nothing
+    s.dismissTransientPresentations();
+    EXPECT_EQ(changes, 3);
+}
+
 TEST(StoreState, UnreadableCatalogueGivesAnEmptyMenu) {
     StoreHarness h;
     QFile catalogue(h.dir.filePath("resources/catalogue.json"));

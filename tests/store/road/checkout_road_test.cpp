@@ -50,6 +50,7 @@ protected:
             "base_price_cents":1200}])"));
         ASSERT_TRUE(service.start());
         ASSERT_TRUE(notifications.start());
+        forgetStoreItems();
         QFile info(dir.filePath(QStringLiteral("Info.json")));
         ASSERT_TRUE(info.open(QIODevice::WriteOnly));
         info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.origin())).toUtf8());
@@ -73,13 +74,14 @@ protected:
         return rt::runInEventLoop(std::move(task), 10s);
     }
 
-    void TearDown() override {
-        // Leave nothing of this run in the session's keychain.
+    // The store's own items: none from an earlier run may leak in, and none of this run may stay behind.
+    void forgetStoreItems() {
         for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
             (void)keychain.remove(SecureStore::serviceName, account);
         for (const std::string& id : service.orderIDs())
             (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
     }
+    void TearDown() override { forgetStoreItems(); }
 
     loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
                                        testsupport::pkiFile("server.key").toStdString()}};
