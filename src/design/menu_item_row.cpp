@@ -1,0 +1,134 @@
+#include "design/menu_item_row.h"
+
+#include "design/environment_reader.h"
+#include "design/food_image.h"
+#include "design/style_terms.h"
+#include "design/theme_fonts.h"
+#include "design/theme_readers.h"
+#include "platform/text/casing.h"
+#include "store/app_store.h"
+#include "ui/controls.h"
+#include "ui/presentation.h"
+#include "ui/views.h"
+
+ui::View MenuItemRow::body() const {
+    return EnvironmentReader([row = *this](const ui::EnvironmentValues& env) {
+        AppStore* store = env.object<AppStore>();
+        Q_ASSERT_X(store, "MenuItemRow", "the store must be in the environment");
+        return store ? row.body(*store, env.dynamicTypeSize) : ui::View();
+    });
+}
+
+ui::View MenuItemRow::body(AppStore& store, ui::DynamicTypeSize dynamicTypeSize) const {
+    return ruledAlong(rowContent(store, dynamicTypeSize), ui::Edge::top, borderColor().opacity(0.58),
+                      thinStrokeWidth());
+}
+
+bool MenuItemRow::isFavorite(const AppStore& store) const { return store.favoriteIDs->contains(item.id); }
+
+void MenuItemRow::favoriteTapped(AppStore& store) const { store.toggleFavorite(item.id); }
+
+ui::View MenuItemRow::rowContent(AppStore& store, ui::DynamicTypeSize dynamicTypeSize) const {
+    const bool favorite = isFavorite(store);
+    const QString heartText = favorite ? QStringLiteral("Remove %1 from favorites").arg(item.name)
+                                       : QStringLiteral("Add %1 to favorites").arg(item.name);
+    ui::View link = ui::NavigationLink(rowLabel(dynamicTypeSize), item)
+                        .buttonStyle(ui::plainButtonStyle())
+                        .disabled(item.isSoldOut);
+    ui::View heart = ui::Button(heartLabel(favorite), [row = *this, &store] { row.favoriteTapped(store); })
+                         .buttonStyle(ui::plainButtonStyle())
+                         .padding(ui::Edges::top, 6)
+                         .accessibilityLabel(heartText);
+    return ui::ZStack(ui::Alignment::topTrailing(), {link, heart});
+}
+
+ui::View MenuItemRow::heartLabel(bool favorite) const {
+    return outlined(ui::SystemImage(favorite ? QStringLiteral("heart.fill") : QStringLiteral("heart"))
+                        .font(ui::Font::system(bodyTextStyle()).bold())
+                        .foreground(accentColor())
+                        .frame(44, 44)
+                        .background(backgroundColor()),
+                    borderColor().opacity(0.58), thinStrokeWidth());
+}
+
+ui::View MenuItemRow::rowLabel(ui::DynamicTypeSize dynamicTypeSize) const {
+    return rowLayout(dynamicTypeSize).padding(ui::Edges::vertical, 12).contentShape();
+}
+
+ui::View MenuItemRow::rowLayout(ui::DynamicTypeSize dynamicTypeSize) const {
+    if (ui::isAccessibilitySize(dynamicTypeSize)) {
+        return ui::VStack(ui::HAlign::leading, 7,
+                          {ui::VStack(ui::HAlign::leading, 5, {textColumn(std::nullopt, std::nullopt, true)})});
+    }
+    return ui::HStack(ui::VAlign::top, 12, {regularContent()});
+}
+
+ui::View MenuItemRow::regularContent() const {
+    ui::FrameLimits tall;
+    tall.minHeight = 106;
+    return ui::Group({
+        ui::View(FoodImage(item.imageName, ui::ContentMode::fill))
+            .frame(92, 106)
+            .clipped()
+            .overlay(popularBadge(), ui::Alignment::bottomLeading()),
+        ui::VStack(ui::HAlign::leading, 5, {textColumn(2, 3, false)}).frame(tall),
+    });
+}
+
+ui::View MenuItemRow::popularBadge() const {
+    if (!item.isPopular) return ui::Empty();
+    return ui::Text(QStringLiteral("POPULAR"))
+        .font(labelFont(9))
+        .padding(ui::Edges::horizontal, 6)
+        .frame(std::nullopt, 22)
+        .background(backgroundColor())
+        .foreground(foregroundColor());
+}
+
+ui::View MenuItemRow::textColumn(std::optional<int> nameLines, std::optional<int> descriptionLines,
+                                 bool stackedPrice) const {
+    return ui::Group({
+        ui::Text(text::uppercased(item.category))
+            .font(codeFont())
+            .foreground(mutedForegroundColor())
+            .padding(ui::Edges::trailing, 54),
+        ui::Text(text::uppercased(item.name))
+            .font(displayFont(18))
+            .foreground(foregroundColor())
+            .multilineTextAlignment(ui::TextAlignment::leading)
+            .lineLimit(nameLines)
+            .fixedSize(false, true)
+            .padding(ui::Edges::trailing, 54),
+        ui::Text(item.description)
+            .font(runningTextFont())
+            .foreground(mutedForegroundColor())
+            .multilineTextAlignment(ui::TextAlignment::leading)
+            .lineLimit(descriptionLines)
+            .fixedSize(false, true),
+        ui::Spacer(0),
+        stackedPrice ? stackedPriceRow() : inlinePriceRow(),
+    });
+}
+
+ui::View MenuItemRow::inlinePriceRow() const {
+    return ui::HStack(ui::VAlign::center, 8,
+                      {ui::HStack(ui::VAlign::center, 8, priceText()), ui::Spacer(), actionLabel()});
+}
+
+ui::View MenuItemRow::stackedPriceRow() const {
+    return ui::VStack(ui::HAlign::leading, 5, {ui::HStack(ui::VAlign::center, 8, priceText()), actionLabel()});
+}
+
+std::vector<ui::View> MenuItemRow::priceText() const {
+    return {
+        ui::Text(item.priceResolved ? item.priceDisplay : QStringLiteral("Price to confirm"))
+            .font(ui::Font::subheadline().monospacedDigit().bold()),
+        item.isVegetarian ? ui::Text(QStringLiteral("VEG")).font(labelFont(9)).foreground(deliGreen()) : ui::Empty(),
+    };
+}
+
+ui::View MenuItemRow::actionLabel() const {
+    if (item.isSoldOut)
+        return ui::Text(QStringLiteral("SOLD OUT")).font(labelFont(9)).foreground(mutedForegroundColor());
+    return ui::Text(QStringLiteral("VIEW \u2192")).font(labelFont(9)).foreground(accentColor());
+}

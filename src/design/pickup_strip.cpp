@@ -1,0 +1,60 @@
+#include "design/pickup_strip.h"
+
+#include "design/environment_reader.h"
+#include "design/ruled_panel.h"
+#include "design/theme_fonts.h"
+#include "design/theme_readers.h"
+#include "store/app_store.h"
+#include "ui/views.h"
+
+QString PickupStrip::address(const AppStore& store) {
+    return trimmedText(store.siteContent->site.address, QStringLiteral("418 S Main Street"), 200);
+}
+
+QString PickupStrip::statusText(const AppStore& store) {
+    if (store.cartNeedsPriceConfirmation()) return QStringLiteral("Custom choices need price confirmation");
+    if (store.canCheckout())
+        return QStringLiteral("Pickup in about %1 min").arg(QString::number(store.apiStatus->prepMinutes));
+    return store.apiStatus->message;
+}
+
+QString PickupStrip::statusLabel(const AppStore& store) {
+    const QString at = QStringLiteral("Pickup at ") + address(store);
+    if (store.cartNeedsPriceConfirmation())
+        return at + QStringLiteral(". Custom choices need price confirmation before online payment.");
+    if (store.canCheckout())
+        return at + QStringLiteral(", approximately %1 minutes").arg(QString::number(store.apiStatus->prepMinutes));
+    return at + QStringLiteral(". ") + store.apiStatus->message;
+}
+
+bool PickupStrip::showsAddressLine(const AppStore& store) {
+    const SiteSection* hero = store.siteContent->section(QStringLiteral("app-home"), QStringLiteral("hero"));
+    return hero && !hero->visible;
+}
+
+ui::View PickupStrip::body() const {
+    return EnvironmentReader([strip = *this](const ui::EnvironmentValues& env) {
+        const AppStore* store = env.object<AppStore>();
+        Q_ASSERT_X(store, "PickupStrip", "the store must be in the environment");
+        return store ? strip.body(*store) : ui::View();
+    });
+}
+
+ui::View PickupStrip::body(const AppStore& store) const {
+    ui::View bar = ui::Rectangle().fill(store.canCheckout() ? deliGreen() : accentColor()).frame(8, 36);
+    ui::View statusLines = ui::VStack(
+        ui::HAlign::leading, 2,
+        {
+            showsAddressLine(store) ? ui::Text(address(store)).font(codeFont()) : ui::Empty(),
+            ui::Text(statusText(store)).font(runningTextFont()).foreground(foregroundColor()),
+        });
+    ui::FrameLimits minimum;
+    minimum.minHeight = 44;
+    return RuledPanel()
+        .body(ui::HStack(ui::VAlign::center, 12, {bar, statusLines, ui::Spacer()})
+                  .padding(ui::Edges::horizontal, 10)
+                  .padding(ui::Edges::vertical, 4)
+                  .frame(minimum))
+        .accessibilityCombine()
+        .accessibilityLabel(statusLabel(store));
+}
