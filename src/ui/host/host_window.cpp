@@ -119,7 +119,7 @@ void HostWindow::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), Qt::white);
     DisplayListPainter::paint(painter, tree_->displayList(), event->rect(), editorFrames_);
     ++framesPainted_;
-    emit framePainted();
+    Q_EMIT framePainted();
 }
 
 void HostWindow::resizeEvent(QResizeEvent* event) {

@@ -45,7 +45,7 @@ public:
 
     QSize sizeHint() const override { return {kDefaultWidth, kDefaultHeight}; }
 
-signals:
+Q_SIGNALS:
     void framePainted();
 
 protected:
