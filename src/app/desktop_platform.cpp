@@ -12,6 +12,26 @@
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/wall_clock.h"
 
+namespace {
+
+// Reading the system's certificate authorities takes a good part of a start-up: the HTTPS transport is made at
+// its first request, which comes after the window is up (and never when no service is configured).
+class DeferredTransport final : public net::Transport {
+public:
+    explicit DeferredTransport(net::TrustConfiguration trust) : trust_(std::move(trust)) {}
+
+    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
+        if (!transport_) transport_ = std::make_unique<net::QtTransport>(trust_);
+        return transport_->send(std::move(request));
+    }
+
+private:
+    net::TrustConfiguration trust_;
+    std::unique_ptr<net::QtTransport> transport_;
+};
+
+}  // namespace
+
 struct DesktopPlatform::Parts {
     explicit Parts(QList<QSslCertificate> extraCAs)
         : transport(net::TrustConfiguration{std::move(extraCAs), false}),
@@ -20,7 +40,7 @@ struct DesktopPlatform::Parts {
 
     std::unique_ptr<rt::QtExecutor> executor = std::make_unique<rt::QtExecutor>();
     rt::SystemWallClock wallClock;
-    net::QtTransport transport;
+    DeferredTransport transport;
     defaults::FileUserDefaults defaults;
     keychain::LibsecretKeychain keychain;
     notify::DBusNotifier notifier;

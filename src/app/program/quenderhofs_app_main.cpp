@@ -36,18 +36,20 @@ Options parseOptions(const QStringList& arguments) {
 }
 
 // Writes the window once the start-up sequence has settled (or after a time limit), then quits.
-void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QString& path, int& exitCode) {
+void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QString& path, int& exitCode,
+                        const qint64& firstFrameMs) {
     auto* poll = new QTimer(&window);
     auto* waited = new QElapsedTimer;
     waited->start();
-    QObject::connect(poll, &QTimer::timeout, &window, [&window, &app, path, &exitCode, poll, waited] {
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &app, path, &exitCode, &firstFrameMs, poll, waited] {
         constexpr qint64 limitMs = 15'000;
         if (window.framesPainted() == 0 || (!app.startupSettled() && waited->elapsed() < limitMs)) return;
         poll->stop();
         delete waited;
         window.updateNow();
         if (window.saveScreenshot(path)) {
-            std::printf("Wrote the window to %s\n", qPrintable(path));
+            std::printf("Wrote the window to %s (first frame %lld ms after start)\n", qPrintable(path),
+                        static_cast<long long>(firstFrameMs));
         } else {
             std::fprintf(stderr, "cannot write the screenshot to %s\n", qPrintable(path));
             exitCode = 1;
@@ -60,6 +62,8 @@ void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QS
 }  // namespace
 
 int QuenderhofsAppApp::main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenderhofs-deli"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenderhof's Deli"));
@@ -106,10 +110,15 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         QObject::connect(&application, &QGuiApplication::applicationStateChanged, &window,
                          [&app](Qt::ApplicationState state) { app.scene().phase = scenePhaseFrom(state); });
 
+        qint64 firstFrameMs = -1;
+        QObject::connect(&window, &ui::HostWindow::framePainted, &window, [&firstFrameMs, &sinceStart] {
+            if (firstFrameMs < 0) firstFrameMs = sinceStart.elapsed();
+        });
         window.show();
         // Links this start was given go the same way as links handed over later.
         for (const QString& url : links::appLinkArguments(arguments)) app.openIncomingURL(url);
-        if (!options.screenshotPath.isEmpty()) scheduleScreenshot(window, app, options.screenshotPath, exitCode);
+        if (!options.screenshotPath.isEmpty())
+            scheduleScreenshot(window, app, options.screenshotPath, exitCode, firstFrameMs);
 
         const int loopCode = QApplication::exec();
         if (exitCode == 0) exitCode = loopCode;
