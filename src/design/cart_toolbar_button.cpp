@@ -1,6 +1,6 @@
 #include "design/cart_toolbar_button.h"
 
-#include "design/environment_reader.h"
+#include "design/store_reader.h"
 #include "design/theme_fonts.h"
 #include "design/theme_readers.h"
 #include "store/app_store.h"
@@ -30,10 +30,8 @@ QString CartToolbarButton::accessibilityText(std::int64_t count) {
 }
 
 ui::View CartToolbarButton::body() const {
-    return EnvironmentReader([button = *this](const ui::EnvironmentValues& env) {
-        AppStore* store = env.object<AppStore>();
-        Q_ASSERT_X(store, "CartToolbarButton", "the store must be in the environment");
-        return store ? button.body(*store, env.dynamicTypeSize) : ui::View();
+    return StoreReader([button = *this](AppStore& store, const ui::EnvironmentValues& env) {
+        return button.body(store, env.dynamicTypeSize);
     });
 }
 

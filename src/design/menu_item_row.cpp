@@ -1,6 +1,6 @@
 #include "design/menu_item_row.h"
 
-#include "design/environment_reader.h"
+#include "design/store_reader.h"
 #include "design/food_image.h"
 #include "design/style_terms.h"
 #include "design/theme_fonts.h"
@@ -12,10 +12,8 @@
 #include "ui/views.h"
 
 ui::View MenuItemRow::body() const {
-    return EnvironmentReader([row = *this](const ui::EnvironmentValues& env) {
-        AppStore* store = env.object<AppStore>();
-        Q_ASSERT_X(store, "MenuItemRow", "the store must be in the environment");
-        return store ? row.body(*store, env.dynamicTypeSize) : ui::View();
+    return StoreReader([row = *this](AppStore& store, const ui::EnvironmentValues& env) {
+        return row.body(store, env.dynamicTypeSize);
     });
 }
 

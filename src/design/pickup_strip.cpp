@@ -1,6 +1,6 @@
 #include "design/pickup_strip.h"
 
-#include "design/environment_reader.h"
+#include "design/store_reader.h"
 #include "design/ruled_panel.h"
 #include "design/theme_fonts.h"
 #include "design/theme_readers.h"
@@ -33,10 +33,8 @@ bool PickupStrip::showsAddressLine(const AppStore& store) {
 }
 
 ui::View PickupStrip::body() const {
-    return EnvironmentReader([strip = *this](const ui::EnvironmentValues& env) {
-        const AppStore* store = env.object<AppStore>();
-        Q_ASSERT_X(store, "PickupStrip", "the store must be in the environment");
-        return store ? strip.body(*store) : ui::View();
+    return StoreReader([strip = *this](AppStore& store, const ui::EnvironmentValues&) {
+        return strip.body(store);
     });
 }
 
