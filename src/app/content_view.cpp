@@ -3,6 +3,7 @@
 
 #include "design/theme_readers.h"
 #include "screens/bag/cart_view.h"
+#include "screens/item/item_detail_view.h"
 #include "screens/menu/menu_home_view.h"
 #include "screens/orders/orders_view.h"
 #include "screens/saved/favorites_view.h"
@@ -65,7 +66,10 @@ ui::View ContentView::menuTab(AppStore& store) const {
     return ui::NavigationStack(ui::Screen<MenuHomeView>().navigationDestination(
         ui::isPresent(ui::bind(store.requestedMenuItem)), [&store] {
             const std::optional<MenuItem>& item = store.requestedMenuItem.get();
-            return item ? requestedItemScreen(*item) : ui::View();
+            // A new bag line for the item; another item gets a screen of its own.
+            if (!item) return ui::View();
+            return ui::KeyedScreen<ItemDetailView>(item->id, *item, std::optional<CartLine>(),
+                                                   std::optional<SavedUsual>());
         }));
 }
 
@@ -79,12 +83,4 @@ std::shared_ptr<AppStore> ContentView::sharedStore() const {
     for (auto it = objects->rbegin(); it != objects->rend(); ++it)
         if (it->first == std::type_index(typeid(AppStore))) return std::static_pointer_cast<AppStore>(it->second);
     return nullptr;
-}
-
-ui::View requestedItemScreen(const MenuItem& item) {
-    return ui::ScrollView(ui::VStack(ui::HAlign::leading, 12,
-                                     {ui::Text(item.name).font(ui::Font::title2()), ui::Text(item.description)})
-                              .padding()
-                              .maxWidth(ui::Alignment::leading()))
-        .navigationTitle(item.name);
 }

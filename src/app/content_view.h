@@ -6,7 +6,6 @@
 #include "ui/ui.h"
 
 class AppStore;
-struct MenuItem;
 
 // The window's root: the four tabs (Menu, Saved, Orders, Visit), each a navigation stack around its screen, and
 // the bag as a sheet above them. It keeps no state: the selected tab, the bag sheet, the requested menu item and
@@ -28,6 +27,3 @@ public:
 private:
     std::shared_ptr<AppStore> sharedStore() const;
 };
-
-// What the Menu tab shows for a requested item until the item screen exists: its name and description.
-ui::View requestedItemScreen(const MenuItem& item);

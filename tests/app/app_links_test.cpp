@@ -29,13 +29,15 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::visitTag);
     EXPECT_TRUE(h.host().exists(ui::byText("418 S Main Street")));
 
-    // A menu item link opens the item on the Menu tab; going back clears the request.
+    // A menu item link opens the item screen for a new bag line on the Menu tab; going back clears the request.
     h.app().openIncomingURL("quenderhofs-order://menu/italian-beef");
     h.host().settle();
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::menuTag);
-    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Italian Beef")));
+    EXPECT_TRUE(h.host().exists(ui::byText("Add to bag")));
+    EXPECT_FALSE(h.host().exists(ui::byText("Beef & Sausage Combo")));  // the menu list lies beneath
     h.host().back();
     EXPECT_EQ(h.store().requestedMenuItem.get(), std::nullopt);
+    EXPECT_TRUE(h.host().exists(ui::byText("Beef & Sausage Combo")));
 
     // An order link closes the bag sheet, switches to Orders and opens the order there.
     h.store().isCartPresented = true;
