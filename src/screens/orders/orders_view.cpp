@@ -1,4 +1,5 @@
 #include "store/app_store.h"
+#include "design/cart_toolbar_button.h"
 #include "screens/orders/orders_view.h"
 
 
@@ -18,6 +19,7 @@ ui::View OrdersView::body() {
                               .padding()
                               .maxWidth(ui::Alignment::leading()))
         .navigationTitle(QStringLiteral("Orders"))
+        .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}})
         .navigationDestination(ui::isPresent(ui::bind(store.requestedOrderID)), [&store] {
             const std::optional<QString>& id = store.requestedOrderID.get();
             for (const OrderRecord& order : store.orders.get())

@@ -1,4 +1,5 @@
 #include "store/app_store.h"
+#include "design/cart_toolbar_button.h"
 #include "screens/saved/favorites_view.h"
 
 
@@ -13,5 +14,6 @@ ui::View FavoritesView::body() {
     return ui::ScrollView(ui::VStack(ui::HAlign::leading, 10, std::move(rows))
                               .padding()
                               .maxWidth(ui::Alignment::leading()))
-        .navigationTitle(QStringLiteral("Saved"));
+        .navigationTitle(QStringLiteral("Saved"))
+        .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}});
 }

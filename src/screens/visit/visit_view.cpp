@@ -1,4 +1,5 @@
 #include "store/app_store.h"
+#include "design/cart_toolbar_button.h"
 #include "screens/visit/visit_view.h"
 
 
@@ -10,5 +11,6 @@ ui::View VisitView::body() {
                        ui::Text(trimmedText(site.address, QStringLiteral("418 S Main Street"), 200))})
         .padding()
         .maxWidth(ui::Alignment::leading())
-        .navigationTitle(QStringLiteral("Visit"));
+        .navigationTitle(QStringLiteral("Visit"))
+        .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}});
 }
