@@ -199,6 +199,7 @@ inline void toggleGroup(ui::TestHost& host, const QString& groupID) {
 class Opener : public ui::ObservableObject {
 public:
     ui::Published<bool> isPresented{this, true};
+    ui::Published<bool> isPushed{this, false};
 };
 
 // An item screen on an in-memory store and virtual time, presented in a sheet by `Opener`.
@@ -222,6 +223,24 @@ public:
                     .environmentObject(shell);
             },
             window);
+        host->settle();
+        return *host;
+    }
+
+    // The screen pushed onto a navigation stack by a flag, as the menu tab opens a requested item.
+    ui::TestHost& pushScreen(const MenuItem& item, std::optional<CartLine> line = std::nullopt) {
+        if (!store->menu->contains(item)) store->menu = QList<MenuItem>{item};
+        sheet->isPresented = false;
+        sheet->isPushed = true;
+        auto shell = sheet;
+        auto s = store;
+        host = std::make_unique<ui::TestHost>([shell, s, item, line] {
+            return ui::NavigationStack(ui::Text(QStringLiteral("Menu home"))
+                                           .navigationDestination(ui::bind(shell->isPushed),
+                                                                  [item, line] { return itemDetailScreen(item, line); }))
+                .environmentObject(s)
+                .environmentObject(shell);
+        });
         host->settle();
         return *host;
     }
