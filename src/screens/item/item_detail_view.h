@@ -26,7 +26,6 @@ class ItemDetailView final : public ui::Component {
 public:
     // Cap of a quantity-select group's effective maximum and of any one option's count.
     static constexpr std::int64_t practicalOptionLimit = 20;
-    static constexpr qsizetype cartLineLimit = 20;
     static constexpr qsizetype descriptionPreviewLength = 140;
 
     // With a usual, its line is the seed and any bag line passed as well is ignored.

@@ -36,7 +36,7 @@ bool ItemDetailView::isPricingResolved() const { return item.isPricingResolved(s
 QString ItemDetailView::primaryActionTitle() const {
     AppStore& s = store();
     if (!editingUsual && !s.canEditCart()) return QStringLiteral("Finish current checkout");
-    if (!editingLine && s.cart->size() >= cartLineLimit) return QStringLiteral("Order has 20 item lines");
+    if (!editingLine && s.cart->size() >= AppStore::cartLineLimit) return QStringLiteral("Order has 20 item lines");
     if (item.isSoldOut) return QStringLiteral("Sold out");
     const QStringList missing = missingGroupNames();
     if (missing.size() == 1) {
@@ -58,7 +58,7 @@ bool ItemDetailView::isPrimaryActionDisabled() const {
     // A missing group keeps the button enabled, so that a tap leads the customer to it.
     if (item.selectionValidationMessage(selectedOptionIDs()) && missingGroups().isEmpty()) return true;
     if (!editingUsual && !s.canEditCart()) return true;
-    if (!editingLine && s.cart->size() > cartLineLimit - 1) return true;
+    if (!editingLine && s.cart->size() > AppStore::cartLineLimit - 1) return true;
     return false;
 }
 
@@ -159,7 +159,7 @@ void ItemDetailView::commitSelection(const ScrollRequest& scrollRequest) {
         const CartLine line = makeLine(editingLine->id, optionIDs, trimmedNote);
         s.cart.modify([&](QList<CartLine>& lines) { lines[index] = line; });
     } else {
-        if (s.cart->size() >= cartLineLimit) {
+        if (s.cart->size() >= AppStore::cartLineLimit) {
             saveError = kFullMessage;
             return;
         }
