@@ -131,6 +131,7 @@ void ViewTree::Impl::build() {
     building = false;
     dirty = false;
     layoutDirty = true;
+    elementsFresh = true;
 }
 
 void ViewTree::Impl::watchObjects(const EnvironmentValues& env, std::size_t from) {

@@ -83,6 +83,7 @@ struct ViewTree::Impl {
     bool dirty = true;        // needs a rebuild
     bool layoutDirty = true;  // needs layout and paint only
     bool building = false;
+    bool elementsFresh = false;  // built and not yet laid out: nothing to reset before placing
     Size window{390, 844};
     std::uint64_t builds = 0;
     DisplayList list;

@@ -901,7 +901,8 @@ void ViewTree::Impl::layout() {
 }
 
 void ViewTree::Impl::placeLayers() {
-    for (const Layer& l : layers) unplace(l.root);
+    if (!std::exchange(elementsFresh, false))
+        for (const Layer& l : layers) unplace(l.root);
     const Rect windowRect{0, 0, window.width, window.height};
     const Rect safe{safeArea.leading, safeArea.top, window.width - safeArea.horizontal(), window.height - safeArea.vertical()};
     for (const Layer& l : layers) {
