@@ -1,6 +1,7 @@
 // The primary button: its title and price, when it can be tapped, the scroll to an unmet group, and what a tap
 // writes into the bag or a saved usual before the screen closes itself.
 #include <chrono>
+#include <limits>
 
 #include "item_screen_harness.h"
 #include "model/stored_list.h"
@@ -154,6 +155,19 @@ TEST_F(ItemCommit, AUnitPriceNeverGoesBelowZero) {
     EXPECT_EQ(price(), "$0.00");
     commit();
     EXPECT_EQ(store().cart->first().unitPriceCents, 0);
+}
+
+TEST_F(ItemCommit, APriceBeyondTheRangeOfCentsIsNeitherShownNorCommitted) {
+    MenuItem item = sandwich();
+    item.optionGroups[0].options[0].priceDeltaCents = std::numeric_limits<std::int64_t>::max();
+    open(item);
+    tap("rye");
+    tap("mustard");
+    EXPECT_EQ(price(), "Price to confirm");
+    commit();
+    EXPECT_TRUE(store().cart->isEmpty());
+    EXPECT_TRUE(h().exists(byText("This price cannot be worked out. Review your choices.")));
+    EXPECT_FALSE(h().exists(byText("ADDED TO BAG")));
 }
 
 TEST_F(ItemCommit, ATapWithAnUnmetGroupOpensItAndScrollsItToTheTop) {
