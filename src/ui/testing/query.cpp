@@ -119,4 +119,14 @@ Query byKey(const QString& key) {
             QStringLiteral("key \"%1\"").arg(key)};
 }
 
+Query within(const Query& scope, const Query& inner) {
+    return {[scope, inner](const Element& e) {
+                if (!inner.matches(e)) return false;
+                for (const Element* p = e.parent; p; p = p->parent)
+                    if (scope.matches(*p)) return true;
+                return false;
+            },
+            inner.description + QStringLiteral(" within ") + scope.description};
+}
+
 }  // namespace ui

@@ -27,6 +27,9 @@ Query byPlaceholder(const QString& placeholder);
 // A view by its identity key (.id()).
 Query byKey(const QString& key);
 
+// What `inner` finds inside a view that `scope` finds ("the heart in the row of the Italian beef").
+Query within(const Query& scope, const Query& inner);
+
 // The name a person using a screen reader would hear for an element: its accessibility label, else its
 // title, else the texts inside it joined by spaces.
 QString accessibleName(const Element& e);

@@ -64,7 +64,8 @@ TEST(Controls, ATapReachesTheControlAPersonMeans) {
 }
 
 TEST(Controls, FindFailsOnNoneOrSeveralAndQueryReturnsNone) {
-    TestHost host(VStack({Text("twice"), Text("twice")}));
+    TestHost host(VStack({HStack({Text("twice"), Text("in a")}).id("a"), HStack({Text("twice"), Text("in b")}).id("b")}));
+    EXPECT_EQ(host.find(within(byKey("b"), byText("twice"))).frame().y, host.find(byText("in b")).frame().y);
     EXPECT_NONFATAL_FAILURE(host.find(byText("nowhere")), "no view matches text \"nowhere\"");
     EXPECT_NONFATAL_FAILURE(host.find(byText("twice")), "2 views match");
     EXPECT_FALSE(host.query(byText("nowhere")));
