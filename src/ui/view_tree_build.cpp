@@ -105,6 +105,9 @@ void ViewTree::Impl::build() {
     for (std::size_t i = 0; i < layerRequests.size(); ++i) {
         auto request = layerRequests[i];
         Element* layerRoot = buildNode(request.make(), nullptr, request.id, request.env);
+        if (request.kind == LayerKind::sheet) layerRoot->role = Role::sheet;
+        else if (request.kind == LayerKind::alert) layerRoot->role = Role::alert;
+        else if (request.kind == LayerKind::dialog) layerRoot->role = Role::dialog;
         layers.push_back({request.kind, layerRoot, request.dismiss, request.close});
     }
     std::erase_if(objectSubscriptions, [&](const auto& entry) { return !objectsSeen.count(entry.first); });

@@ -142,6 +142,7 @@ TEST(Presentation, SheetsCoverTheTabsAndDismissCloseOnlyTheirOwnView) {
     TestHost host([store] { return content(store); });
     host.tap(byText("Open bag"));
     EXPECT_EQ(host.presentationCount(), 1);
+    EXPECT_TRUE(host.exists(byRole(Role::sheet)));
     EXPECT_TRUE(host.exists(byRole(Role::header, "Your bag")));
     EXPECT_NONFATAL_FAILURE(host.tap(byText("Rye")), "covered by a presentation");
     store->selectedTab = 1;  // the tab beneath changes, the sheet stays
@@ -194,7 +195,10 @@ TEST(Presentation, AlertWithATextFieldAndConfirmationDialog) {
     TestHost host([store] { return content(store); });
     store->showAlert = true;
     host.settle();
-    EXPECT_TRUE(host.exists(byText("Name this usual")));
+    EXPECT_TRUE(host.exists(byRole(Role::alert, "Name this usual")));
+    const Rect box = host.find(byRole(Role::alert)).frame();
+    EXPECT_DOUBLE_EQ(box.midX(), 195);
+    EXPECT_DOUBLE_EQ(box.midY(), 422);
     host.type(byPlaceholder("Usual name"), "Tuesday lunch");
     EXPECT_EQ(store->usualName.get(), "Tuesday lunch");
     host.tap(byText("Save"));
