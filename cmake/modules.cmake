@@ -17,17 +17,17 @@ endfunction()
 
 # One test program per test folder, each test case a CTest test.
 #   qd_test(NAME DEPS <targets...> [LABELS <labels...>])  -> executable test_NAME
-# Label "session" marks tests that need the D-Bus session with the unlocked keyring.
 function(qd_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE qd_test_main ${ARG_DEPS})
+  # CMake 3.25 splits list values inside these PROPERTIES apart, so each property gets one value: the label is
+  # the test program's name, and the environment comes from the shared test main (offscreen Qt, compiled-in
+  # test data folder). Tests that need the session bus simply run inside the test session like all others.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QD_TEST_DATA_DIR=${QD_TEST_DATA_DIR}"
-               LABELS "${name};${ARG_LABELS}"
-               TIMEOUT 120)
+    PROPERTIES LABELS ${name} TIMEOUT 120)
 endfunction()
 
 # A Google Benchmark program from every .cpp in the folder.
