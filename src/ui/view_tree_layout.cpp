@@ -154,9 +154,13 @@ struct Engine {
         return m;
     }
 
+    // A symbol is a square as tall as a line of text in its font, and sits on the same baseline.
+    TextMeasurement symbolLine(const Element* e) const {
+        return impl.metrics.measure(QStringLiteral("X"), e->env->resolvedFont(), {}, std::nullopt);
+    }
     Size symbolSize(const Element* e) const {
-        const double pt = e->env->resolvedFont().pointSize;
-        return {pt * 1.2, pt * 1.2};
+        const double side = symbolLine(e).lineHeight;
+        return {side, side};
     }
 
     double fieldLineHeight(const Element* e) const {
@@ -290,7 +294,8 @@ struct Engine {
             return first ? m.firstBaseline : m.lastBaseline;
         }
         case NodeKind::textField:
-            return impl.metrics.measure(QStringLiteral("X"), e->env->resolvedFont(), {}, std::nullopt).firstBaseline;
+        case NodeKind::symbol:
+            return symbolLine(e).firstBaseline;
         case NodeKind::padding: {
             const auto& n = as<PaddingNode>(e);
             const Proposal cp = paddedProposal(p, n.insets);

@@ -118,6 +118,11 @@ TEST(Layout, FirstBaselineRowLinesUpTheFirstLines) {
     EXPECT_DOUBLE_EQ(big.y + 18, small.y + 9);  // baselines 18 and 9 below their tops
     EXPECT_DOUBLE_EQ(wrapped.y, small.y);
     EXPECT_DOUBLE_EQ(frameOf(host, "row").height, 18 + 15);  // above the line: 18; below: the wrapped text's 15
+
+    // A symbol stands on the text's baseline like a letter of the same font.
+    TestHost label(HStack(VAlign::firstTextBaseline, 4, {SystemImage("heart").id("mark"), text("Saved").id("t")}).font(ten()));
+    EXPECT_EQ(frameOf(label, "mark").size(), (Size{12, 12}));
+    EXPECT_DOUBLE_EQ(frameOf(label, "mark").y, frameOf(label, "t").y);
 }
 
 TEST(Layout, FirstArrangementThatFitsOrTheLast) {
