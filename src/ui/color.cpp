@@ -14,7 +14,7 @@ int hexDigit(QChar c) {
 
 std::optional<Color> Color::parseHex(QStringView hex) {
     if (hex.startsWith(u'#')) hex = hex.mid(1);
-    int digits[8];
+    int digits[8] = {};
     if (hex.size() != 3 && hex.size() != 6 && hex.size() != 8) return std::nullopt;
     for (qsizetype i = 0; i < hex.size(); ++i) {
         digits[i] = hexDigit(hex[i]);
