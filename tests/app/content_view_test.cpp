@@ -86,4 +86,19 @@ TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Orders")).color(), ui::Color::fromHex(u"#1F4E79"));
 }
 
+TEST(ContentView, AMenuRowOpensTheItemScreenWhoseLineCountsOnTheBagButton) {
+    AppHarness h(/*configured=*/false);
+    h.showWindow();
+    EXPECT_TRUE(h.host().exists(ui::byLabel("Bag, 0 items")));
+    h.host().tap(ui::byText("Arancini"));
+    h.host().tap(ui::byText("Add to bag"));
+    EXPECT_EQ(h.store().cartItemCount(), 1);
+    // The item screen confirms, then closes itself.
+    h.host().advance(std::chrono::seconds(5));
+    EXPECT_FALSE(h.host().exists(ui::byRole(ui::Role::backButton)));
+    h.host().tap(ui::byLabel("Bag, 1 item"));
+    EXPECT_TRUE(h.store().isCartPresented.get());
+    EXPECT_TRUE(h.host().exists(ui::byText("1 \u00D7 Arancini")));
+}
+
 }  // namespace

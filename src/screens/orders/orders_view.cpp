@@ -33,5 +33,6 @@ ui::View OrdersView::orderScreen(const OrderRecord& order) {
                       {ui::Text(title(order.status)).font(ui::Font::title2()), ui::Text(message(order.status))})
         .padding()
         .maxWidth(ui::Alignment::leading())
+        .maxHeight(ui::Alignment::topLeading())
         .navigationTitle(orderTitle(order));
 }

@@ -11,6 +11,7 @@ ui::View VisitView::body() {
                        ui::Text(trimmedText(site.address, QStringLiteral("418 S Main Street"), 200))})
         .padding()
         .maxWidth(ui::Alignment::leading())
+        .maxHeight(ui::Alignment::topLeading())
         .navigationTitle(QStringLiteral("Visit"))
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}});
 }
