@@ -109,8 +109,9 @@ ui::View MenuItemRow::textColumn(std::optional<int> nameLines, std::optional<int
 }
 
 ui::View MenuItemRow::inlinePriceRow() const {
+    // The price is served before the spacer: "Price to confirm" must not be cut to make room for empty space.
     return ui::HStack(ui::VAlign::center, 8,
-                      {ui::HStack(ui::VAlign::center, 8, priceText()), ui::Spacer(), actionLabel()});
+                      {ui::HStack(ui::VAlign::center, 8, priceText()).layoutPriority(1), ui::Spacer(), actionLabel()});
 }
 
 ui::View MenuItemRow::stackedPriceRow() const {
@@ -126,7 +127,8 @@ std::vector<ui::View> MenuItemRow::priceText() const {
 }
 
 ui::View MenuItemRow::actionLabel() const {
+    // One short word, never broken up by a long price text beside it.
     if (item.isSoldOut)
-        return ui::Text(QStringLiteral("SOLD OUT")).font(labelFont(9)).foreground(mutedForegroundColor());
-    return ui::Text(QStringLiteral("VIEW \u2192")).font(labelFont(9)).foreground(accentColor());
+        return ui::Text(QStringLiteral("SOLD OUT")).font(labelFont(9)).foreground(mutedForegroundColor()).fixedSize(true, false);
+    return ui::Text(QStringLiteral("VIEW \u2192")).font(labelFont(9)).foreground(accentColor()).fixedSize(true, false);
 }

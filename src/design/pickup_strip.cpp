@@ -45,7 +45,9 @@ ui::View PickupStrip::body(const AppStore& store) const {
         {
             showsAddressLine(store) ? ui::Text(address(store)).font(codeFont()) : ui::Empty(),
             ui::Text(statusText(store)).font(runningTextFont()).foreground(foregroundColor()),
-        });
+        })
+        // Served before the spacer, so a sentence that fits the strip is never wrapped to half of it.
+        .layoutPriority(1);
     ui::FrameLimits minimum;
     minimum.minHeight = 44;
     return RuledPanel()

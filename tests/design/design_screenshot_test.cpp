@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "design/cart_toolbar_button.h"
+#include "design/menu_item_row.h"
+#include "design/pickup_strip.h"
+#include "design_store_harness.h"
+#include "platform/runtime/qt_executor.h"
+#include "ui/host/host_window.h"
+
+namespace {
+
+using namespace ui;
+
+QString screenshotPath(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+// A stand-in photo: warm bread tones with a darker filling band.
+QImage samplePhoto() {
+    QImage photo(300, 340, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient bread(0, 0, 0, 340);
+    bread.setColorAt(0, QColor(0xE8, 0xB8, 0x6A));
+    bread.setColorAt(1, QColor(0xA8, 0x6A, 0x2C));
+    p.fillRect(photo.rect(), bread);
+    p.fillRect(QRect(0, 140, 300, 70), QColor(0x7A, 0x2E, 0x1C));
+    p.fillRect(QRect(0, 128, 300, 14), QColor(0x5C, 0x8A, 0x3A));
+    return photo;
+}
+
+MenuItem beef() {
+    MenuItem item;
+    item.id = QStringLiteral("italian-beef");
+    item.name = QStringLiteral("Italian Beef");
+    item.category = QStringLiteral("Sandwiches");
+    item.priceDisplay = QStringLiteral("$11.95");
+    item.description = QStringLiteral(
+        "Thin-sliced roast beef slow-cooked in our own seasoned gravy, piled on a French roll. The one our grandfather "
+        "brought down from Taylor Street.");
+    item.imageName = QStringLiteral("italian-beef");
+    item.isPopular = true;
+    item.isVegetarian = false;
+    return item;
+}
+
+MenuItem gardenMelt() {
+    MenuItem item;
+    item.id = QStringLiteral("garden-melt");
+    item.name = QStringLiteral("Garden Melt with Roasted Peppers and Smoked Provolone");
+    item.category = QStringLiteral("Vegetarian");
+    item.priceResolved = false;
+    item.priceDisplay = QStringLiteral("$10.50");
+    item.description = QStringLiteral("Grilled peppers, onions and provolone on rye.");
+    item.isVegetarian = true;
+    item.isSoldOut = true;
+    return item;
+}
+
+class DesignScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(resources.path()).mkpath("CataloguePhotos");
+        ASSERT_TRUE(samplePhoto().save(resources.path() + "/CataloguePhotos/italian-beef.jpg", "JPG"));
+        store = std::make_shared<AppStore>(
+            Platform{executor, wallClock, transport, theme.store, keychain, notifier, push, opener, bundle});
+        loader = std::make_shared<FoodImageLoader>(transport, bundle::Bundle::withInfo({}, resources.path()),
+                                                   std::nullopt);
+        store->apiStatus = designtest::openStatus(15);
+        store->cart = QList<CartLine>{designtest::bagLine(2), designtest::bagLine(1)};
+        store->favoriteIDs = QSet<QString>{QStringLiteral("garden-melt")};
+    }
+
+    // The views as a menu screen stacks them: the bag button in a bar, the strip, two rows.
+    QImage shoot(const QString& name) {
+        HostWindow window;
+        window.tree().rootEnvironment().setObject(store);
+        window.tree().rootEnvironment().setObject(loader);
+        window.setRoot([] {
+            return VStack(HAlign::leading, 0,
+                          {
+                              HStack({Spacer(), CartToolbarButton()}).padding(EdgeInsets{8, 16, 8, 16}),
+                              PickupStrip(),
+                              // The menu's list scrolls, so its rows take their own height.
+                              ScrollView(VStack(HAlign::leading, 0, {MenuItemRow(beef()), MenuItemRow(gardenMelt())})
+                                             .padding(EdgeInsets{12, 16, 0, 16})),
+                          })
+                .background(Color::white());
+        });
+        window.resize(390, 560);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window.updateNow();
+        const QImage shot = window.screenshot(2);
+        EXPECT_TRUE(shot.save(screenshotPath(name)));
+        return shot;
+    }
+
+    designtest::ThemeStore theme;
+    rt::QtExecutor executor;
+    rt::ExecutorScope scope{executor};
+    rt::FixedWallClock wallClock{Date{787000000}};
+    testsupport::FakeTransport transport;
+    keychain::MemoryKeychain keychain;
+    notify::MemoryNotifier notifier;
+    push::TestPushProvider push{executor};
+    links::RecordingURLOpener opener;
+    bundle::Bundle bundle = bundle::Bundle::withInfo({});
+    QTemporaryDir resources;
+    std::shared_ptr<AppStore> store;
+    std::shared_ptr<FoodImageLoader> loader;
+};
+
+
+TEST_F(DesignScreenshot, RowStripAndBagButtonWithTheDefaultAndAPublishedTheme) {
+    const QImage plain = shoot(QStringLiteral("design-default-theme.png"));
+    ASSERT_FALSE(plain.isNull());
+
+    SiteThemeSettings published;
+    published.background = QStringLiteral("#DCEBFA");
+    published.foreground = QStringLiteral("#102030");
+    published.accent = QStringLiteral("#0B5FA5");
+    published.border = QStringLiteral("#0B5FA5");
+    published.borderWidth = 2;
+    published.fontScale = 1.2;
+    published.cornerRadius = 8;
+    published.persist(theme.store);
+    const QImage themed = shoot(QStringLiteral("design-published-theme.png"));
+    ASSERT_FALSE(themed.isNull());
+    EXPECT_NE(plain, themed);
+}
+
+}  // namespace
