@@ -68,5 +68,23 @@ TEST_F(ItemScreenshot, AnEditedSandwichWholePage) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
 
+TEST_F(ItemScreenshot, TheConfirmationAfterUpdatingALine) {
+    show(true, ui::HostWindow::kDefaultHeight);
+    std::optional<std::uint64_t> primary;
+    window->tree().forEachElement([&](const ui::Element& e) {
+        if (e.kind == ui::NodeKind::text && e.title == QStringLiteral("Update bag"))
+            for (const ui::Element* p = &e; p; p = p->parent)
+                if (p->kind == ui::NodeKind::button) {
+                    primary = p->id;
+                    break;
+                }
+    });
+    ASSERT_TRUE(primary.has_value());
+    window->tree().activate(*primary);
+    window->updateNow();
+    ASSERT_TRUE(window->saveScreenshot(screenshotPath(QStringLiteral("item_detail_bag_updated.png")), 2));
+    EXPECT_TRUE(paintedTexts().contains(QStringLiteral("BAG UPDATED")));
+}
+
 }  // namespace
 }  // namespace itemtest
