@@ -102,7 +102,8 @@ void BM_ProgramStartToScreenshot(benchmark::State& state) {
         program.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
-        program.start(QStringLiteral(QD_APP_PROGRAM), {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("window.png"))});
+        program.start(QStringLiteral(QD_APP_PROGRAM),
+                      {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("window.png"))});
         if (!program.waitForFinished(30'000) || program.exitCode() != 0) {
             state.SkipWithError("the program did not write its window");
             return;

@@ -27,7 +27,8 @@ public:
         return ui::Screen<ContentView>()
             .environmentObject(app->sharedStore())
             .task([app] { return app->startupTask(); })
-            .onChange<ScenePhase>(phase, [app](const ScenePhase&, const ScenePhase& now) { app->scenePhaseChanged(now); });
+            .onChange<ScenePhase>(phase,
+                                  [app](const ScenePhase&, const ScenePhase& now) { app->scenePhaseChanged(now); });
     }
 
 private:

@@ -23,8 +23,10 @@ TEST(AppDelegate, FormatsTheDeviceTokenAsLowerCaseHexadecimal) {
 // Counts the app's own notifications as the window's receivers would see them.
 struct Posted {
     explicit Posted(NotificationCenter& center)
-        : tokens(center.addObserver(apnsTokenChanged, [this](const AppNotification& n) { tokenObjects.append(n.object); })),
-          ready(center.addObserver(readyNotificationOpened, [this](const AppNotification& n) { readyObjects.append(n.object); })) {}
+        : tokens(center.addObserver(apnsTokenChanged,
+                                    [this](const AppNotification& n) { tokenObjects.append(n.object); })),
+          ready(center.addObserver(readyNotificationOpened,
+                                   [this](const AppNotification& n) { readyObjects.append(n.object); })) {}
     QVariantList tokenObjects, readyObjects;
     ui::Subscription tokens, ready;
 };
@@ -34,7 +36,8 @@ TEST(AppDelegate, KeepsTheTokenAndTellsTheAppWhenItChangesOrFails) {
     Posted posted(h.app().notificationCenter());
     h.parts().push.registerForRemote();
     h.host().settle();
-    EXPECT_EQ(h.parts().defaults.string(AppStore::apnsTokenKey), deviceTokenHex(push::TestPushProvider::defaultToken()));
+    EXPECT_EQ(h.parts().defaults.string(AppStore::apnsTokenKey),
+              deviceTokenHex(push::TestPushProvider::defaultToken()));
     ASSERT_EQ(posted.tokenObjects.size(), 1);
     EXPECT_FALSE(posted.tokenObjects[0].isValid());  // no object
 
@@ -97,8 +100,8 @@ TEST(AppDelegate, OnlyAValidReadyPayloadNamesAnOrder) {
 TEST(AppDelegate, ShowsEveryNotificationInFrontAsABannerInTheListWithSound) {
     AppHarness h;
     const NotificationPresentation expected{.banner = true, .list = true, .sound = true, .badge = false};
-    EXPECT_EQ(h.app().appDelegate().willPresent(notify::NotificationRequest{"quenderhofs-ready-" + kOrderA, "t", "b", true}),
-              expected);
+    const notify::NotificationRequest ready{"quenderhofs-ready-" + kOrderA, "t", "b", true};
+    EXPECT_EQ(h.app().appDelegate().willPresent(ready), expected);
     EXPECT_EQ(h.app().appDelegate().willPresent(notify::NotificationRequest{}), expected);
 }
 

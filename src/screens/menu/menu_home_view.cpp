@@ -15,7 +15,8 @@ ui::View MenuHomeView::body() {
                                                          .maxWidth(ui::Alignment::leading()))})
         .navigationTitle(QStringLiteral("Menu"))
         .navigationDestination<MenuItem>([](const MenuItem& item) {
-            return ui::KeyedScreen<ItemDetailView>(item.id, item, std::optional<CartLine>(), std::optional<SavedUsual>());
+            return ui::KeyedScreen<ItemDetailView>(item.id, item, std::optional<CartLine>(),
+                                                   std::optional<SavedUsual>());
         })
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}});
 }

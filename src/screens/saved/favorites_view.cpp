@@ -9,7 +9,8 @@ ui::View FavoritesView::body() {
     for (const SavedUsual& usual : store.savedUsuals.get())
         rows.push_back(ui::Text(usual.name).id(QStringLiteral("usual-") + usual.id.toString()));
     for (const MenuItem& item : store.menu.get())
-        if (store.favoriteIDs->contains(item.id)) rows.push_back(ui::Text(item.name).id(QStringLiteral("item-") + item.id));
+        if (store.favoriteIDs->contains(item.id))
+            rows.push_back(ui::Text(item.name).id(QStringLiteral("item-") + item.id));
     if (rows.empty()) rows.push_back(ui::Text(QStringLiteral("Nothing saved yet")));
     return ui::ScrollView(ui::VStack(ui::HAlign::leading, 10, std::move(rows))
                               .padding()
