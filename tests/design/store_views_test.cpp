@@ -247,6 +247,25 @@ TEST(MenuItemRow, AccessibilitySizesDropThePhotoAndTheLineLimits) {
     EXPECT_GT(host.find(byText("VIEW \u2192")).frame().minY(), host.find(byText("$11.95")).frame().maxY());
 }
 
+TEST(MenuItemRow, FollowsItsItemAndTheThemeAcrossRebuilds) {
+    // Rows keep their place in a list while the menu changes under them: the row must show the new item.
+    auto shown = std::make_shared<MenuItem>(sandwich());
+    StoreScreen screen([shown] { return View(MenuItemRow(*shown)); });
+    TestHost& host = *screen.host;
+    EXPECT_TRUE(host.exists(byText("ITALIAN BEEF")));
+    shown->name = QStringLiteral("Beef Combo");
+    shown->isSoldOut = true;
+    screen.theme.set(u"accent", "#0B5FA5");
+    screen.rebuild();
+    EXPECT_FALSE(host.exists(byText("ITALIAN BEEF")));
+    EXPECT_TRUE(host.exists(byText("BEEF COMBO")));
+    EXPECT_TRUE(host.exists(byText("SOLD OUT")));
+    EXPECT_TRUE(host.exists(byLabel("Add Beef Combo to favorites")));
+    shown->isSoldOut = false;
+    screen.rebuild();
+    EXPECT_EQ(host.find(byText("VIEW \u2192")).color().hex(), "#0B5FA5");
+}
+
 TEST(MenuItemRow, RuleAndHeartOutlineFollowTheBorderWidth) {
     for (const auto& [stored, thin] : {std::pair{9.0, 5.0}, std::pair{2.0, 2.0}}) {
         StoreScreen screen([] { return View(MenuItemRow(sandwich())); });
