@@ -65,7 +65,8 @@ if [ "$with_service" = 1 ]; then
   for attempt in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 40000))
     "$build/tools/loopback_service/quenderhofs-loopback-service" --host 127.0.0.1 --port "$port" \
-      --cert "$run/pki/server.pem" --key "$run/pki/server.key" > "$run/service.log" 2>&1 &
+      --cert "$run/pki/server.pem" --key "$run/pki/server.key" --menu "$root/resources/catalogue.json" \
+      > "$run/service.log" 2>&1 &
     service_pid=$!
     for _ in $(seq 50); do
       base=$(sed -n 's/^Serving the ordering service at //p' "$run/service.log")
