@@ -56,7 +56,8 @@ private:
     static rt::Task<void> refreshDownloadedImage(std::weak_ptr<FoodImageContent> weak) {
         auto self = weak.lock();
         if (!self) co_return;
-        self->downloadedImage.set({});
+        // Cleared only when it holds something: a rebuild for nothing would cost every row that appears.
+        if (self->downloadedImage->image) self->downloadedImage.set({});
         const std::optional<QUrl> url = FoodImageLoader::remoteImageURL(self->name_);
         if (!url) co_return;
         // The loader lives in the environment for as long as the views that use it, or for the process.
