@@ -17,6 +17,19 @@
 
 namespace {
 
+// The shared loader's network access, made on the first download: most screens only ever show the placeholder
+// or local photos and need no network stack for that.
+class LazyImageTransport final : public net::Transport {
+public:
+    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
+        if (!transport_) transport_ = std::make_unique<net::QtTransport>(net::TrustConfiguration{}, maxImageFileBytes);
+        return transport_->send(std::move(request));
+    }
+
+private:
+    std::unique_ptr<net::QtTransport> transport_;
+};
+
 std::shared_ptr<FoodImageLoader>& replacedShared() {
     static std::shared_ptr<FoodImageLoader> loader;
     return loader;
@@ -81,7 +94,7 @@ FoodImageLoader::~FoodImageLoader() = default;
 FoodImageLoader& FoodImageLoader::shared() {
     if (const auto& replaced = replacedShared()) return *replaced;
     static FoodImageLoader* const fallback = new FoodImageLoader(
-        std::make_unique<net::QtTransport>(net::TrustConfiguration{}, maxImageFileBytes), bundle::Bundle::forApplication(),
+        std::make_unique<LazyImageTransport>(), bundle::Bundle::forApplication(),
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     return *fallback;
 }

@@ -15,6 +15,7 @@
 #include "design/image_decoding.h"
 #include "platform/net/qt_transport.h"
 #include "platform/runtime/run_sync.h"
+#include "support/fake_transport.h"
 #include "support/https_server.h"
 #include "support/test_data.h"
 
@@ -271,6 +272,21 @@ TEST(ImageDecoding, RefusesPicturesThatWouldNeedMoreMemoryThanTheLimit) {
     EXPECT_FALSE(decodeImage(claim));
     EXPECT_FALSE(decodeImage("GIF89a but not really"));
     EXPECT_FALSE(decodeImage({}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FoodImageLoaderShared, TheAppMayReplaceTheDefaultLoader) {
+    FoodImageLoader& fallback = FoodImageLoader::shared();
+    EXPECT_FALSE(fallback.logoImage().isNull());
+    testsupport::FakeTransport transport;
+    auto own = std::make_shared<FoodImageLoader>(transport, bundle::Bundle::withInfo({}), std::nullopt);
+    FoodImageLoader::setShared(own);
+    EXPECT_EQ(&FoodImageLoader::shared(), own.get());
+    FoodImageLoader::setShared(nullptr);
+    EXPECT_EQ(&FoodImageLoader::shared(), &fallback);
 }
 
 }  // namespace
