@@ -6,41 +6,27 @@
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/desktop_url_opener.h"
+#include "design/image_decoding.h"
+#include "platform/net/lazy_qt_transport.h"
 #include "platform/net/qt_transport.h"
 #include "platform/notify/dbus_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/wall_clock.h"
 
-namespace {
-
-// Reading the system's certificate authorities takes a good part of a start-up: the HTTPS transport is made at
-// its first request, which comes after the window is up (and never when no service is configured).
-class DeferredTransport final : public net::Transport {
-public:
-    explicit DeferredTransport(net::TrustConfiguration trust) : trust_(std::move(trust)) {}
-
-    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
-        if (!transport_) transport_ = std::make_unique<net::QtTransport>(trust_);
-        return transport_->send(std::move(request));
-    }
-
-private:
-    net::TrustConfiguration trust_;
-    std::unique_ptr<net::QtTransport> transport_;
-};
-
-}  // namespace
-
 struct DesktopPlatform::Parts {
     explicit Parts(QList<QSslCertificate> extraCAs)
-        : transport(net::TrustConfiguration{std::move(extraCAs), false}),
+        : transport(net::TrustConfiguration{extraCAs, false}, net::QtTransport::defaultMaxResponseBytes),
+          imageTransport(net::TrustConfiguration{std::move(extraCAs), false}, maxImageFileBytes),
           defaults(defaults::FileUserDefaults::standardPath()),
           bundle(bundle::Bundle::forApplication()) {}
 
     std::unique_ptr<rt::QtExecutor> executor = std::make_unique<rt::QtExecutor>();
     rt::SystemWallClock wallClock;
-    DeferredTransport transport;
+    // Both made at their first request, so a start with nothing to fetch never reads the system's authorities.
+    net::LazyQtTransport transport;
+    // Pictures have their own size cap (10,000,000 bytes), far above the service answers' one.
+    net::LazyQtTransport imageTransport;
     defaults::FileUserDefaults defaults;
     keychain::LibsecretKeychain keychain;
     notify::DBusNotifier notifier;
@@ -56,6 +42,8 @@ DesktopPlatform::DesktopPlatform(QList<QSslCertificate> extraCAs)
                                                     parts_->push, parts_->urlOpener, parts_->bundle})) {}
 
 DesktopPlatform::~DesktopPlatform() { shutDown(); }
+
+net::Transport& DesktopPlatform::imageTransport() { return parts_->imageTransport; }
 
 void DesktopPlatform::shutDown() { parts_->executor.reset(); }
 

@@ -10,6 +10,9 @@
 namespace rt {
 class QtExecutor;
 }
+namespace net {
+class Transport;
+}
 
 // The real platform parts of a desktop run: the Qt-loop executor on the boot-time clock, HTTPS over Qt, the
 // defaults file, the Secret Service keychain, desktop notifications, no remote push, the desktop's URL handler
@@ -26,6 +29,8 @@ public:
     static QList<QSslCertificate> extraCAsFromEnvironment();
 
     const Platform& platform() const { return *platform_; }
+    // The transport for downloaded pictures: the same trust, a larger size cap.
+    net::Transport& imageTransport();
     // Destroys the tasks still suspended on the executor, while the store they work on still exists. Nothing
     // may use the platform afterwards.
     void shutDown();

@@ -12,23 +12,11 @@
 #include "design/background_work.h"
 #include "design/deli_logo_image.h"
 #include "design/image_decoding.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/lazy_qt_transport.h"
 #include "platform/net/transport.h"
 
 namespace {
 
-// The shared loader's network access, made on the first download: most screens only ever show the placeholder
-// or local photos and need no network stack for that.
-class LazyImageTransport final : public net::Transport {
-public:
-    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
-        if (!transport_) transport_ = std::make_unique<net::QtTransport>(net::TrustConfiguration{}, maxImageFileBytes);
-        return transport_->send(std::move(request));
-    }
-
-private:
-    std::unique_ptr<net::QtTransport> transport_;
-};
 
 std::shared_ptr<FoodImageLoader>& replacedShared() {
     static std::shared_ptr<FoodImageLoader> loader;
@@ -94,7 +82,8 @@ FoodImageLoader::~FoodImageLoader() = default;
 FoodImageLoader& FoodImageLoader::shared() {
     if (const auto& replaced = replacedShared()) return *replaced;
     static FoodImageLoader* const fallback = new FoodImageLoader(
-        std::make_unique<LazyImageTransport>(), bundle::Bundle::forApplication(),
+        // Network access is made on the first download: most screens only show placeholders or local photos.
+        std::make_unique<net::LazyQtTransport>(net::TrustConfiguration{}, maxImageFileBytes), bundle::Bundle::forApplication(),
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     return *fallback;
 }

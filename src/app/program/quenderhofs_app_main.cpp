@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
+#include "design/food_image_loader.h"
 #include "design/theme_source.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
@@ -90,6 +92,9 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         const Platform& platform = desktop.platform();
         rt::ExecutorScope executorScope(platform.executor);
         setThemeDefaults(&platform.defaults);
+        // Published pictures download with the run's trust (a local service's authority included).
+        FoodImageLoader::setShared(std::make_shared<FoodImageLoader>(
+            desktop.imageTransport(), platform.bundle, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
         QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
         app.launch();
 
@@ -128,6 +133,7 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         // The window and its tasks go first, while the store they work on is still there.
         windowOwner.reset();
         desktop.shutDown();
+        FoodImageLoader::setShared(nullptr);
         setThemeDefaults(nullptr);
     }
     return exitCode;
