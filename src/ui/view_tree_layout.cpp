@@ -90,6 +90,11 @@ double priorityOf(const Element* e) {
     return e->kind == NodeKind::layoutPriority ? as<LayoutPriorityNode>(e).priority : 0;
 }
 
+bool isSpacer(const Element* e) {
+    while (isTransparent(e->kind) && !e->children.empty()) e = e->children[0];
+    return e->kind == NodeKind::spacer;
+}
+
 const Element* layoutParent(const Element* e) {
     const Element* p = e->parent;
     while (p && isTransparent(p->kind)) p = p->parent;
@@ -229,16 +234,36 @@ struct Engine {
                     if (priority[i] == level) group.push_back(i);
                     else if (priority[i] < level) lowerMinimum += minimum[i];
                 }
-                std::stable_sort(group.begin(), group.end(),
-                                 [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
-                double groupRemaining = remaining - lowerMinimum;
-                std::size_t left = group.size();
+                // Spacers only fill what the other views leave: they are sized last, and until then they hold
+                // back just their minimum length, so a text beside a spacer is offered the whole row rather than
+                // an even share of it (the usual leading-aligned row would otherwise wrap at half its width).
+                std::vector<char> spacer(n, 0);
+                double spacerMinimum = 0;
+                std::size_t spacersLeft = 0;
                 for (std::size_t i : group) {
-                    propose(i, std::max(0.0, groupRemaining / double(left)));
+                    spacer[i] = isSpacer(kids[i]);
+                    if (spacer[i]) {
+                        spacerMinimum += minimum[i];
+                        ++spacersLeft;
+                    }
+                }
+                std::stable_sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
+                    if (spacer[a] != spacer[b]) return spacer[a] < spacer[b];
+                    return flexibility[a] < flexibility[b];
+                });
+                double groupRemaining = remaining - lowerMinimum;
+                std::size_t othersLeft = group.size() - spacersLeft;
+                for (std::size_t i : group) {
+                    if (spacer[i]) {
+                        propose(i, std::max(0.0, groupRemaining / double(spacersLeft)));
+                        --spacersLeft;
+                    } else {
+                        propose(i, std::max(0.0, (groupRemaining - spacerMinimum) / double(othersLeft)));
+                        --othersLeft;
+                    }
                     const double used = along(plan.sizes[i], axis);
                     groupRemaining -= used;
                     remaining -= used;
-                    --left;
                 }
             }
         }

@@ -81,12 +81,18 @@ TEST(Layout, SpacerKeepsItsMinimumAndTakesTheRest) {
         EXPECT_DOUBLE_EQ(frameOf(host, "s").width, 82);
         EXPECT_DOUBLE_EQ(frameOf(host, "c").x, 94);
     }
-    {  // Squeezed, the texts wrap while the spacer keeps its 20 points.
+    {  // Squeezed, the texts share what the spacer's 20 points leave and wrap; the spacer takes the rest.
         TestHost host(inFrame(HStack(VAlign::top, 0, {text("abc").id("a"), Spacer(20).id("s"), text("de").id("d")}), 40, 40));
-        EXPECT_DOUBLE_EQ(frameOf(host, "s").width, 20);
-        EXPECT_DOUBLE_EQ(frameOf(host, "d").width, 12);
+        EXPECT_DOUBLE_EQ(frameOf(host, "d").width, 6);
         EXPECT_DOUBLE_EQ(frameOf(host, "a").width, 12);
         EXPECT_DOUBLE_EQ(frameOf(host, "a").height, 24);
+        EXPECT_DOUBLE_EQ(frameOf(host, "s").width, 22);
+    }
+    {  // A text beside a spacer is offered the whole row less the spacer's minimum, not half of it.
+        TestHost host(inFrame(HStack(VAlign::top, 0, {text("ab cd ef").id("t"), Spacer().id("s")}), 60, 40));
+        EXPECT_DOUBLE_EQ(frameOf(host, "t").width, 48);
+        EXPECT_DOUBLE_EQ(frameOf(host, "t").height, 12);
+        EXPECT_DOUBLE_EQ(frameOf(host, "s").width, 12);
     }
     {  // In a vertical stack it grows along the vertical axis only.
         TestHost host(inFrame(VStack(HAlign::leading, 0, {text("a"), Spacer().id("s"), text("b").id("b")}), 50, 100));
