@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -19,6 +24,17 @@ struct ThemeStore {
     void set(QStringView token, const QString& value) { store.set(siteThemeKey(token), value); }
     void set(QStringView token, double value) { store.set(siteThemeKey(token), value); }
 };
+
+// A small one-colour PNG, as a published picture would arrive.
+inline QByteArray pngBytes(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 inline std::vector<ui::FillShape> fills(const ui::DisplayList& list) {
     std::vector<ui::FillShape> out;

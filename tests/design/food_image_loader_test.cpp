@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "design/food_image_loader.h"
+#include "design_test_support.h"
 #include "design/image_decoding.h"
 #include "platform/net/qt_transport.h"
 #include "platform/runtime/run_sync.h"
@@ -23,15 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QByteArray pngBytes(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using designtest::pngBytes;
 
 // A small valid PNG padded after its end to exactly `total` bytes (decoders stop at the end chunk).
 QByteArray paddedPng(qint64 total) {

@@ -20,16 +20,6 @@ namespace {
 
 using namespace ui;
 
-QByteArray png(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Pictures drawn, by their pixel size (the logo is 480 x 480).
 std::vector<QSize> pictures(const TestHost& host) {
     std::vector<QSize> out;
@@ -62,7 +52,7 @@ protected:
         QDir(resources.path()).mkpath("CataloguePhotos");
         QFile photo(resources.path() + "/CataloguePhotos/reuben.jpg");
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        photo.write(png({12, 34}, Qt::magenta));
+        photo.write(designtest::pngBytes({12, 34}, Qt::magenta));
     }
 
     std::unique_ptr<TestHost> show(View content) {
@@ -82,7 +72,7 @@ protected:
 };
 
 TEST_F(FoodImageViewTest, ARemotePictureShowsThePlaceholderUntilItArrivesAndComesFromTheCacheNextTime) {
-    transport.respond(200, png({40, 30}, Qt::red), {{"Content-Type", "image/jpeg"}});
+    transport.respond(200, designtest::pngBytes({40, 30}, Qt::red), {{"Content-Type", "image/jpeg"}});
     {
         auto host = show(FoodImage(remote, ContentMode::fill));
         EXPECT_TRUE(showsPlaceholder(*host));
@@ -132,7 +122,7 @@ TEST_F(FoodImageViewTest, LocalNamesAndEmptyNamesNeverAskTheNetwork) {
 }
 
 TEST_F(FoodImageViewTest, ANewNameStartsAfreshFromTheLocalPicture) {
-    transport.respond(200, png({40, 30}, Qt::red), {{"Content-Type", "image/png"}});
+    transport.respond(200, designtest::pngBytes({40, 30}, Qt::red), {{"Content-Type", "image/png"}});
     auto name = std::make_shared<QString>(remote);
     TestHost host(executor, [this, name] {
         return VStack({View(FoodImage(*name, ContentMode::fill)).frame(92, 106).clipped(), Spacer()})
