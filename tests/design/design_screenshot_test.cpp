@@ -65,13 +65,12 @@ MenuItem gardenMelt() {
     return item;
 }
 
-class DesignScreenshot : public ::testing::Test {
+class DesignScreenshot : public ::testing::Test, protected designtest::StorePlatform<rt::QtExecutor> {
 protected:
     void SetUp() override {
         QDir(resources.path()).mkpath("CataloguePhotos");
         ASSERT_TRUE(samplePhoto().save(resources.path() + "/CataloguePhotos/italian-beef.jpg", "JPG"));
-        store = std::make_shared<AppStore>(
-            Platform{executor, wallClock, transport, theme.store, keychain, notifier, push, opener, bundle});
+        store = std::make_shared<AppStore>(platform());
         loader = std::make_shared<FoodImageLoader>(transport, bundle::Bundle::withInfo({}, resources.path()),
                                                    std::nullopt);
         store->apiStatus = designtest::openStatus(15);
@@ -105,16 +104,6 @@ protected:
         return shot;
     }
 
-    designtest::ThemeStore theme;
-    rt::QtExecutor executor;
-    rt::ExecutorScope scope{executor};
-    rt::FixedWallClock wallClock{Date{787000000}};
-    testsupport::FakeTransport transport;
-    keychain::MemoryKeychain keychain;
-    notify::MemoryNotifier notifier;
-    push::TestPushProvider push{executor};
-    links::RecordingURLOpener opener;
-    bundle::Bundle bundle = bundle::Bundle::withInfo({});
     QTemporaryDir resources;
     std::shared_ptr<AppStore> store;
     std::shared_ptr<FoodImageLoader> loader;

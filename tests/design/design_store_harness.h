@@ -19,12 +19,31 @@
 
 namespace designtest {
 
+// In-memory platform parts on the given executor (installed for their lifetime); the defaults are the theme store,
+// so a test's theme and the store's persisted state live in one place.
+template <class Executor>
+struct StorePlatform {
+    Platform platform() {
+        return Platform{executor, wallClock, transport, theme.store, keychain, notifier, push, opener, bundle};
+    }
+
+    ThemeStore theme;
+    Executor executor;
+    rt::ExecutorScope scope{executor};
+    rt::FixedWallClock wallClock{Date{787000000}};
+    testsupport::FakeTransport transport;
+    keychain::MemoryKeychain keychain;
+    notify::MemoryNotifier notifier;
+    push::TestPushProvider push{executor};
+    links::RecordingURLOpener opener;
+    bundle::Bundle bundle = bundle::Bundle::withInfo({});
+};
+
 // An unconfigured store on in-memory parts whose defaults also hold the theme, and a test driver showing `content`
 // with the store and an image loader without network or cache handed down.
-struct StoreScreen {
+struct StoreScreen : StorePlatform<rt::ManualExecutor> {
     explicit StoreScreen(std::function<ui::View()> content) {
-        store = std::make_shared<AppStore>(
-            Platform{executor, wallClock, transport, theme.store, keychain, notifier, push, opener, bundle});
+        store = std::make_shared<AppStore>(platform());
         loader = std::make_shared<FoodImageLoader>(transport, bundle, std::nullopt);
         host = std::make_unique<ui::TestHost>(executor, [this, content] {
             return ui::NavigationStack(content()).environmentObject(store).environmentObject(loader);
@@ -37,16 +56,6 @@ struct StoreScreen {
         host->settle();
     }
 
-    ThemeStore theme;
-    rt::ManualExecutor executor;
-    rt::ExecutorScope scope{executor};
-    rt::FixedWallClock wallClock{Date{787000000}};
-    testsupport::FakeTransport transport;
-    keychain::MemoryKeychain keychain;
-    notify::MemoryNotifier notifier;
-    push::TestPushProvider push{executor};
-    links::RecordingURLOpener opener;
-    bundle::Bundle bundle = bundle::Bundle::withInfo({});
     std::shared_ptr<AppStore> store;
     std::shared_ptr<FoodImageLoader> loader;
     std::unique_ptr<ui::TestHost> host;
