@@ -58,7 +58,7 @@ class LoopbackIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.start());
-        client = clientThrough(impatient);
+        client = clientThrough(transport);
     }
 
     APIClient clientThrough(net::Transport& through) const {
@@ -257,6 +257,8 @@ TEST_F(LoopbackIntegration, ThePaymentPageReturnsThroughAnAppLink) {
 }
 
 TEST_F(LoopbackIntegration, AServiceSlowerThanTheTimeOutTimesOut) {
+    // Only this test shortens the limit: a busy sanitized build can take longer than that for a full menu.
+    client = clientThrough(impatient);
     service.addFault(Fault::delayed("GET", "/api/config", 2s));
     service.addFault(Fault::delayed("POST", "/api/quotes", 2s));
     QElapsedTimer elapsed;
