@@ -134,6 +134,9 @@ public:
 
     // Orders.
     rt::Task<void> refreshOrder(QString id);
+    // Whether refreshOrder(id) can reach the service for this order: a well-formed id whose lookup token
+    // the keychain gives. Screens that poll stop when it turns false, since nothing could refresh the order.
+    bool canRefreshOrder(const QString& id) const;
     rt::Task<void> refreshPendingCheckout();
     void notifyIfReady(OrderStatus previousStatus, const OrderRecord& order);
 

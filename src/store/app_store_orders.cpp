@@ -21,6 +21,8 @@ rt::Task<void> AppStore::refreshOrder(QString id) {
     }
 }
 
+bool AppStore::canRefreshOrder(const QString& id) const { return isValidOrderID(id) && lookupToken(id).has_value(); }
+
 rt::Task<void> AppStore::refreshOrderUnlessCancelled(QString id) {
     if (refreshingOrderIDs->contains(id)) co_return;  // the refresh in flight brings the same answer
     // Whatever it came from, an id of another shape never becomes a keychain account or a request path.

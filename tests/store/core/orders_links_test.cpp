@@ -27,6 +27,7 @@ protected:
 TEST_F(StoreOrders, MissingLookupTokenSendsNothing) {
     AppStore& s = h.make();
     s.orders = QList<OrderRecord>{order(orderA)};
+    EXPECT_FALSE(s.canRefreshOrder(orderA));
     h.run(s.refreshOrder(orderA));
     EXPECT_EQ(s.checkoutMessage.get(), lookupMissing);
     EXPECT_EQ(h.service.count(), 0);
@@ -38,6 +39,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
     for (const QString& id : {QString("QD-../../config"), QString("qd-0123456789abcdef0123"), QString("")}) {
         h.putSecure(id, "tok");
         s.orders = QList<OrderRecord>{order(id)};
+        EXPECT_FALSE(s.canRefreshOrder(id));
         h.run(s.refreshOrder(id));
         EXPECT_FALSE(s.checkoutMessage.get());
         EXPECT_TRUE(s.refreshingOrderIDs->isEmpty());
@@ -49,6 +51,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
 TEST_F(StoreOrders, FirstRefreshOfASubmittedOrderBuildsTheRecordFromThePendingCheckout) {
     AppStore& s = h.make();
     h.putSecure(orderA, "tok-a");
+    EXPECT_TRUE(s.canRefreshOrder(orderA));
     s.pendingCheckout = pending(orderA);
     h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending", paymentPage, 18)));
     h.run(s.refreshOrder(orderA));
