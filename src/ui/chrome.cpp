@@ -194,7 +194,9 @@ View alertButton(const AlertAction& action, const Binding<bool>& isPresented, bo
                            isPresented.set(false);
                            if (run) run();
                        },
-                       Role::button, action.title);
+                       Role::button, action.title)
+        .disabled(action.disabled)
+        .opacity(action.disabled ? 0.4 : 1);
 }
 
 std::vector<AlertAction> actionsOrOK(const AlertNode& alert) {

@@ -380,6 +380,7 @@ struct AlertAction {
     QString title;
     ButtonRole role = ButtonRole::none;
     std::function<void()> action;
+    bool disabled = false;  // shown dimmed and takes no taps (a Save that waits for a valid entry)
 };
 
 struct AlertNode : ModifierNode {

@@ -190,6 +190,32 @@ TEST(Presentation, SheetBoundToAnItemIsReplacedWhenTheItemChanges) {
     EXPECT_FALSE(item->has_value());
 }
 
+// An alert button can wait for a valid entry: dimmed and deaf to taps until its screen enables it.
+TEST(Presentation, AnAlertActionFollowsItsDisabledFlag) {
+    auto shown = std::make_shared<bool>(true);
+    auto name = std::make_shared<QString>();
+    int saved = 0;
+    TestHost host([&, shown, name] {
+        return Text("Usuals").alertWithField(
+            "Rename", Binding<bool>::box(shown), "Usual name",
+            {[name] { return *name; }, [name](QString v) { *name = std::move(v); }},
+            {AlertAction{"Cancel", ButtonRole::cancel, {}},
+             AlertAction{"Save", ButtonRole::none, [&] { ++saved; }, name->trimmed().isEmpty()}});
+    });
+    EXPECT_FALSE(host.find(byRole(Role::button, "Save")).isEnabled());
+    EXPECT_NONFATAL_FAILURE(host.tap(byRole(Role::button, "Save")), "is disabled");
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(*shown);
+
+    host.type(byPlaceholder("Usual name"), "Lunch");
+    host.tree().setNeedsRebuild();  // the box is no published state: rebuild as its owner would
+    host.settle();
+    EXPECT_TRUE(host.find(byRole(Role::button, "Save")).isEnabled());
+    host.tap(byRole(Role::button, "Save"));
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(*shown);
+}
+
 TEST(Presentation, AlertWithATextFieldAndConfirmationDialog) {
     auto store = std::make_shared<Store>();
     TestHost host([store] { return content(store); });
