@@ -154,8 +154,12 @@ public:
     rt::Task<void> refreshPickupSlots();
 
     // The bag.
+    // A line's total as the bag shows it: nothing when the deli must still confirm the price or the total
+    // leaves the 64-bit range (either way the customer sees "Price to confirm").
+    static std::optional<std::int64_t> confirmedLineTotalCents(const CartLine& line);
     std::int64_t cartItemCount() const;
     std::int64_t cartSubtotalCents() const;
+    // True when any line's price is unconfirmed, or a line total or the subtotal overflows.
     bool cartNeedsPriceConfirmation() const;
     bool canCheckout() const;
     bool canEditCart() const;

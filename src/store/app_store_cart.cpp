@@ -7,15 +7,23 @@ std::int64_t AppStore::cartItemCount() const {
     return count;
 }
 
+std::optional<std::int64_t> AppStore::confirmedLineTotalCents(const CartLine& line) {
+    if (line.pricingResolved == std::optional<bool>(false)) return std::nullopt;
+    return line.lineTotalCents();
+}
+
 std::int64_t AppStore::cartSubtotalCents() const {
-    // The bag's limits keep this far inside the range; a bag that was not made by the app reads as 0 rather
-    // than as a wrapped amount.
+    // The bag's limits keep this far inside the range. A bag that was not made by the app reads as 0 rather than
+    // as a wrapped amount, and it needs price confirmation, so no screen shows that 0 as a price.
     return subtotalCents(cart.get()).value_or(0);
 }
 
 bool AppStore::cartNeedsPriceConfirmation() const {
-    return std::any_of(cart->begin(), cart->end(),
-                       [](const CartLine& line) { return line.pricingResolved == std::optional<bool>(false); });
+    // A total that leaves the 64-bit range is no price either: the deli must confirm it like an unpriced choice.
+    const bool unresolvedLine = std::any_of(cart->begin(), cart->end(), [](const CartLine& line) {
+        return !confirmedLineTotalCents(line).has_value();
+    });
+    return unresolvedLine || !subtotalCents(cart.get()).has_value();
 }
 
 bool AppStore::canCheckout() const {

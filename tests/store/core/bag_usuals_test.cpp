@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "model/menu_option_group.h"
 #include "store_harness.h"
 
@@ -47,6 +49,40 @@ TEST(StoreBag, DerivedValues) {
     s.cart = QList<CartLine>{line("club", 2, 450), unconfirmed};
     EXPECT_TRUE(s.cartNeedsPriceConfirmation());
     EXPECT_FALSE(s.canCheckout());
+}
+
+TEST(StoreBag, OverflowingTotalsAreUnresolvedPricesAndTakeThePriceRoad) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* what;
+        QList<CartLine> lines;
+        QList<bool> linePriced;  // per line: does the bag show its total
+    } cases[] = {
+        {"one line total overflows", {line("club", 3, max / 2), line("reuben", 1, 900)}, {false, true}},
+        {"each line fits, the subtotal does not", {line("club", 1, max - 5), line("reuben", 1, 10)}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        StoreHarness h;
+        AppStore& s = h.make();
+        s.apiStatus = APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15};
+        s.cart = c.lines;
+        for (qsizetype i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(AppStore::confirmedLineTotalCents(c.lines[i]).has_value(), c.linePriced[i]) << c.what;
+        EXPECT_TRUE(s.cartNeedsPriceConfirmation()) << c.what;
+        EXPECT_FALSE(s.canCheckout()) << c.what;
+        // Checkout refuses as for any unconfirmed price, before a quote is asked for.
+        const CheckoutResult<QUrl> result = h.run(s.beginCheckout(CustomerContact{"Ada", "", ""}));
+        ASSERT_FALSE(result) << c.what;
+        ASSERT_TRUE(result.error().serviceError()) << c.what;
+        EXPECT_EQ(result.error().serviceError()->code, "price_confirmation_required") << c.what;
+        EXPECT_EQ(h.service.count(), 0) << c.what;
+        EXPECT_TRUE(s.canEditCart()) << c.what;
+    }
+    // A line the deli must price has no total either, whatever its numbers.
+    CartLine unconfirmed = line("club", 1, 100);
+    unconfirmed.pricingResolved = false;
+    EXPECT_EQ(AppStore::confirmedLineTotalCents(unconfirmed), std::nullopt);
+    EXPECT_EQ(AppStore::confirmedLineTotalCents(line("club", 2, 450)), 900);
 }
 
 TEST(StoreBag, FilmLinkNeedsAnHttpsLinkWithAHost) {
