@@ -61,7 +61,8 @@ struct EnvironmentValues {
     std::function<void()> submit;          // what a text field's return key does
     std::optional<Binding<bool>> focusBinding;  // the focus flag of the text field inside
     std::optional<Color> promptColor;           // text fields' placeholders
-    std::function<void(const QUrl&)> openURL;  // opens a link outside the app
+    // Opens a link outside the app; answers whether the system accepted it.
+    std::function<bool(const QUrl&)> openURL;
     DismissAction dismiss;
     Color tabBarBackground = Color::rgb(249, 249, 249);
 

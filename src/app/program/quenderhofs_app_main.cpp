@@ -101,7 +101,7 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         auto windowOwner = std::make_unique<ui::HostWindow>();
         ui::HostWindow& window = *windowOwner;
         window.setWindowTitle(QStringLiteral("Quenderhof's Deli"));
-        window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { platform.urlOpener.open(url); };
+        window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { return platform.urlOpener.open(url); };
         window.setRoot([&app] { return app.windowContent(); });
 
         auto bringToFront = [&window] {

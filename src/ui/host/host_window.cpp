@@ -68,7 +68,7 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent), tree_(std::make_uniqu
     setFocus(Qt::OtherFocusReason);
     tree_->setNeedsUpdateHandler([this] { scheduleUpdate(); });
     if (!tree_->rootEnvironment().openURL)
-        tree_->rootEnvironment().openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        tree_->rootEnvironment().openURL = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 HostWindow::~HostWindow() {

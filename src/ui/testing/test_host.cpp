@@ -187,14 +187,20 @@ TestHost::TestHost(std::function<View()> root, Size window)
       scope_(*executor_),
       tree_(metrics_),
       window_(window) {
-    tree_.rootEnvironment().openURL = [this](const QUrl& url) { opened_.push_back(url); };
+    tree_.rootEnvironment().openURL = [this](const QUrl& url) {
+        opened_.push_back(url);
+        return acceptsURLs_;
+    };
     tree_.setRoot(std::move(root));
     settle();
 }
 
 TestHost::TestHost(rt::ManualExecutor& executor, std::function<View()> root, Size window)
     : executor_(&executor), scope_(executor), tree_(metrics_), window_(window) {
-    tree_.rootEnvironment().openURL = [this](const QUrl& url) { opened_.push_back(url); };
+    tree_.rootEnvironment().openURL = [this](const QUrl& url) {
+        opened_.push_back(url);
+        return acceptsURLs_;
+    };
     tree_.setRoot(std::move(root));
     settle();
 }

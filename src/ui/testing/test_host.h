@@ -69,6 +69,8 @@ public:
     ViewTree& tree() { return tree_; }
     rt::ManualExecutor& executor() { return *executor_; }
     const std::vector<QUrl>& openedURLs() const { return opened_; }
+    // Whether the system takes the URLs handed to it (it does unless told otherwise); refused ones are still listed.
+    void setAcceptsURLs(bool accepts) { acceptsURLs_ = accepts; }
 
     // Runs posted work and rebuilds until nothing changes.
     void settle();
@@ -119,6 +121,7 @@ private:
     ViewTree tree_;
     Size window_;
     std::vector<QUrl> opened_;
+    bool acceptsURLs_ = true;
 };
 
 }  // namespace ui
