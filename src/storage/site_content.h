@@ -83,6 +83,13 @@ struct SiteContent {
     bool operator==(const SiteContent&) const = default;
 };
 
+// A published text of a screen: the first field with `field` in SiteContent::section(page, section), trimmed,
+// when it is non-empty and at most maxLength user-perceived characters; otherwise the fallback as it is (never
+// trimmed or cut). A missing page, section or field gives the fallback; a later field with the same id is never
+// read. Visibility is the caller's.
+QString siteFieldText(const SiteContent& content, const QString& page, const QString& section, const QString& field,
+                      const QString& fallback, qsizetype maxLength);
+
 struct SiteContentEnvelope {
     QString revision;
     std::optional<QString> updatedAt;

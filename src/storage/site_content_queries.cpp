@@ -29,6 +29,15 @@ QString SiteContent::navigationLabel(const QString& id, const QString& fallback)
     return text::trimmedText(it->label, fallback, 24);
 }
 
+QString siteFieldText(const SiteContent& content, const QString& page, const QString& section, const QString& field,
+                      const QString& fallback, qsizetype maxLength) {
+    const SiteSection* s = content.section(page, section);
+    if (!s) return fallback;
+    const auto it = std::find_if(s->fields.begin(), s->fields.end(), [&](const SiteField& f) { return f.id == field; });
+    if (it == s->fields.end()) return fallback;
+    return text::trimmedText(it->value, fallback, maxLength);
+}
+
 QStringList SiteContent::idList(const QString& pageID, const QString& sectionID, const QString& fieldID,
                                 const QStringList& defaults) const {
     QString source = defaults.join(u',');

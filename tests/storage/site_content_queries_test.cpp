@@ -68,6 +68,24 @@ TEST(SiteContentQueries, OrderedSectionIDsAndLookups) {
     EXPECT_EQ(c.page("app-visit"), &c.pages[1]);
 }
 
+TEST(SiteContentQueries, SiteFieldTextReadsTheFirstFieldOnly) {
+    SiteContent c = contentWithField(" \n Published \t");
+    const auto text = [&](const QString& section, const QString& field, qsizetype limit) {
+        return siteFieldText(c, "app-menu", section, field, " Built in ", limit);
+    };
+    EXPECT_EQ(text("featured", "items", 9), "Published");
+    EXPECT_EQ(text("featured", "items", 8), " Built in ");  // the fallback is never trimmed
+    EXPECT_EQ(text("featured", "missing", 100), " Built in ");
+    EXPECT_EQ(text("missing", "items", 100), " Built in ");
+    EXPECT_EQ(siteFieldText(c, "missing", "featured", "items", "x", 100), "x");
+    // Characters as the customer sees them: a flag and a combined accent count one each.
+    c = contentWithField(QStringLiteral(u"\U0001F1E9\U0001F1EAe\u0301"));
+    EXPECT_EQ(text("featured", "items", 2), QStringLiteral(u"\U0001F1E9\U0001F1EAe\u0301"));
+    // An unusable first field is not replaced by a later one with the same id.
+    c = contentWithField("   ");
+    EXPECT_EQ(text("featured", "items", 100), " Built in ");
+}
+
 TEST(HttpsURL, AcceptsOnlyPlainHttpsLinks) {
     const struct {
         std::optional<QString> text;
