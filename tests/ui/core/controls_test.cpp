@@ -167,6 +167,28 @@ TEST(Controls, TogglesSlidersPickersMenusAndLinks) {
     EXPECT_DOUBLE_EQ(host.find(byRole(Role::progress)).value(), 0.25);
 }
 
+TEST(Controls, ALinkCanLearnThatTheSystemRefusedItsURL) {
+    // A screen wraps the system's opener for one link, so it alone hears of a refusal.
+    auto refused = std::make_shared<std::vector<QUrl>>();
+    TestHost host([refused] {
+        return VStack({Link("Call", QUrl("tel:+15125550100")).environment([refused](EnvironmentValues& env) {
+                           env.openURL = [refused, system = env.openURL](const QUrl& url) {
+                               const bool accepted = system(url);
+                               if (!accepted) refused->push_back(url);
+                               return accepted;
+                           };
+                       }),
+                       Link("Website", QUrl("https://example.com/"))});
+    });
+    host.tap(byText("Call"));
+    EXPECT_TRUE(refused->empty());
+    host.setAcceptsURLs(false);
+    host.tap(byText("Website"));
+    host.tap(byText("Call"));
+    EXPECT_EQ(*refused, std::vector<QUrl>{QUrl("tel:+15125550100")});
+    EXPECT_EQ(host.openedURLs().size(), 3u);
+}
+
 TEST(Controls, DisclosureGroupShowsItsContentWhileExpanded) {
     auto expanded = std::make_shared<bool>(false);
     TestHost host([expanded] { return DisclosureGroup(box(expanded), Text("BREAD"), Text("Rye")); });
