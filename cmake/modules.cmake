@@ -1,9 +1,11 @@
-# One library per source folder: every .cpp/.h in the folder belongs to it, so adding a file needs no edit here.
-#   qd_module(NAME DEPS <targets...>)   -> target qd_NAME
+# One library per source folder: every .cpp/.h in the folder and in its sub-folders belongs to it, so adding a
+# file needs no edit here. A sub-folder with a CMakeLists.txt of its own is a module of its own and is left out,
+# and so are the sub-folders named after EXCLUDE (sources of another target built in the same CMakeLists.txt).
+#   qd_module(NAME DEPS <targets...> [EXCLUDE <sub-folders...>])   -> target qd_NAME
 function(qd_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  qd_module_files(sources ${CMAKE_CURRENT_SOURCE_DIR} cpp "${ARG_EXCLUDE}")
+  qd_module_files(headers ${CMAKE_CURRENT_SOURCE_DIR} h "${ARG_EXCLUDE}")
   if(sources)
     add_library(qd_${name} STATIC ${sources} ${headers})
     target_include_directories(qd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -13,6 +15,37 @@ function(qd_module name)
     target_include_directories(qd_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(qd_${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The files with the extension under `dir`, minus those of sub-folders (at any depth) that are modules of their own
+# and of the `excluded` sub-folders.
+function(qd_module_files out dir ext excluded)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.${ext})
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${dir}/CMakeLists.txt)
+  set(own_dirs "")
+  foreach(sub ${excluded})
+    list(APPEND own_dirs "${dir}/${sub}/")
+  endforeach()
+  foreach(list ${own_lists})
+    get_filename_component(own_dir ${list} DIRECTORY)
+    if(NOT own_dir STREQUAL dir)
+      list(APPEND own_dirs "${own_dir}/")
+    endif()
+  endforeach()
+  set(kept "")
+  foreach(file ${files})
+    set(own FALSE)
+    foreach(own_dir ${own_dirs})
+      string(FIND "${file}" "${own_dir}" at)
+      if(at EQUAL 0)
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(NOT own)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # One test program per test folder, each test case a CTest test.
