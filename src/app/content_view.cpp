@@ -1,7 +1,7 @@
 #include "store/app_store.h"
 #include "app/content_view.h"
 
-#include "design/theme_readers.h"
+#include "design/theme/theme_readers.h"
 #include "screens/bag/cart_view.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/menu/menu_home_view.h"

@@ -6,7 +6,7 @@
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/desktop_url_opener.h"
-#include "design/image_decoding.h"
+#include "design/images/image_decoding.h"
 #include "platform/net/lazy_qt_transport.h"
 #include "platform/net/qt_transport.h"
 #include "platform/notify/dbus_notifier.h"

@@ -4,7 +4,7 @@
 
 #include "app/content_view.h"
 #include "app_harness.h"
-#include "design/theme_source.h"
+#include "design/theme/theme_source.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
-#include "design/theme_source.h"
+#include "design/theme/theme_source.h"
 #include "ui/host/host_window.h"
 #include "ui/testing/query.h"
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "design/cart_toolbar_button.h"
-#include "design/menu_item_row.h"
-#include "design/pickup_strip.h"
+#include "design/components/cart_toolbar_button.h"
+#include "design/components/menu_item_row.h"
+#include "design/components/pickup_strip.h"
 #include "design_store_harness.h"
 #include "platform/runtime/qt_executor.h"
 #include "ui/host/host_window.h"

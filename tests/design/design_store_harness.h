@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "design/food_image_loader.h"
+#include "design/images/food_image_loader.h"
 #include "design_test_support.h"
 #include "platform/bundle/bundle.h"
 #include "platform/keychain/memory_keychain.h"

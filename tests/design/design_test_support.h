@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "design/theme_source.h"
+#include "design/theme/theme_source.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "storage/site_theme_keys.h"
 #include "ui/display_list.h"

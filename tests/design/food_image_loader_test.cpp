@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "design/food_image_loader.h"
+#include "design/images/food_image_loader.h"
 #include "design_test_support.h"
-#include "design/image_decoding.h"
+#include "design/images/image_decoding.h"
 #include "platform/net/qt_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "support/fake_transport.h"

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "design/deli_logo_view.h"
-#include "design/food_image.h"
-#include "design/food_image_loader.h"
+#include "design/images/deli_logo_view.h"
+#include "design/images/food_image.h"
+#include "design/images/food_image_loader.h"
 #include "design_test_support.h"
 #include "platform/runtime/manual_executor.h"
 #include "support/fake_transport.h"

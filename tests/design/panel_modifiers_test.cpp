@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "design/deli_panel_border.h"
-#include "design/owner_section_layout.h"
-#include "design/ruled_panel.h"
+#include "design/panels/deli_panel_border.h"
+#include "design/panels/owner_section_layout.h"
+#include "design/panels/ruled_panel.h"
 #include "design_test_support.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "design/deli_primary_button_style.h"
-#include "design/deli_value_row.h"
-#include "design/empty_state.h"
-#include "design/first_party_web_sheet.h"
-#include "design/ruled_section_header.h"
-#include "design/theme_fonts.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/components/deli_value_row.h"
+#include "design/components/empty_state.h"
+#include "design/panels/ruled_section_header.h"
+#include "design/theme/theme_fonts.h"
+#include "design/web/first_party_web_sheet.h"
 #include "design_test_support.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "design/cart_toolbar_button.h"
-#include "design/menu_item_row.h"
-#include "design/pickup_strip.h"
+#include "design/components/cart_toolbar_button.h"
+#include "design/components/menu_item_row.h"
+#include "design/components/pickup_strip.h"
 #include "design_store_harness.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "design/hex_color.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/theme/hex_color.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "design_test_support.h"
 
 namespace {

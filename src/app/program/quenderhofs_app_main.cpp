@@ -7,8 +7,8 @@
 
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
-#include "design/food_image_loader.h"
-#include "design/theme_source.h"
+#include "design/images/food_image_loader.h"
+#include "design/theme/theme_source.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
 #include "platform/links/single_instance.h"

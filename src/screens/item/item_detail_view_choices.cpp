@@ -2,9 +2,9 @@
 // and the reset of optional choices.
 #include <algorithm>
 
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
-#include "design/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
+#include "design/theme/style_terms.h"
 #include "platform/text/currency.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"

@@ -1,10 +1,10 @@
 #include "store/app_store.h"
 // The primary button: its title, when it is disabled, the price it shows, and the commit that writes the
 // configuration into the bag or into a saved usual.
-#include "design/deli_primary_button_style.h"
-#include "design/deli_value_row.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/components/deli_value_row.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "model/money.h"
 #include "platform/text/casing.h"
 #include "platform/text/currency.h"

@@ -1,7 +1,7 @@
 // The customisation header with the ingredient search, and the header and body of every option-group section.
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"

@@ -1,7 +1,7 @@
 // The kitchen-note and quantity sections at the foot of the item page.
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/graphemes.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"

@@ -3,10 +3,10 @@
 // header with its heart; the frame of every option-group section and the scroll to an unmet group.
 #include <chrono>
 
-#include "design/food_image.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/images/food_image.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/runtime/sleep.h"
 #include "platform/text/casing.h"
 #include "platform/text/graphemes.h"

@@ -1,8 +1,8 @@
 #include "screens/item/item_style.h"
 
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "ui/views.h"
 
 ui::View withSectionRule(ui::View content) {

@@ -1,6 +1,6 @@
 #include "store/app_store.h"
-#include "design/cart_toolbar_button.h"
-#include "design/pickup_strip.h"
+#include "design/components/cart_toolbar_button.h"
+#include "design/components/pickup_strip.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/menu/menu_home_view.h"
 

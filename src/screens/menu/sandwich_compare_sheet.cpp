@@ -1,11 +1,11 @@
 // The compare sheet: its choice rules, its selection mode and its comparison mode.
 #include <QSet>
 
-#include "design/deli_primary_button_style.h"
-#include "design/food_image.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/images/food_image.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/comparison.h"
 #include "platform/text/trimming.h"

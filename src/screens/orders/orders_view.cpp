@@ -1,5 +1,5 @@
 #include "store/app_store.h"
-#include "design/cart_toolbar_button.h"
+#include "design/components/cart_toolbar_button.h"
 #include "screens/orders/orders_view.h"
 
 

@@ -1,6 +1,6 @@
-#include "design/store_reader.h"
+#include "design/environment/store_reader.h"
 
-#include "design/environment_reader.h"
+#include "design/environment/environment_reader.h"
 #include "store/app_store.h"
 
 ui::View StoreReader(std::function<ui::View(AppStore&, const ui::EnvironmentValues&)> content) {

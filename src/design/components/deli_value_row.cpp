@@ -1,6 +1,6 @@
-#include "design/deli_value_row.h"
+#include "design/components/deli_value_row.h"
 
-#include "design/environment_reader.h"
+#include "design/environment/environment_reader.h"
 #include "ui/views.h"
 
 DeliValueRow::DeliValueRow(QString label, QString value, ui::Font labelFont, ui::Font valueFont,

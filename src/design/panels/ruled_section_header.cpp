@@ -1,9 +1,9 @@
-#include "design/ruled_section_header.h"
+#include "design/panels/ruled_section_header.h"
 
-#include "design/environment_reader.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/environment/environment_reader.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "ui/views.h"
 

@@ -1,4 +1,4 @@
-#include "design/deli_logo_image.h"
+#include "design/images/deli_logo_image.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/first_party_web_destination.h"
+#include "design/web/first_party_web_destination.h"
 #include "ui/color.h"
 #include "ui/view.h"
 

@@ -1,4 +1,4 @@
-#include "design/environment_reader.h"
+#include "design/environment/environment_reader.h"
 
 #include <memory>
 #include <utility>

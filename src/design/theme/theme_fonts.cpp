@@ -1,6 +1,6 @@
-#include "design/theme_fonts.h"
+#include "design/theme/theme_fonts.h"
 
-#include "design/theme_readers.h"
+#include "design/theme/theme_readers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "design/deli_panel_border.h"
+#include "design/panels/deli_panel_border.h"
 
-#include "design/theme_readers.h"
+#include "design/theme/theme_readers.h"
 #include "ui/views.h"
 
 ui::View DeliPanelBorder::body(ui::View content) const {

@@ -1,6 +1,6 @@
-#include "design/first_party_web_sheet.h"
+#include "design/web/first_party_web_sheet.h"
 
-#include "design/environment_reader.h"
+#include "design/environment/environment_reader.h"
 #include "ui/controls.h"
 #include "ui/views.h"
 

@@ -1,4 +1,4 @@
-#include "design/style_terms.h"
+#include "design/theme/style_terms.h"
 
 #include "ui/views.h"
 

@@ -1,11 +1,11 @@
-#include "design/food_image.h"
+#include "design/images/food_image.h"
 
 #include <QImage>
 #include <memory>
 #include <optional>
 
-#include "design/food_image_loader.h"
-#include "design/theme_readers.h"
+#include "design/images/food_image_loader.h"
+#include "design/theme/theme_readers.h"
 #include "ui/component.h"
 #include "ui/views.h"
 

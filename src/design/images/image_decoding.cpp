@@ -1,4 +1,4 @@
-#include "design/image_decoding.h"
+#include "design/images/image_decoding.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
-#include "design/ruled_panel.h"
+#include "design/panels/ruled_panel.h"
 
-#include "design/style_terms.h"
-#include "design/theme_readers.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_readers.h"
 #include "ui/views.h"
 
 ui::View RuledPanel::body(ui::View content) const {

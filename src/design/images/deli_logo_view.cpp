@@ -1,9 +1,9 @@
-#include "design/deli_logo_view.h"
+#include "design/images/deli_logo_view.h"
 
-#include "design/environment_reader.h"
-#include "design/food_image.h"
-#include "design/food_image_loader.h"
-#include "design/theme_readers.h"
+#include "design/environment/environment_reader.h"
+#include "design/images/food_image.h"
+#include "design/images/food_image_loader.h"
+#include "design/theme/theme_readers.h"
 #include "ui/views.h"
 
 ui::View DeliLogoView::body() const {

@@ -1,4 +1,4 @@
-#include "design/hex_color.h"
+#include "design/theme/hex_color.h"
 
 #include <QChar>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "design/theme_source.h"
+#include "design/theme/theme_source.h"
 
 namespace {
 // Main thread only, like every view; a plain pointer is enough.

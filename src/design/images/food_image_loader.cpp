@@ -1,4 +1,4 @@
-#include "design/food_image_loader.h"
+#include "design/images/food_image_loader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,9 +9,9 @@
 #include <chrono>
 #include <functional>
 
-#include "design/background_work.h"
-#include "design/deli_logo_image.h"
-#include "design/image_decoding.h"
+#include "design/images/background_work.h"
+#include "design/images/deli_logo_image.h"
+#include "design/images/image_decoding.h"
 #include "platform/net/lazy_qt_transport.h"
 #include "platform/net/transport.h"
 

@@ -1,8 +1,8 @@
-#include "design/cart_toolbar_button.h"
+#include "design/components/cart_toolbar_button.h"
 
-#include "design/store_reader.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/environment/store_reader.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "store/app_store.h"
 #include "ui/controls.h"
 #include "ui/views.h"

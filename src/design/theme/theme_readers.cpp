@@ -1,9 +1,9 @@
-#include "design/theme_readers.h"
+#include "design/theme/theme_readers.h"
 
 #include <algorithm>
 
-#include "design/hex_color.h"
-#include "design/theme_source.h"
+#include "design/theme/hex_color.h"
+#include "design/theme/theme_source.h"
 #include "platform/defaults/user_defaults.h"
 #include "storage/site_theme_keys.h"
 

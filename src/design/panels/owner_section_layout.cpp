@@ -1,6 +1,6 @@
-#include "design/owner_section_layout.h"
+#include "design/panels/owner_section_layout.h"
 
-#include "design/theme_readers.h"
+#include "design/theme/theme_readers.h"
 
 ui::View OwnerSectionLayout::body(ui::View content) const {
     if (layout == QStringLiteral("compact")) {

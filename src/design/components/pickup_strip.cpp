@@ -1,9 +1,9 @@
-#include "design/pickup_strip.h"
+#include "design/components/pickup_strip.h"
 
-#include "design/store_reader.h"
-#include "design/ruled_panel.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/environment/store_reader.h"
+#include "design/panels/ruled_panel.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "store/app_store.h"
 #include "ui/views.h"
 
