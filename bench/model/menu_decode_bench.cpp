@@ -5,7 +5,7 @@
 #include <QFile>
 #include <nlohmann/json.hpp>
 
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 #include "platform/json/parse.h"
 
 namespace {

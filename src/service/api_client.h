@@ -10,8 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "model/cart_line.h"
-#include "model/pickup_availability.h"
+#include "model/cart/cart_line.h"
+#include "model/pickup/pickup_availability.h"
+#include "model/site/site_content.h"
 #include "platform/json/value.h"
 #include "platform/net/transport.h"
 #include "platform/net/url_building.h"
@@ -19,7 +20,6 @@
 #include "platform/runtime/task.h"
 #include "service/api_client_error.h"
 #include "service/app_link_route.h"
-#include "storage/site_content.h"
 
 namespace bundle {
 class Bundle;

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "model/cart_line.h"
-#include "model/order_status.h"
-#include "model/payment_status.h"
+#include "model/cart/cart_line.h"
+#include "model/orders/order_status.h"
+#include "model/orders/payment_status.h"
 #include "platform/json/reader.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"

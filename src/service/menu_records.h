@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/menu_item.h"
-#include "model/menu_option_group.h"
+#include "model/menu/menu_item.h"
+#include "model/menu/menu_option_group.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 #include "service/api_client.h"

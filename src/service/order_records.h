@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/order_status.h"
-#include "model/payment_status.h"
+#include "model/orders/order_status.h"
+#include "model/orders/payment_status.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 #include "service/api_client.h"

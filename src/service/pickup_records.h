@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/pickup_availability.h"
-#include "model/pickup_slot.h"
+#include "model/pickup/pickup_availability.h"
+#include "model/pickup/pickup_slot.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 #include "service/api_client.h"

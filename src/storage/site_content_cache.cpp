@@ -1,6 +1,6 @@
+#include "model/site/site_content.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/json/json.h"
-#include "storage/site_content.h"
 
 std::optional<SiteContentEnvelope> loadCachedSiteContent(const defaults::UserDefaults& store) {
     const std::optional<QByteArray> bytes = store.data(siteContentCacheKey);

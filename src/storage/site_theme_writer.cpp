@@ -1,6 +1,6 @@
+#include "model/site/site_content.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/text/whole_match.h"
-#include "storage/site_content.h"
 #include "storage/site_theme_keys.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 #include "platform/bundle/bundle.h"
 #include "platform/json/reader.h"
 #include "platform/keychain/keychain_result.h"

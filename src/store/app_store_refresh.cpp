@@ -1,4 +1,4 @@
-#include "model/pickup_opens_text.h"
+#include "model/pickup/pickup_opens_text.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/quenderhofs_app.h"
-#include "model/order_status.h"
+#include "model/orders/order_status.h"
 #include "platform/bundle/bundle.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "platform/keychain/memory_keychain.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSet>
 
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 #include "model_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/identifiers.h"
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "model_test_support.h"
 
 TEST(Identifiers, MatchTheWholeText) {

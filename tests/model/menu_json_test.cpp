@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "model_test_support.h"
 
 using modeltest::parseOrDie;

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <ostream>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "platform/json/parse.h"
 #include "platform/json/write.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 #include "model/money.h"
 
 TEST(Money, CheckedArithmeticRefusesToWrap) {

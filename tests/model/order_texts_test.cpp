@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "model/order_record.h"
-#include "model/pickup_opens_text.h"
+#include "model/orders/order_record.h"
+#include "model/pickup/pickup_opens_text.h"
 #include "model_test_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "model/checkout_attempt.h"
-#include "model/customer_contact.h"
-#include "model/order_record.h"
-#include "model/pending_checkout.h"
-#include "model/pickup_slot.h"
-#include "model/saved_usual.h"
+#include "model/cart/saved_usual.h"
+#include "model/checkout/checkout_attempt.h"
+#include "model/checkout/customer_contact.h"
+#include "model/checkout/pending_checkout.h"
+#include "model/orders/order_record.h"
+#include "model/pickup/pickup_slot.h"
 #include "model/stored_list.h"
 #include "model_test_support.h"
 

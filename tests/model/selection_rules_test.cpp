@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "model_test_support.h"
 
 using modeltest::itemWithGroups;

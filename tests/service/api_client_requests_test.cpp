@@ -2,7 +2,7 @@
 
 #include <QUrlQuery>
 
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 #include "platform/runtime/task_handle.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,6 +1,6 @@
+#include "model/site/site_content.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "storage/https_url.h"
-#include "storage/site_content.h"
 #include "storage/site_theme_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "model/site/site_content.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "platform/json/json.h"
-#include "storage/site_content.h"
 
 #include <gtest/gtest.h>
 

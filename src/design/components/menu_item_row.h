@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "ui/font.h"
 #include "ui/view.h"
 

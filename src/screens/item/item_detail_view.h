@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include "model/cart_line.h"
-#include "model/menu_item.h"
-#include "model/saved_usual.h"
+#include "model/cart/cart_line.h"
+#include "model/cart/saved_usual.h"
+#include "model/menu/menu_item.h"
 #include "ui/component.h"
 #include "ui/observable.h"
 #include "ui/scroll.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "ui/binding.h"
 #include "ui/component.h"
 #include "ui/node.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <ostream>
 
-#include "model/menu_item.h"
-#include "model/saved_usual.h"
+#include "model/cart/saved_usual.h"
+#include "model/menu/menu_item.h"
 #include "platform/bundle/bundle.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "platform/json/value.h"

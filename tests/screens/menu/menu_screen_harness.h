@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "design/design_store_harness.h"
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "platform/runtime/manual_executor.h"
 #include "screens/menu/menu_sheets.h"
 #include "store/app_store.h"

@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "model/menu_option_group.h"
+#include "model/menu/menu_option_group.h"
 #include "store_harness.h"
 
 using namespace storetest;

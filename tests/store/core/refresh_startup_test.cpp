@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "model/pickup_opens_text.h"
+#include "model/pickup/pickup_opens_text.h"
 #include "platform/net/rfc3339.h"
 #include "storage/site_theme_keys.h"
 #include "store_harness.h"

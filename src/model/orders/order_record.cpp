@@ -1,4 +1,4 @@
-#include "model/order_record.h"
+#include "model/orders/order_record.h"
 
 #include <algorithm>
 

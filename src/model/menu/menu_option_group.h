@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/menu_option.h"
+#include "model/menu/menu_option.h"
 
 // One customisation group of a menu item.
 struct MenuOptionGroup {

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QUuid>
 
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 

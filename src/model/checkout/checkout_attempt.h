@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 

@@ -1,4 +1,4 @@
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 
 #include "model/hashing.h"
 #include "platform/json/reader.h"

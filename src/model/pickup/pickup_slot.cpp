@@ -1,4 +1,4 @@
-#include "model/pickup_slot.h"
+#include "model/pickup/pickup_slot.h"
 
 #include "model/hashing.h"
 #include "platform/json/reader.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "model/pickup_slot.h"
+#include "model/pickup/pickup_slot.h"
 #include "platform/runtime/date.h"
 
 // Today's pickup slots as the service reports them, or the store's fallback. Never stored.

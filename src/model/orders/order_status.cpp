@@ -1,4 +1,4 @@
-#include "model/order_status.h"
+#include "model/orders/order_status.h"
 
 #include "platform/json/scalars.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "platform/json/value.h"
 
 // Reads the catalogue that ships among the app's resources, so that the menu shows before the service

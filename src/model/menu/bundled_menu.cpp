@@ -1,4 +1,4 @@
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 
 #include "platform/json/parse.h"
 #include "platform/json/reader.h"

@@ -1,4 +1,4 @@
-#include "model/menu_option_group.h"
+#include "model/menu/menu_option_group.h"
 
 #include "model/hashing.h"
 #include "platform/json/reader.h"

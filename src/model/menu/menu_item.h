@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/cart_line.h"
-#include "model/menu_option_group.h"
+#include "model/cart/cart_line.h"
+#include "model/menu/menu_option_group.h"
 
 // One entry of the menu, with the rules that work on a selection of its options. A selection is an
 // ordered list of option ids; an id that occurs n times means that option chosen n times.

@@ -1,4 +1,4 @@
-#include "model/pickup_opens_text.h"
+#include "model/pickup/pickup_opens_text.h"
 
 #include "platform/text/date_format.h"
 #include "platform/text/fixed_date_format.h"

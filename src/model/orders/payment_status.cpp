@@ -1,4 +1,4 @@
-#include "model/payment_status.h"
+#include "model/orders/payment_status.h"
 
 #include "platform/json/scalars.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/cart_line.h"
-#include "model/order_status.h"
-#include "model/payment_status.h"
+#include "model/cart/cart_line.h"
+#include "model/orders/order_status.h"
+#include "model/orders/payment_status.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 

@@ -1,7 +1,7 @@
+#include "model/site/site_content.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
 #include "platform/text/whole_match.h"
-#include "storage/site_content.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "model/customer_contact.h"
+#include "model/checkout/customer_contact.h"
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"

@@ -1,4 +1,4 @@
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 
 #include "model/hashing.h"
 #include "platform/json/reader.h"

@@ -1,4 +1,4 @@
-#include "model/checkout_attempt.h"
+#include "model/checkout/checkout_attempt.h"
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"

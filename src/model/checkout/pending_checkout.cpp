@@ -1,4 +1,4 @@
-#include "model/pending_checkout.h"
+#include "model/checkout/pending_checkout.h"
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"

@@ -1,4 +1,4 @@
-#include "model/saved_usual.h"
+#include "model/cart/saved_usual.h"
 
 #include "model/hashing.h"
 #include "platform/json/reader.h"

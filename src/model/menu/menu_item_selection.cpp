@@ -1,7 +1,7 @@
 // The rules of MenuItem that work on a selection: price confirmation, validation and the bag-line factory.
 #include <QSet>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "model/money.h"
 #include "platform/text/casing.h"
 #include "platform/text/graphemes.h"
