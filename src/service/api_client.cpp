@@ -3,7 +3,7 @@
 #include "platform/bundle/bundle.h"
 #include "platform/json/parse.h"
 #include "platform/json/write.h"
-#include "service/error_envelope.h"
+#include "service/wire/error_envelope.h"
 
 namespace {
 

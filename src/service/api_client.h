@@ -124,8 +124,8 @@ private:
     net::Transport* transport_ = nullptr;
 };
 
-#include "service/checkout_records.h"
-#include "service/error_envelope.h"
-#include "service/menu_records.h"
-#include "service/order_records.h"
-#include "service/pickup_records.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/error_envelope.h"
+#include "service/wire/menu_records.h"
+#include "service/wire/order_records.h"
+#include "service/wire/pickup_records.h"

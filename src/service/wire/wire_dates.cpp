@@ -1,4 +1,4 @@
-#include "service/wire_dates.h"
+#include "service/wire/wire_dates.h"
 
 #include <QString>
 

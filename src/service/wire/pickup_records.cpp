@@ -1,7 +1,7 @@
-#include "service/pickup_records.h"
+#include "service/wire/pickup_records.h"
 
 #include "platform/json/reader.h"
-#include "service/wire_dates.h"
+#include "service/wire/wire_dates.h"
 
 std::optional<APIClient::PickupSlotWire> APIClient::PickupSlotWire::decode(const json::Value& value) {
     PickupSlotWire slot;

@@ -1,4 +1,4 @@
-#include "service/menu_records.h"
+#include "service/wire/menu_records.h"
 
 #include "platform/json/reader.h"
 

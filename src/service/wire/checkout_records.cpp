@@ -1,11 +1,11 @@
-#include "service/checkout_records.h"
+#include "service/wire/checkout_records.h"
 
 #include "platform/json/writer.h"
 #include "platform/net/url_parts.h"
 #include "platform/text/trimming.h"
 #include "service/identifiers.h"
-#include "service/wire_amounts.h"
-#include "service/wire_dates.h"
+#include "service/wire/wire_amounts.h"
+#include "service/wire/wire_dates.h"
 
 APIClient::QuoteLineRequest APIClient::QuoteLineRequest::from(const CartLine& line) {
     return QuoteLineRequest{line.menuItemID, line.quantity, line.optionIDs, line.note};

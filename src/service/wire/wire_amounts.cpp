@@ -1,4 +1,4 @@
-#include "service/wire_amounts.h"
+#include "service/wire/wire_amounts.h"
 
 bool totalsAddUp(std::int64_t subtotalCents, std::int64_t taxCents, std::int64_t totalCents) {
     std::int64_t sum = 0;

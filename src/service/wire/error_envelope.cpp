@@ -1,4 +1,4 @@
-#include "service/error_envelope.h"
+#include "service/wire/error_envelope.h"
 
 #include "platform/json/reader.h"
 

@@ -1,11 +1,11 @@
-#include "service/order_records.h"
+#include "service/wire/order_records.h"
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
-#include "service/checkout_records.h"
 #include "service/identifiers.h"
-#include "service/wire_amounts.h"
-#include "service/wire_dates.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/wire_amounts.h"
+#include "service/wire/wire_dates.h"
 
 std::optional<APIClient::RemoteOrder> APIClient::RemoteOrder::decode(const json::Value& value) {
     RemoteOrder order;
