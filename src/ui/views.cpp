@@ -126,4 +126,10 @@ View EnvironmentReader(std::function<View(const EnvironmentValues&)> content) {
 
 View Group(std::vector<View> children) { return View(std::make_shared<GroupNode>(std::move(children))); }
 
+View IfElse(bool condition, View then, View otherwise) {
+    // Two slots of a group, one of them empty: each alternative keeps a slot, and so an identity, of its own.
+    if (condition) return Group({std::move(then), View()});
+    return Group({View(), std::move(otherwise)});
+}
+
 }  // namespace ui

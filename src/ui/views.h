@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,11 +57,35 @@ View EnvironmentReader(std::function<View(const EnvironmentValues&)> content);
 View Group(std::vector<View> children);
 
 // One keyed child per element, spliced into the enclosing container; keys keep identity across reorders.
+// The rows together take one slot of the container, however many there are.
 template <class Range, class KeyOf, class Make>
 View ForEach(const Range& range, KeyOf keyOf, Make make) {
     std::vector<View> children;
     for (const auto& element : range) children.push_back(make(element).id(QString(keyOf(element))));
     return Group(std::move(children));
 }
+
+// Conditional children. A container's children are slots: an unkeyed child's identity (and with it the state
+// kept for it: a text field's editor and focus, a scroll offset, a screen, a running task) is its slot. Write
+// every child that may be absent in place with these (or as `condition ? view : View()`), never by pushing it
+// into a vector only when present: a child appearing there would shift every later sibling into another slot.
+
+// `make()` while `condition` holds, else nothing; the slot stays either way. `make` runs only when needed.
+template <class Make>
+    requires std::is_invocable_r_v<View, Make>
+View If(bool condition, Make&& make) {
+    return condition ? View(std::forward<Make>(make)()) : View();
+}
+inline View If(bool condition, View content) { return condition ? std::move(content) : View(); }
+
+// `make(value)` while the optional holds a value, else nothing; the slot stays either way.
+template <class T, class Make>
+View IfLet(const std::optional<T>& value, Make&& make) {
+    return value ? View(std::forward<Make>(make)(*value)) : View();
+}
+
+// One of two alternatives in one slot. They have identities of their own: switching shows the other afresh
+// (as a different view), even when both are of one kind.
+View IfElse(bool condition, View then, View otherwise);
 
 }  // namespace ui

@@ -163,6 +163,62 @@ TEST(Identity, KindAndPositionDecideIdentityWithoutKeys) {
     EXPECT_TRUE(host.exists(byText("other 0")));
 }
 
+// Siblings that come and go before stateful views (a screen, a scroll view, a running task, a text field's
+// focus) leave them where they are when written as conditional slots; a keyed list takes one slot however long.
+TEST(Identity, ConditionalSlotsKeepTheStateOfEveryLaterSibling) {
+    struct Page {
+        bool banner = false;
+        std::optional<QString> warning;
+        QStringList rows;
+        bool alternative = false;
+    };
+    auto page = std::make_shared<Page>();
+    auto query = std::make_shared<QString>();
+    int started = 0;
+    TestHost host([page, query, &started] {
+        return VStack(
+            {If(page->banner, [] { return Text("banner"); }),
+             IfLet(page->warning, [](const QString& w) { return Text(w); }),
+             ForEach(page->rows, [](const QString& r) { return r; }, [](const QString& r) { return Text(r); }),
+             Screen<Row>(QString("kept")),
+             TextField("Search", Binding<QString>::box(query)),
+             ScrollView(VStack({Rectangle().frame(100, 2000)})).frame(std::nullopt, 300),
+             Text("polling").task([&started]() -> rt::Task<void> {
+                 ++started;
+                 co_await rt::sleep(3600s);
+             }),
+             IfElse(page->alternative, Screen<Row>(QString("then")), Screen<Row>(QString("else")))});
+    });
+    host.tap(byText("kept 0"));
+    host.tap(byText("else 0"));
+    host.focus(byPlaceholder("Search"));
+    const std::uint64_t field = *host.focusedField();
+    host.scroll(byRole(Role::scrollView), 500);
+
+    const auto rebuild = [&] {
+        host.tree().setNeedsRebuild();
+        host.settle();
+    };
+    for (int round = 0; round < 3; ++round) {
+        page->banner = round != 1;
+        page->warning = round == 1 ? std::optional<QString>("careful") : std::nullopt;
+        page->rows = round == 2 ? QStringList{} : QStringList{"a", "b", "c"}.mid(0, round + 2);
+        rebuild();
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(host.exists(byText("kept 1")));
+        EXPECT_EQ(host.focusedField(), field);
+        EXPECT_EQ(host.tree().scrollOffset(host.find(byRole(Role::scrollView)).element()->id).y, 500);
+        EXPECT_EQ(started, 1);
+    }
+    // The two alternatives of one slot are two views: the other one starts afresh, and so does the first again.
+    page->alternative = true;
+    rebuild();
+    EXPECT_TRUE(host.exists(byText("then 0")));
+    page->alternative = false;
+    rebuild();
+    EXPECT_TRUE(host.exists(byText("else 0")));
+}
+
 TEST(Lifecycle, AppearRunsOnceAndChangeSkipsTheFirstValue) {
     auto shown = std::make_shared<bool>(true);
     auto value = std::make_shared<int>(1);
