@@ -2,49 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/testing/driving.h"
+
 namespace ui {
 
 namespace {
 constexpr int kMaxSettleRounds = 64;
-
-std::string describe(const Query& q) { return q.description.toStdString(); }
-
-bool hiddenFromPeople(const Element& e) {
-    for (const Element* p = &e; p; p = p->parent)
-        if (p->kind == NodeKind::accessibility && p->as<AccessibilityNode>().hidden.value_or(false)) return true;
-    return false;
-}
-
-const Element* layerOf(const Element* e) {
-    while (e->parent) e = e->parent;
-    return e;
-}
-
-bool acts(const Element* e) {
-    switch (e->kind) {
-    case NodeKind::button:
-    case NodeKind::link:
-    case NodeKind::toggle:
-    case NodeKind::textField:
-    case NodeKind::tapGesture:
-        return true;  // disabled ones too, so that tapping one is reported as tapping something disabled
-    default:
-        return bool(e->activate);
-    }
-}
-
-// The element a tap on `e` reaches: itself or the outermost control inside it (a labelled heart inside a row
-// is the heart, not the row), else the nearest control around it (a text inside a button is the button).
-const Element* actingElement(const Element* e) {
-    std::vector<const Element*> queue{e};
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (acts(queue[i])) return queue[i];
-        for (const Element* k : queue[i]->children) queue.push_back(k);
-    }
-    for (const Element* p = e->parent; p; p = p->parent)
-        if (acts(p)) return p;
-    return nullptr;
-}
 
 const Element* findKind(const Element* e, NodeKind kind) {
     if (!e) return nullptr;
@@ -74,7 +37,7 @@ const Element* firstOfKinds(const Element* e, std::initializer_list<NodeKind> ki
 
 // ---- Found ----
 
-const Element* Found::element() const { return host_ ? host_->resolve(id_) : nullptr; }
+const Element* Found::element() const { return tree_ ? tree_->find(id_) : nullptr; }
 bool Found::exists() const { return element() != nullptr; }
 
 QString Found::text() const {
@@ -231,68 +194,29 @@ void TestHost::resize(Size window) {
     settle();
 }
 
-const Element* TestHost::resolve(std::uint64_t id) const { return tree_.find(id); }
-
 std::vector<Found> TestHost::findAll(const Query& q) {
     settle();
     std::vector<Found> found;
-    tree_.forEachElement([&](const Element& e) {
-        if (e.visible && q.matches(e) && !hiddenFromPeople(e)) found.emplace_back(this, e.id);
-    });
+    for (std::uint64_t id : driving::findAll(tree_, q)) found.emplace_back(&tree_, id);
     return found;
 }
 
 std::optional<Found> TestHost::query(const Query& q) {
-    auto all = findAll(q);
-    if (all.size() > 1) ADD_FAILURE() << all.size() << " views match " << describe(q);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    settle();
+    const auto id = driving::single(driving::findAll(tree_, q), q, false);
+    if (!id) return std::nullopt;
+    return Found(&tree_, *id);
 }
 
 Found TestHost::find(const Query& q) {
-    auto all = findAll(q);
-    if (all.size() != 1) {
-        ADD_FAILURE() << (all.empty() ? "no view matches " : std::to_string(all.size()) + " views match ") << describe(q);
-        return {};
-    }
-    return all.front();
-}
-
-bool TestHost::onTopLayer(const Element* e) const {
-    const auto& layers = tree_.layers();
-    return !layers.empty() && layerOf(e) == layers.back();
+    settle();
+    const auto id = driving::single(driving::findAll(tree_, q), q, true);
+    return id ? Found(&tree_, *id) : Found();
 }
 
 const Element* TestHost::target(const Query& q, std::optional<NodeKind> kind) {
     Found f = find(q);
-    const Element* e = f.element();
-    if (!e) return nullptr;
-    const Element* t = nullptr;
-    if (!kind) {
-        t = actingElement(e);
-    } else {
-        // The control of that kind the found view is, sits in, or holds.
-        for (const Element* p = e; p && !t; p = p->parent)
-            if (p->kind == *kind) t = p;
-        std::vector<const Element*> queue{e};
-        for (std::size_t i = 0; i < queue.size() && !t; ++i) {
-            if (queue[i]->kind == *kind) t = queue[i];
-            for (const Element* k : queue[i]->children) queue.push_back(k);
-        }
-    }
-    if (!t) {
-        ADD_FAILURE() << describe(q) << " is not something one can " << (kind ? "use that way" : "tap");
-        return nullptr;
-    }
-    if (!onTopLayer(t)) {
-        ADD_FAILURE() << describe(q) << " is covered by a presentation";
-        return nullptr;
-    }
-    if (!t->env->isEnabled) {
-        ADD_FAILURE() << describe(q) << " is disabled";
-        return nullptr;
-    }
-    return t;
+    return driving::target(tree_, f.element(), q, kind);
 }
 
 void TestHost::tap(const Query& q) {

@@ -21,7 +21,7 @@ class TestHost;
 class Found {
 public:
     Found() = default;
-    Found(TestHost* host, std::uint64_t id) : host_(host), id_(id) {}
+    Found(const ViewTree* tree, std::uint64_t id) : tree_(tree), id_(id) {}
 
     bool exists() const;
     const Element* element() const;
@@ -43,7 +43,7 @@ public:
     QString selectedOption() const;
 
 private:
-    TestHost* host_ = nullptr;
+    const ViewTree* tree_ = nullptr;
     std::uint64_t id_ = 0;
 };
 
@@ -108,11 +108,8 @@ public:
     const DisplayList& displayList() const { return tree_.displayList(); }
 
 private:
-    friend class Found;
-    const Element* resolve(std::uint64_t id) const;
     // The element an action on `q` reaches: a control of `kind`, or with none given whatever a tap reaches.
     const Element* target(const Query& q, std::optional<NodeKind> kind);
-    bool onTopLayer(const Element* e) const;
 
     DeterministicTextMetrics metrics_;
     std::unique_ptr<rt::ManualExecutor> ownExecutor_;
