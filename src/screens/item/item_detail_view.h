@@ -123,6 +123,7 @@ public:
     ui::View priceHeader() const;
     ui::View saveItemButton();
     ui::View groupSection(const MenuOptionGroup& group);
+    ui::View groupSections(const QList<MenuOptionGroup>& groups);
     void scrollToGroup(const MenuOptionGroup& group, const ui::ScrollProxy& proxy);
     ui::View confirmationToast() const;
     ui::View priceRow() const;

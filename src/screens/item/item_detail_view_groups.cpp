@@ -23,40 +23,47 @@ ui::View warningLabel(const QString& message) {
 
 ui::View ItemDetailView::customizationHeader() {
     const std::int64_t chosen = customizationSelectionCount();
-    std::vector<ui::View> title{sectionTitle(QStringLiteral("CUSTOMIZE")).layoutPriority(1), ui::Spacer()};
-    if (chosen >= 1)
-        title.push_back(ui::Text(QString::number(chosen) + QStringLiteral(" selected"))
-                            .font(codeFont())
-                            .foreground(accentColor()));
-    std::vector<ui::View> rows{
-        ui::HStack(ui::VAlign::firstTextBaseline, std::nullopt, std::move(title)),
+    return ui::Group({
+        ui::HStack(ui::VAlign::firstTextBaseline, std::nullopt,
+                   {sectionTitle(QStringLiteral("CUSTOMIZE")).layoutPriority(1), ui::Spacer(),
+                    ui::If(chosen >= 1,
+                           [&] {
+                               return ui::Text(QString::number(chosen) + QStringLiteral(" selected"))
+                                   .font(codeFont())
+                                   .foreground(accentColor());
+                           })}),
         outlined(ingredientSearchField().padding(12).background(panelFill()), borderColor(), thinStrokeWidth()),
-    };
-    if (chosen >= 1)
-        rows.push_back(ui::Button(ui::Text(QStringLiteral("RESET OPTIONAL CHOICES"))
-                                      .font(codeFont())
-                                      .foreground(accentColor())
-                                      .frame(ui::FrameLimits{.minHeight = 44})
-                                      .contentShape(),
-                                  [this] { resetOptionalChoices(); })
-                           .buttonStyle(ui::plainButtonStyle()));
-    if (std::optional<QString> message = item.selectionValidationMessage(selectedOptionIDs()))
-        rows.push_back(warningLabel(*message).accessibilityLabel(QStringLiteral("Review choices. ") + *message));
-    return ui::Group(std::move(rows));
+        ui::If(chosen >= 1,
+               [this] {
+                   return ui::Button(ui::Text(QStringLiteral("RESET OPTIONAL CHOICES"))
+                                         .font(codeFont())
+                                         .foreground(accentColor())
+                                         .frame(ui::FrameLimits{.minHeight = 44})
+                                         .contentShape(),
+                                     [this] { resetOptionalChoices(); })
+                       .buttonStyle(ui::plainButtonStyle());
+               }),
+        ui::IfLet(item.selectionValidationMessage(selectedOptionIDs()),
+                  [](const QString& message) {
+                      return warningLabel(message).accessibilityLabel(QStringLiteral("Review choices. ") + message);
+                  }),
+    });
 }
 
 ui::View ItemDetailView::ingredientSearchField() {
-    std::vector<ui::View> row{
-        ui::SystemImage(QStringLiteral("magnifyingglass")).foreground(mutedForegroundColor()),
-        ui::TextField(QStringLiteral("Search every ingredient"), ui::bind(customizationSearch))
-            .textInputAutocapitalization(ui::Capitalization::never)
-            .autocorrectionDisabled(),
-    };
-    if (!customizationSearch->isEmpty())
-        row.push_back(ui::Button(ui::SystemImage(QStringLiteral("xmark.circle.fill")),
-                                 [this] { customizationSearch = QString(); })
-                          .accessibilityLabel(QStringLiteral("Clear ingredient search")));
-    return ui::HStack(ui::VAlign::center, 8, std::move(row));
+    return ui::HStack(ui::VAlign::center, 8,
+                      {
+                          ui::SystemImage(QStringLiteral("magnifyingglass")).foreground(mutedForegroundColor()),
+                          ui::TextField(QStringLiteral("Search every ingredient"), ui::bind(customizationSearch))
+                              .textInputAutocapitalization(ui::Capitalization::never)
+                              .autocorrectionDisabled(),
+                          ui::If(!customizationSearch->isEmpty(),
+                                 [this] {
+                                     return ui::Button(ui::SystemImage(QStringLiteral("xmark.circle.fill")),
+                                                       [this] { customizationSearch = QString(); })
+                                         .accessibilityLabel(QStringLiteral("Clear ingredient search"));
+                                 }),
+                      });
 }
 
 ui::View ItemDetailView::groupHeader(const MenuOptionGroup& group, std::int64_t count, bool missing) const {
@@ -80,25 +87,31 @@ ui::View ItemDetailView::groupHeader(const MenuOptionGroup& group, std::int64_t 
 ui::View ItemDetailView::groupBody(const MenuOptionGroup& group, const QList<MenuOption>& options,
                                    std::int64_t count, bool missing) {
     std::vector<ui::View> rows;
-    if (!options.isEmpty()) {
-        for (const MenuOption& option : options) rows.push_back(optionRow(option, group).id(option.id));
-    } else {
-        rows.push_back(ui::Text(QStringLiteral("No ingredients in this section match \u201C") + customizationSearch.get() +
-                                QStringLiteral("\u201D."))
-                           .font(runningTextFont())
-                           .foreground(mutedForegroundColor())
-                           .fixedSize(false, true)
-                           .padding(ui::Edges::vertical, 6));
-    }
-    rows.push_back(priceConfirmationWarning(group, count));
-    if (missing)
-        rows.push_back(ui::Text(QStringLiteral("Choose at least ") + QString::number(group.selectionMin) +
-                                QStringLiteral(" option") + (group.selectionMin == 1 ? QString() : QStringLiteral("s")) +
-                                QStringLiteral(" to add this item."))
-                           .font(runningTextFont())
-                           .foreground(accentColor())
-                           .fixedSize(false, true));
-    return ui::VStack(ui::HAlign::leading, 10, std::move(rows)).padding(ui::Edges::top, 10);
+    rows.reserve(std::size_t(options.size()));
+    for (const MenuOption& option : options) rows.push_back(optionRow(option, group).id(option.id));
+    return ui::VStack(
+               ui::HAlign::leading, 10,
+               {
+                   ui::IfElse(!options.isEmpty(), ui::Group(std::move(rows)),
+                              ui::Text(QStringLiteral("No ingredients in this section match \u201C") +
+                                       customizationSearch.get() + QStringLiteral("\u201D."))
+                                  .font(runningTextFont())
+                                  .foreground(mutedForegroundColor())
+                                  .fixedSize(false, true)
+                                  .padding(ui::Edges::vertical, 6)),
+                   priceConfirmationWarning(group, count),
+                   ui::If(missing,
+                          [&] {
+                              return ui::Text(QStringLiteral("Choose at least ") + QString::number(group.selectionMin) +
+                                              QStringLiteral(" option") +
+                                              (group.selectionMin == 1 ? QString() : QStringLiteral("s")) +
+                                              QStringLiteral(" to add this item."))
+                                  .font(runningTextFont())
+                                  .foreground(accentColor())
+                                  .fixedSize(false, true);
+                          }),
+               })
+        .padding(ui::Edges::top, 10);
 }
 
 ui::View ItemDetailView::priceConfirmationWarning(const MenuOptionGroup& group, std::int64_t count) const {

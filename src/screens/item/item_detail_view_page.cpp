@@ -53,39 +53,52 @@ ui::View ItemDetailView::page(const ui::ScrollProxy& proxy) {
 }
 
 ui::View ItemDetailView::scrollContent() {
-    std::vector<ui::View> column;
-    if (!text::isBlank(item.imageName)) {
-        const double height = ui::isAccessibilitySize(environment().dynamicTypeSize) ? 118 : 150;
-        column.push_back(ui::View(FoodImage(item.imageName, ui::ContentMode::fill))
-                             .frame(std::nullopt, height)
-                             .maxWidth()
-                             .clipped());
-    }
-    column.push_back(itemHeader());
-    if (!isSearchingIngredients())
-        for (const MenuOptionGroup& group : requiredGroups()) column.push_back(groupSection(group));
-    if (!customizationGroups().isEmpty())
-        column.push_back(withSectionRule(ui::VStack(ui::HAlign::leading, 10, {customizationHeader()})
-                                         .padding(ui::EdgeInsets{12, 16, 12, 16})
-                                         .maxWidth(ui::Alignment::leading())
-                                         .background(panelFill())));
-    if (isSearchingIngredients()) {
-        const QList<MenuOptionGroup> groups = visibleGroups();
-        if (groups.isEmpty())
-            column.push_back(ui::Text(QStringLiteral("No choices match \u201C") + customizationSearch.get() +
-                                      QStringLiteral("\u201D. Try another ingredient."))
-                                 .font(runningTextFont())
-                                 .foreground(mutedForegroundColor())
-                                 .fixedSize(false, true)
-                                 .padding(ui::EdgeInsets{18, 16, 18, 16}));
-        for (const MenuOptionGroup& group : groups) column.push_back(groupSection(group));
-    } else {
-        for (const MenuOptionGroup& group : optionalGroups()) column.push_back(groupSection(group));
-    }
-    column.push_back(kitchenNoteSection());
-    column.push_back(quantitySection());
-    column.push_back(ui::Spacer(0).frame(std::nullopt, 18));
-    return ui::VStack(ui::HAlign::leading, 0, std::move(column));
+    // A fixed list of slots: sections that come and go (the required groups while searching, the search's
+    // message) keep their slots, so the ingredient search below them keeps its field, text and focus.
+    const bool searching = isSearchingIngredients();
+    const QList<MenuOptionGroup> searchResults = searching ? visibleGroups() : QList<MenuOptionGroup>();
+    return ui::VStack(
+        ui::HAlign::leading, 0,
+        {
+            ui::If(!text::isBlank(item.imageName),
+                   [&] {
+                       const double height = ui::isAccessibilitySize(environment().dynamicTypeSize) ? 118 : 150;
+                       return ui::View(FoodImage(item.imageName, ui::ContentMode::fill))
+                           .frame(std::nullopt, height)
+                           .maxWidth()
+                           .clipped();
+                   }),
+            itemHeader(),
+            ui::If(!searching, [&] { return groupSections(requiredGroups()); }),
+            ui::If(!customizationGroups().isEmpty(),
+                   [&] {
+                       return withSectionRule(ui::VStack(ui::HAlign::leading, 10, {customizationHeader()})
+                                                  .padding(ui::EdgeInsets{12, 16, 12, 16})
+                                                  .maxWidth(ui::Alignment::leading())
+                                                  .background(panelFill()));
+                   }),
+            ui::If(searching && searchResults.isEmpty(),
+                   [&] {
+                       return ui::Text(QStringLiteral("No choices match \u201C") + customizationSearch.get() +
+                                       QStringLiteral("\u201D. Try another ingredient."))
+                           .font(runningTextFont())
+                           .foreground(mutedForegroundColor())
+                           .fixedSize(false, true)
+                           .padding(ui::EdgeInsets{18, 16, 18, 16});
+                   }),
+            groupSections(searching ? searchResults : optionalGroups()),
+            kitchenNoteSection(),
+            quantitySection(),
+            ui::Spacer(0).frame(std::nullopt, 18),
+        });
+}
+
+ui::View ItemDetailView::groupSections(const QList<MenuOptionGroup>& groups) {
+    // Each section is keyed by its group, so together they take one slot however many there are.
+    std::vector<ui::View> sections;
+    sections.reserve(std::size_t(groups.size()));
+    for (const MenuOptionGroup& group : groups) sections.push_back(groupSection(group));
+    return ui::Group(std::move(sections));
 }
 
 ui::View ItemDetailView::itemHeader() {
@@ -97,46 +110,52 @@ ui::View ItemDetailView::itemHeader() {
 }
 
 ui::View ItemDetailView::headerTextColumn() {
-    std::vector<ui::View> column{
-        ui::Text(text::uppercased(item.category)).font(codeFont()).foreground(accentColor()),
-        ui::Text(text::uppercased(item.name)).font(displayFont(28)).fixedSize(false, true),
-        priceHeader(),
-    };
-    if (!item.description.isEmpty()) {
-        const bool isLong = text::graphemeCount(item.description) > descriptionPreviewLength;
-        ui::View description = ui::Text(item.description)
-                                   .font(runningTextFont())
-                                   .foreground(mutedForegroundColor())
-                                   .fixedSize(false, true)
-                                   .lineLimit(isLong && !isDescriptionExpanded ? std::optional<int>(3) : std::nullopt)
-                                   .padding(ui::Edges::top, 3);
-        column.push_back(description);
-        if (isLong) {
-            const QString title = isDescriptionExpanded ? QStringLiteral("COLLAPSE DESCRIPTION")
-                                                        : QStringLiteral("READ FULL DESCRIPTION");
-            column.push_back(ui::Button(ui::Text(title)
-                                            .font(codeFont())
-                                            .foreground(accentColor())
-                                            .frame(ui::FrameLimits{.minHeight = 44,
-                                                                   .alignment = ui::Alignment::leading()})
-                                            .contentShape(),
-                                        [this] {
-                                            ui::withAnimation(ui::Animation::easeInOut(0.18), [this] {
-                                                isDescriptionExpanded = !isDescriptionExpanded.get();
-                                            });
-                                        })
-                                 .buttonStyle(ui::plainButtonStyle()));
-        }
-    }
-    return ui::VStack(ui::HAlign::leading, 5, std::move(column));
+    const bool hasDescription = !item.description.isEmpty();
+    const bool isLong = hasDescription && text::graphemeCount(item.description) > descriptionPreviewLength;
+    return ui::VStack(
+        ui::HAlign::leading, 5,
+        {
+            ui::Text(text::uppercased(item.category)).font(codeFont()).foreground(accentColor()),
+            ui::Text(text::uppercased(item.name)).font(displayFont(28)).fixedSize(false, true),
+            priceHeader(),
+            ui::If(hasDescription,
+                   [&] {
+                       return ui::Text(item.description)
+                           .font(runningTextFont())
+                           .foreground(mutedForegroundColor())
+                           .fixedSize(false, true)
+                           .lineLimit(isLong && !isDescriptionExpanded ? std::optional<int>(3) : std::nullopt)
+                           .padding(ui::Edges::top, 3);
+                   }),
+            ui::If(isLong,
+                   [&] {
+                       const QString title = isDescriptionExpanded ? QStringLiteral("COLLAPSE DESCRIPTION")
+                                                                   : QStringLiteral("READ FULL DESCRIPTION");
+                       return ui::Button(ui::Text(title)
+                                             .font(codeFont())
+                                             .foreground(accentColor())
+                                             .frame(ui::FrameLimits{.minHeight = 44,
+                                                                    .alignment = ui::Alignment::leading()})
+                                             .contentShape(),
+                                         [this] {
+                                             ui::withAnimation(ui::Animation::easeInOut(0.18), [this] {
+                                                 isDescriptionExpanded = !isDescriptionExpanded.get();
+                                             });
+                                         })
+                           .buttonStyle(ui::plainButtonStyle());
+                   }),
+        });
 }
 
 ui::View ItemDetailView::priceHeader() const {
     const QString price = item.priceResolved ? item.priceDisplay : QStringLiteral("Price to confirm");
-    std::vector<ui::View> row{ui::Text(price).font(displayFont(20)).fixedSize(item.priceResolved, true)};
-    if (item.variablePrice && item.priceResolved)
-        row.push_back(ui::Text(QStringLiteral("STARTING PRICE")).font(codeFont()).foreground(mutedForegroundColor()));
-    return ui::HStack(ui::VAlign::firstTextBaseline, 6, std::move(row));
+    return ui::HStack(ui::VAlign::firstTextBaseline, 6,
+                      {ui::Text(price).font(displayFont(20)).fixedSize(item.priceResolved, true),
+                       ui::If(item.variablePrice && item.priceResolved, [] {
+                           return ui::Text(QStringLiteral("STARTING PRICE"))
+                               .font(codeFont())
+                               .foreground(mutedForegroundColor());
+                       })});
 }
 
 ui::View ItemDetailView::saveItemButton() {
