@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "item_screen_harness.h"
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 #include "ui/testing/window_test_host.h"
 
 namespace itemtest {
