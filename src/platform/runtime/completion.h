@@ -23,6 +23,30 @@ class Completion {
 public:
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
+private:
+    // Declared before the awaiter that names it: clang refuses a member type used above its declaration.
+    struct State {
+        std::optional<Stored> value;
+        std::exception_ptr error;
+        bool settled = false;
+        bool cancelled = false;
+        bool cancelHookRan = false;
+        std::function<void()> onCancel;
+        std::shared_ptr<detail::ResumeSlot> waiter;
+        Executor* executor = nullptr;
+
+        void runCancelHook() {
+            cancelled = true;
+            if (cancelHookRan) return;
+            if (!onCancel) return;
+            cancelHookRan = true;
+            auto f = std::move(onCancel);
+            onCancel = nullptr;
+            f();
+        }
+    };
+
+public:
     Completion() : s_(std::make_shared<State>()) {}
 
     void resolve(Stored value)
@@ -104,27 +128,6 @@ public:
     Awaiter wait() const { return Awaiter(s_); }
 
 private:
-    struct State {
-        std::optional<Stored> value;
-        std::exception_ptr error;
-        bool settled = false;
-        bool cancelled = false;
-        bool cancelHookRan = false;
-        std::function<void()> onCancel;
-        std::shared_ptr<detail::ResumeSlot> waiter;
-        Executor* executor = nullptr;
-
-        void runCancelHook() {
-            cancelled = true;
-            if (cancelHookRan) return;
-            if (!onCancel) return;
-            cancelHookRan = true;
-            auto f = std::move(onCancel);
-            onCancel = nullptr;
-            f();
-        }
-    };
-
     void settle() {
         s_->settled = true;
         if (s_->waiter && s_->executor) detail::ResumeSlot::resumeLater(s_->waiter, *s_->executor);
