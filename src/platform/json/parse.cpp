@@ -15,7 +15,7 @@ constexpr std::size_t maxDepth = 512;
 // repeated keys: the value of a later duplicate is skipped event by event without being built.
 class FirstKeyWinsBuilder {
 public:
-    explicit FirstKeyWinsBuilder(Value& root) : root_(root) {}
+    FirstKeyWinsBuilder(Value& root, std::size_t depthLimit) : root_(root), depthLimit_(depthLimit) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool v) { return put(v); }
@@ -81,11 +81,11 @@ private:
 
     bool open(Value::value_t type) {
         if (skipDepth_ >= 0) {
-            if (stack_.size() + static_cast<std::size_t>(skipDepth_) == maxDepth) return false;
+            if (stack_.size() + static_cast<std::size_t>(skipDepth_) == depthLimit_) return false;
             ++skipDepth_;
             return true;
         }
-        if (stack_.size() == maxDepth) return false;
+        if (stack_.size() == depthLimit_) return false;
         Value* container = target();
         *container = Value(type);
         stack_.push_back(container);
@@ -102,17 +102,20 @@ private:
     }
 
     Value& root_;
+    std::size_t depthLimit_;
     std::vector<Value*> stack_;
     Value* slot_ = nullptr;
     int skipDepth_ = -1;  // >= 0 while skipping a repeated key's value: the nesting depth inside it
 };
 
-}  // namespace
-
-std::optional<Value> parse(std::string_view text) {
+// The strict parse, with room for `depthLimit` levels of arrays and objects.
+std::optional<Value> parseWithin(std::string_view text, std::size_t depthLimit) {
     if (text.empty()) return std::nullopt;
+    // nlohmann's lexer takes a NUL byte for the end of its input, so "{}" NUL "garbage" would pass as "{}". No
+    // NUL can stand in JSON text (a string holds it only escaped), so one anywhere refuses the whole text.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     Value root;
-    FirstKeyWinsBuilder builder(root);
+    FirstKeyWinsBuilder builder(root, depthLimit);
     const char* begin = text.data();
     const char* end = begin + text.size();
     if (!Value::sax_parse(begin, end, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
@@ -120,6 +123,93 @@ std::optional<Value> parse(std::string_view text) {
         return std::nullopt;
     }
     return root;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Lenient scanning for salvage: it only finds where things end, and leaves every judgement to the strict parse.
+class MemberScanner {
+public:
+    explicit MemberScanner(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return text_[pos_]; }
+    void advance() { ++pos_; }
+    void skipSpaces() {
+        while (!atEnd() && isSpace(peek())) ++pos_;
+    }
+
+    // A string from its opening quote to its closing one, escapes skipped whole; nothing when the text ends first.
+    std::optional<std::string_view> string() {
+        const std::size_t start = pos_++;
+        while (!atEnd()) {
+            const char c = text_[pos_++];
+            if (c == '\\') {
+                ++pos_;
+            } else if (c == '"') {
+                return text_.substr(start, pos_ - start);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A value up to the "," or "}" that ends it at the top level (not included). Brackets are only counted,
+    // however deep and however mismatched, and strings skipped; nothing when the text ends first.
+    std::optional<std::string_view> value() {
+        const std::size_t start = pos_;
+        std::size_t depth = 0;
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == '"') {
+                if (!string()) return std::nullopt;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == '}')) return text_.substr(start, pos_ - start);
+            if (c == '[' || c == '{') {
+                ++depth;
+            } else if ((c == ']' || c == '}') && depth > 0) {
+                --depth;
+            }
+            ++pos_;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<Value> parse(std::string_view text) { return parseWithin(text, maxDepth); }
+
+std::optional<Value> readableMembers(std::string_view text) {
+    MemberScanner scan(text);
+    scan.skipSpaces();
+    if (scan.atEnd() || scan.peek() != '{') return std::nullopt;
+    scan.advance();
+    Value members = Value::object();
+    auto& kept = members.get_ref<Value::object_t&>();
+    for (;;) {
+        scan.skipSpaces();
+        if (scan.atEnd() || scan.peek() != '"') break;  // the end of the object, or nothing more to find
+        const std::optional<std::string_view> keyText = scan.string();
+        if (!keyText) break;
+        scan.skipSpaces();
+        if (scan.atEnd() || scan.peek() != ':') break;
+        scan.advance();
+        // A value the text ends in may have been cut short: only one closed by "," or "}" counts.
+        const std::optional<std::string_view> valueText = scan.value();
+        if (!valueText) break;
+        const std::optional<Value> key = parseWithin(*keyText, 0);
+        // One level less: the member must also read back inside the object it is written into.
+        std::optional<Value> value = parseWithin(*valueText, maxDepth - 1);
+        if (key && key->is_string() && value) kept.try_emplace(key->get<std::string>(), std::move(*value));
+        if (scan.peek() == '}') break;
+        scan.advance();
+    }
+    return members;
 }
 
 std::optional<Value> parse(QByteArrayView bytes) {

@@ -78,3 +78,67 @@ TEST(JsonParse, NestingDepthIsBounded) {
     EXPECT_FALSE(json::parse("{\"a\":1,\"a\":" + nested(512, "[", "]") + "}"));
     EXPECT_TRUE(json::parse("{\"a\":1,\"a\":" + nested(511, "[", "]") + "}"));
 }
+
+// The lexer underneath ends its input at a NUL byte; the whole text must still be one document.
+TEST(JsonParse, RefusesANulByteAnywhere) {
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        "{}\0"sv, "{}\0garbage"sv, "{}\0{\"a\":1}"sv, "[1]\0]"sv, "\0"sv, "\0{}"sv, "\"a\0b\""sv, "1\0"sv,
+        "{\"a\":1}\n\0\xff\xfe"sv,
+    };
+    for (const std::string_view text : cases)
+        EXPECT_FALSE(json::parse(text)) << "accepted a NUL at " << text.find('\0') << " of " << text.size();
+    const QByteArray bytes("{\"a\":1}\0tail", 12);
+    EXPECT_FALSE(json::parse(bytes));
+}
+
+TEST(JsonReadableMembers, KeepsEveryMemberThatReadsOnItsOwn) {
+    using namespace std::string_view_literals;
+    const std::string deep600 = std::string(600, '[') + std::string(600, ']');
+    const std::string deep511 = std::string(511, '[') + std::string(511, ']');
+    const std::string deep512 = std::string(512, '[') + std::string(512, ']');
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"nan":NaN,"c":"x"})", R"({"a":1,"c":"x"})"},
+        {R"({"a":1,"deep":)" + deep600 + R"(,"c":[2]})", R"({"a":1,"c":[2]})"},
+        {"{\"a\":1,\"utf8\":\"\xff\xfe\",\"\xc3\":2,\"c\":{\"d\":null}}", R"({"a":1,"c":{"d":null}})"},
+        {std::string("{\"a\":1}\0garbage"sv), R"({"a":1})"},
+        {R"({"a":1} {})", R"({"a":1})"},
+        // Cut short: only members closed by "," or "}" count.
+        {R"({"a":1,"b":2)", R"({"a":1})"},
+        {R"({"a":1,"b":"unterminated)", R"({"a":1})"},
+        {R"({"a":1,"b")", R"({"a":1})"},
+        // Brackets, commas and braces inside strings do not end anything.
+        {R"({"a":"},{[","b":NaN,"c":{"d":"]}\"{"}} x)", R"({"a":"},{[","c":{"d":"]}\"{"}})"},
+        // Mismatched brackets stay inside the one member they spoil.
+        {R"({"a":[1,}],"b":2,"c":{]}} x)", R"({"b":2})"},
+        // The structure breaks off: what came before it stays.
+        {R"({"a":1,oops,"c":2} x)", R"({"a":1})"},
+        {R"({"a":1 "c":2})", R"({})"},
+        {R"({"a":1,"a":2,"b":3,} x)", R"({"a":1,"b":3})"},
+        {R"( { } trailing)", R"({})"},
+        // A member must read back inside its object: one level less than a whole document may hold.
+        {R"({"ok":)" + deep511 + R"(,"too deep":)" + deep512 + "} x", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(json::parse(c.text)) << c.text;
+        const std::optional<json::Value> members = json::readableMembers(c.text);
+        ASSERT_TRUE(members) << c.text;
+        if (c.expected) {
+            EXPECT_EQ(*members, json::Value::parse(c.expected)) << c.text;
+        } else {
+            EXPECT_TRUE(members->contains("ok"));
+            EXPECT_FALSE(members->contains("too deep"));
+            // What was kept reads back as one document.
+            EXPECT_TRUE(json::parse(members->dump()));
+        }
+    }
+}
+
+TEST(JsonReadableMembers, NothingWhenTheTextDoesNotOpenAnObject) {
+    for (const char* text : {"", "   ", "[1,2]", "\"text\"", "not json{", "nul", "1 {\"a\":1}"})
+        EXPECT_FALSE(json::readableMembers(text)) << text;
+}
