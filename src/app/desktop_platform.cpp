@@ -1,4 +1,5 @@
 #include "app/desktop_platform.h"
+#include "app/writes_first.h"
 
 #include <QFile>
 
@@ -19,7 +20,9 @@ struct DesktopPlatform::Parts {
         : transport(net::TrustConfiguration{extraCAs, false}, net::QtTransport::defaultMaxResponseBytes),
           imageTransport(net::TrustConfiguration{std::move(extraCAs), false}, maxImageFileBytes),
           defaults(defaults::FileUserDefaults::standardPath()),
-          bundle(bundle::Bundle::forApplication()) {}
+          bundle(bundle::Bundle::forApplication()) {
+        defaults.coalesceWrites(executor.get());
+    }
 
     std::unique_ptr<rt::QtExecutor> executor = std::make_unique<rt::QtExecutor>();
     rt::SystemWallClock wallClock;
@@ -29,6 +32,10 @@ struct DesktopPlatform::Parts {
     net::LazyQtTransport imageTransport;
     defaults::FileUserDefaults defaults;
     keychain::LibsecretKeychain keychain;
+    // What the store and the image loader see: settings changes reach the file before anything leaves.
+    WritesFirstTransport orderedTransport{transport, [this] { defaults.flush(); }};
+    WritesFirstTransport orderedImageTransport{imageTransport, [this] { defaults.flush(); }};
+    WritesFirstKeychain orderedKeychain{keychain, [this] { defaults.flush(); }};
     notify::DBusNotifier notifier;
     push::NoPushProvider push;
     links::DesktopURLOpener urlOpener;
@@ -37,15 +44,19 @@ struct DesktopPlatform::Parts {
 
 DesktopPlatform::DesktopPlatform(QList<QSslCertificate> extraCAs)
     : parts_(std::make_unique<Parts>(std::move(extraCAs))),
-      platform_(std::make_unique<Platform>(Platform{*parts_->executor, parts_->wallClock, parts_->transport,
-                                                    parts_->defaults, parts_->keychain, parts_->notifier,
+      platform_(std::make_unique<Platform>(Platform{*parts_->executor, parts_->wallClock, parts_->orderedTransport,
+                                                    parts_->defaults, parts_->orderedKeychain, parts_->notifier,
                                                     parts_->push, parts_->urlOpener, parts_->bundle})) {}
 
 DesktopPlatform::~DesktopPlatform() { shutDown(); }
 
-net::Transport& DesktopPlatform::imageTransport() { return parts_->imageTransport; }
+net::Transport& DesktopPlatform::imageTransport() { return parts_->orderedImageTransport; }
 
-void DesktopPlatform::shutDown() { parts_->executor.reset(); }
+void DesktopPlatform::shutDown() {
+    // Quitting: what the last turns changed is written now, and whatever comes later at once.
+    parts_->defaults.coalesceWrites(nullptr);
+    parts_->executor.reset();
+}
 
 QList<QSslCertificate> DesktopPlatform::extraCAsFromEnvironment() {
     const QString path = qEnvironmentVariable("QUENDERHOFS_EXTRA_CA_FILE");

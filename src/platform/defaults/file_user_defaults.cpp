@@ -1,6 +1,7 @@
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/json/parse.h"
 #include "platform/json/write.h"
+#include "platform/runtime/executor.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,34 @@ bool syncDirectory(const QString& dirPath) {
     return ok;
 }
 
+// A stored form is the same when it would be written the same. nlohmann's == is not that: it calls 1 and 1.0
+// equal but tells them apart in type, while the file writes both as "1" (and -0.0 as "-0").
+bool sameStoredForm(const json::Value& a, const json::Value& b) {
+    if (a.is_number() && b.is_number()) {
+        std::string left, right;
+        return json::writeTo(left, a) && json::writeTo(right, b) && left == right;
+    }
+    if (a.type() != b.type()) return false;
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameStoredForm(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other)
+            if (it.key() != other.key() || !sameStoredForm(*it, *other)) return false;
+        return true;
+    }
+    return a == b;
+}
+
 }  // namespace
 
 FileUserDefaults::FileUserDefaults(QString filePath) : path_(std::move(filePath)) { load(); }
+
+FileUserDefaults::~FileUserDefaults() { flush(); }
 
 QString FileUserDefaults::standardPath() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -34,32 +60,63 @@ QString FileUserDefaults::standardPath() {
 
 void FileUserDefaults::load() {
     const QFileInfo info(path_);
-    if (!info.exists() || info.isDir()) return;  // a folder in the way makes writes fail; nothing to keep aside
+    if (info.isDir()) {
+        // Nothing to read, and every write would fail: say so rather than lose the customer's changes quietly.
+        qWarning("defaults: %s is a folder, not a settings file; settings will not be saved", qPrintable(path_));
+        writable_ = false;
+        return;
+    }
+    if (!info.exists()) return;
     QFile file(path_);
+    QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
+        bytes = file.readAll();
         file.close();
         if (auto document = json::parse(bytes); document && document->is_object()) {
             entries_ = std::move(*document);
             return;
         }
     }
-    // Unreadable: keep it aside for whoever wants to look at it, and start empty.
+    // Unreadable as a whole: keep the file aside for whoever wants to look at it, and start with every member
+    // that still reads on its own.
+    const std::optional<json::Value> members = json::readableMembers(std::string_view(bytes.constData(), bytes.size()));
+    const auto kept = members ? members->size() : 0;
+    if (members) entries_ = *members;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString aside = path_ + QStringLiteral(".unreadable-") + stamp;
     for (int n = 1; QFileInfo::exists(aside); ++n)
         aside = path_ + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path_, aside)) {
         // Writing now would replace the only copy: keep values in memory only.
-        qWarning("defaults: cannot move the unreadable file %s aside; changes will not be saved",
-                 qPrintable(path_));
+        qWarning("defaults: cannot move the unreadable file %s aside; %lld readable settings are used, and "
+                 "changes will not be saved",
+                 qPrintable(path_), static_cast<long long>(kept));
         writable_ = false;
         return;
     }
-    qWarning("defaults: %s was unreadable and is kept as %s", qPrintable(path_), qPrintable(aside));
+    qWarning("defaults: %s was unreadable and is kept as %s; %lld readable settings were recovered",
+             qPrintable(path_), qPrintable(aside), static_cast<long long>(kept));
+    // The file is gone from its place: write back what was recovered, so the next start finds it.
+    if (kept > 0) {
+        dirty_ = true;
+        save();
+    }
 }
 
-bool FileUserDefaults::save() const {
+void FileUserDefaults::coalesceWrites(rt::Executor* executor) {
+    if (!executor) flush();
+    executor_ = executor;
+    // A write posted to an earlier executor may never run: the next change posts its own.
+    flushPosted_ = false;
+    self_ = std::make_shared<FileUserDefaults*>(this);
+}
+
+bool FileUserDefaults::flush() {
+    if (!dirty_) return true;
+    return save();
+}
+
+bool FileUserDefaults::save() {
     if (!writable_) return false;
     std::string text;
     if (!json::writeTo(text, entries_)) return false;
@@ -75,17 +132,39 @@ bool FileUserDefaults::save() const {
         return false;
     }
     if (!file.commit()) return false;
+    ++writeCount_;
+    dirty_ = false;
     return syncDirectory(dir);
 }
 
+bool FileUserDefaults::changed() {
+    dirty_ = true;
+    if (!executor_) return save();
+    if (!writable_) return false;
+    if (!flushPosted_) {
+        flushPosted_ = true;
+        executor_->post([self = std::weak_ptr<FileUserDefaults*>(self_)] {
+            const auto alive = self.lock();
+            if (!alive) return;
+            FileUserDefaults& defaults = **alive;
+            defaults.flushPosted_ = false;
+            defaults.flush();
+        });
+    }
+    return true;
+}
+
 bool FileUserDefaults::store(const QString& key, json::Value storedForm) {
+    if (const auto it = entries_.find(json::toUtf8(key)); it != entries_.end() && sameStoredForm(*it, storedForm))
+        return writable_;
     MemoryUserDefaults::store(key, std::move(storedForm));
-    return save();
+    return changed();
 }
 
 bool FileUserDefaults::erase(const QString& key) {
+    if (!entries_.contains(json::toUtf8(key))) return writable_;
     MemoryUserDefaults::erase(key);
-    return save();
+    return changed();
 }
 
 }  // namespace defaults

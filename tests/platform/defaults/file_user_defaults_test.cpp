@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include "platform/defaults/file_user_defaults.h"
+#include "platform/runtime/manual_executor.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +49,32 @@ private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };
+
+// Collects what the code under test says through Qt's warnings (standard error in the app).
+class WarningsCaught {
+public:
+    WarningsCaught() {
+        caught().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            caught().append(text);
+        });
+    }
+    ~WarningsCaught() { qInstallMessageHandler(previous_); }
+    const QStringList& lines() const { return caught(); }
+    QString all() const { return caught().join(u'\n'); }
+
+private:
+    static QStringList& caught() {
+        static QStringList lines;
+        return lines;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 }  // namespace
 
@@ -100,8 +128,9 @@ TEST_F(FileUserDefaultsTest, CreatesItsFolderAndStartsEmptyWithoutAFile) {
 }
 
 TEST_F(FileUserDefaultsTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
+    // ("{"a":1} {}" was here: its member "a" reads on its own and is now kept, see the recovery test below.)
     for (const QByteArray& content : {QByteArray("not json{"), QByteArray("[1,2]"), QByteArray(""),
-                                      QByteArray("{\"a\":1"), QByteArray("{\"a\":1} {}"), QByteArray("\"text\"")}) {
+                                      QByteArray("{\"a\":1"), QByteArray("\"text\"")}) {
         QTemporaryDir scratch;
         const QString file = scratch.filePath(QStringLiteral("defaults.json"));
         writeAll(file, content);
@@ -162,7 +191,11 @@ TEST_F(FileUserDefaultsTest, LeftoverTemporaryFileNeverReplacesTheStore) {
 
 TEST_F(FileUserDefaultsTest, FolderInTheWayFailsWritesButKeepsValuesInMemory) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("defaults.json/inside")));
+    WarningsCaught warnings;
     defaults::FileUserDefaults d(path);
+    // Said once, on standard error, not silently ignored.
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.all().contains(path + QStringLiteral(" is a folder"))) << warnings.all().toStdString();
     EXPECT_FALSE(d.set(QStringLiteral("k"), 1));
     EXPECT_EQ(d.integer(QStringLiteral("k")), 1);
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
@@ -180,4 +213,128 @@ TEST(FileUserDefaultsPath, StandardPathUnderTheUsersDataFolder) {
     } else {
         qputenv("XDG_DATA_HOME", saved);
     }
+}
+
+// One bad value anywhere used to make the whole file unreadable. The file is still kept aside whole, and every
+// member that reads on its own is kept, and written back at once.
+TEST_F(FileUserDefaultsTest, CorruptFileKeepsEveryMemberThatReadsOnItsOwn) {
+    using namespace std::string_view_literals;
+    const QByteArray good = R"("quenderhofs.connected.orders":[{"id":"QD-1"}],"quenderhofs.connected.favorites":["reuben"])";
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QStringList lost;
+    };
+    const Case cases[] = {
+        {"a NaN", "{" + good + R"(,"quenderhofs.site-theme.spacing":NaN})", {"quenderhofs.site-theme.spacing"}},
+        {"a 600-deep value",
+         "{" + good + R"(,"deep":)" + QByteArray(600, '[') + QByteArray(600, ']') + "}", {"deep"}},
+        {"invalid UTF-8", "{" + good + ",\"quenderhofs.connected.cart\":\"\xc3(\"}", {"quenderhofs.connected.cart"}},
+        {"a NUL and garbage after the document", "{" + good + "}" + QByteArray("\0\xff garbage", 10), {}},
+        {"a second document", "{" + good + "} {}", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath(QStringLiteral("defaults.json"));
+        writeAll(file, c.content);
+        WarningsCaught warnings;
+        {
+            defaults::FileUserDefaults d(file);
+            EXPECT_EQ(d.array(QStringLiteral("quenderhofs.connected.orders")), json::Value::parse(R"([{"id":"QD-1"}])"));
+            EXPECT_EQ(d.stringArray(QStringLiteral("quenderhofs.connected.favorites")), QStringList{QStringLiteral("reuben")});
+            for (const QString& key : c.lost) EXPECT_FALSE(d.contains(key)) << key.toStdString();
+            EXPECT_EQ(d.writeCount(), 1u);
+        }
+        // The whole file is kept aside as it was, and said once.
+        const QStringList aside = QDir(scratch.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readAll(scratch.filePath(aside.first())), c.content);
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("2 readable settings were recovered"))) << warnings.all().toStdString();
+        // The recovered members are back in the file's place: the next start reads them with no complaint.
+        const defaults::FileUserDefaults reopened(file);
+        EXPECT_EQ(reopened.stringArray(QStringLiteral("quenderhofs.connected.favorites")), QStringList{QStringLiteral("reuben")});
+        EXPECT_EQ(QDir(scratch.path()).entryList({QStringLiteral("defaults.json.unreadable-*")}).size(), 1);
+        EXPECT_EQ(warnings.lines().size(), 1);
+    }
+}
+
+TEST_F(FileUserDefaultsTest, ChangeThatKeepsAValueWritesNothing) {
+    defaults::FileUserDefaults d(path);
+    ASSERT_TRUE(d.set(QStringLiteral("orders"), json::Value::parse(R"([{"id":"QD-1","n":[1,2.5]}])")));
+    ASSERT_TRUE(d.set(QStringLiteral("flag"), true));
+    ASSERT_TRUE(d.set(QStringLiteral("dict"), json::Value::parse(R"({"a":{"b":1}})")));
+    const std::uint64_t writes = d.writeCount();
+    const ino_t inode = inodeOf(path);
+    EXPECT_TRUE(d.set(QStringLiteral("orders"), json::Value::parse(R"([{"id":"QD-1","n":[1,2.5]}])")));
+    EXPECT_TRUE(d.set(QStringLiteral("flag"), true));
+    EXPECT_TRUE(d.set(QStringLiteral("dict"), json::Value::parse(R"({"a":{"b":1}})")));
+    EXPECT_TRUE(d.remove(QStringLiteral("never stored")));
+    EXPECT_EQ(d.writeCount(), writes);
+    EXPECT_EQ(inodeOf(path), inode);  // the file was not replaced
+    // What counts is what the file would hold: 1.0 is written "1" like 1 (and read back as 1), but 0.0 and
+    // -0.0 are written apart, and true is no number.
+    ASSERT_TRUE(d.set(QStringLiteral("n"), 1));
+    const std::uint64_t before = d.writeCount();
+    EXPECT_TRUE(d.set(QStringLiteral("n"), 1.0));
+    EXPECT_TRUE(d.set(QStringLiteral("list"), json::Value::array({1, 2.5})));
+    EXPECT_TRUE(d.set(QStringLiteral("list"), json::Value::array({1.0, 2.5})));
+    EXPECT_EQ(d.writeCount(), before + 1);
+    for (const json::Value& next : {json::Value(0.0), json::Value(-0.0), json::Value(true), json::Value(1)}) {
+        const std::uint64_t count = d.writeCount();
+        EXPECT_TRUE(d.set(QStringLiteral("n"), next));
+        EXPECT_EQ(d.writeCount(), count + 1) << next.dump();
+    }
+}
+
+TEST_F(FileUserDefaultsTest, ChangesOfOneTurnAreWrittenTogetherLater) {
+    rt::ManualExecutor executor;
+    {
+        defaults::FileUserDefaults d(path);
+        d.coalesceWrites(&executor);
+        EXPECT_TRUE(d.set(QStringLiteral("cart"), QStringLiteral("one")));
+        EXPECT_TRUE(d.set(QStringLiteral("cart"), QStringLiteral("two")));
+        EXPECT_TRUE(d.set(QStringLiteral("orders"), 3));
+        EXPECT_TRUE(d.remove(QStringLiteral("orders")));
+        EXPECT_EQ(d.writeCount(), 0u);
+        EXPECT_TRUE(d.hasPendingWrite());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        executor.runUntilIdle();
+        EXPECT_EQ(d.writeCount(), 1u);
+        EXPECT_EQ(defaults::FileUserDefaults(path).string(QStringLiteral("cart")), QStringLiteral("two"));
+        EXPECT_FALSE(defaults::FileUserDefaults(path).contains(QStringLiteral("orders")));
+
+        // flush() writes at once (before a request leaves); the turn's own write then has nothing left to do.
+        EXPECT_TRUE(d.set(QStringLiteral("cart"), QStringLiteral("three")));
+        EXPECT_TRUE(d.flush());
+        EXPECT_EQ(d.writeCount(), 2u);
+        EXPECT_EQ(defaults::FileUserDefaults(path).string(QStringLiteral("cart")), QStringLiteral("three"));
+        executor.runUntilIdle();
+        EXPECT_EQ(d.writeCount(), 2u);
+
+        // Quitting with a change pending writes it.
+        EXPECT_TRUE(d.set(QStringLiteral("cart"), QStringLiteral("last")));
+    }
+    EXPECT_EQ(defaults::FileUserDefaults(path).string(QStringLiteral("cart")), QStringLiteral("last"));
+    executor.runUntilIdle();  // the posted write of a store that is gone does nothing
+}
+
+TEST_F(FileUserDefaultsTest, FailedLaterWriteIsTriedAgain) {
+    rt::ManualExecutor executor;
+    defaults::FileUserDefaults d(path);
+    d.coalesceWrites(&executor);
+    ASSERT_TRUE(d.set(QStringLiteral("cart"), QStringLiteral("one sandwich")));
+    executor.runUntilIdle();
+    const QByteArray before = readAll(path);
+    EXPECT_TRUE(d.set(QStringLiteral("orders"), QString(4096, QLatin1Char('x'))));
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 64);
+        EXPECT_FALSE(d.flush());
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_TRUE(d.hasPendingWrite());
+    executor.runUntilIdle();
+    EXPECT_TRUE(defaults::FileUserDefaults(path).contains(QStringLiteral("orders")));
+    EXPECT_FALSE(d.hasPendingWrite());
 }
