@@ -991,6 +991,12 @@ void ViewTree::Impl::applyScrollRequests() {
         moved = true;
     }
 
+    // Frames must show the scrolls just made before a bound position is measured against them.
+    if (moved) {
+        placeLayers();
+        moved = false;
+    }
+
     // Scroll views bound to a position: follow a new value from outside, then report the top keyed child.
     std::vector<Element*> scrollers;
     if (hasScrollPositions)
