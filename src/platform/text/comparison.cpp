@@ -107,9 +107,8 @@ bool containsWhole(QStringView haystack, QStringView needle) {
     }
 }
 
-bool contains(QStringView haystack, QStringView needle, QStringView locale, bool ignoreDiacritics) {
+bool contains(QStringView haystack, QStringView needle, bool turkic, bool ignoreDiacritics) {
     if (needle.isEmpty() || haystack.isEmpty()) return false;
-    const bool turkic = isTurkic(icu::localeId(locale));
     QString h = searchForm(haystack, turkic);
     QString n = searchForm(needle, turkic);
     if (ignoreDiacritics) {
@@ -173,11 +172,15 @@ int compare(QStringView a, QStringView b, QStringView locale, bool numeric) {
 }  // namespace
 
 bool localizedCaseInsensitiveContains(QStringView haystack, QStringView needle, QStringView locale) {
-    return contains(haystack, needle, locale, false);
+    return contains(haystack, needle, isTurkic(icu::localeId(locale)), false);
 }
 
 bool localizedStandardContains(QStringView haystack, QStringView needle, QStringView locale) {
-    return contains(haystack, needle, locale, true);
+    return contains(haystack, needle, isTurkic(icu::localeId(locale)), true);
+}
+
+bool caseAndDiacriticInsensitiveContains(QStringView haystack, QStringView needle) {
+    return contains(haystack, needle, false, true);
 }
 
 int localizedCaseInsensitiveCompare(QStringView a, QStringView b, QStringView locale) {

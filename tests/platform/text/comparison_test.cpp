@@ -54,6 +54,18 @@ TEST(Contains, TurkishDottedAndDotlessI) {
     EXPECT_TRUE(text::localizedCaseInsensitiveContains(u"KIR", u"kir", u"en_US"));
 }
 
+TEST(Contains, WithoutLocaleFoldsCaseAndDiacriticsTheSameEverywhere) {
+    const QLocale saved;
+    for (const char* locale : {"en_US", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_TRUE(text::caseAndDiacriticInsensitiveContains(u"Sliced jalape\u00F1o", u"JALAPENO")) << locale;
+        EXPECT_TRUE(text::caseAndDiacriticInsensitiveContains(u"KIR", u"kir")) << locale;
+        EXPECT_FALSE(text::caseAndDiacriticInsensitiveContains(u"KIR", u"k\u0131r")) << locale;
+        EXPECT_FALSE(text::caseAndDiacriticInsensitiveContains(u"Pastrami", u"")) << locale;
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(Contains, DefaultsToTheCurrentLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
