@@ -90,3 +90,50 @@ struct CompareScreen : StoreFixture {
 };
 
 }  // namespace menutest
+
+#include "screens/menu/menu_home_view.h"
+
+namespace menutest {
+
+// The Menu tab as the app shows it: the screen at the root of a navigation stack with the store handed down. The
+// test keeps the screen object to read its state.
+struct MenuScreen : StoreFixture {
+    explicit MenuScreen(QList<MenuItem> menu = deliMenu(), ui::Size window = {390, 844}) {
+        store->menu = std::move(menu);
+        auto v = view;
+        auto s = store;
+        host = std::make_unique<ui::TestHost>(
+            executor,
+            [v, s] {
+                return ui::NavigationStack(
+                           ui::componentView(std::type_index(typeid(MenuHomeView)), [v] { return v; }, {}, {}))
+                    .environmentObject(s);
+            },
+            window);
+        host->settle();
+    }
+    ~MenuScreen() { host.reset(); }
+
+    ui::TestHost& h() { return *host; }
+    QStringList listedIDs() const {
+        QStringList ids;
+        for (const MenuItem& m : view->filteredItems()) ids << m.id;
+        return ids;
+    }
+    void typeSearch(const QString& text) { host->type(ui::byPlaceholder("Search menu or ingredient"), text); }
+    void scrollList(double dy) { host->scroll(ui::byRole(ui::Role::scrollView), dy); }
+
+    std::shared_ptr<MenuHomeView> view = std::make_shared<MenuHomeView>();
+    std::unique_ptr<ui::TestHost> host;
+};
+
+// `count` plain items in one category, for lists longer than a screen.
+inline QList<MenuItem> longMenu(int count) {
+    QList<MenuItem> menu;
+    for (int i = 0; i < count; ++i)
+        menu << item(QStringLiteral("item-%1").arg(i), QStringLiteral("Sandwich %1").arg(i), "Sandwiches", 900 + i,
+                     "Bread and a filling.");
+    return menu;
+}
+
+}  // namespace menutest

@@ -1,0 +1,197 @@
+// Which items the menu tab lists for a search, a category, description terms and a price limit; the category
+// choices; the counts and texts derived from the filters.
+#include <QLocale>
+
+#include "menu_screen_harness.h"
+
+namespace menutest {
+namespace {
+
+using ui::byLabel;
+using ui::byRole;
+using ui::byText;
+
+QList<MenuItem> searchMenu() {
+    QList<MenuItem> menu = deliMenu();
+    menu << item("cheddar-melt", "Patty Melt", "Hot sandwiches", 1325, "Beef patty with sharp cheddar cheese on rye.");
+    menu << item("jalapeno-popper", "Popper Sandwich", "Hot sandwiches", 1175, "Cream cheese and sliced Jalape\u00F1o.");
+    return menu;
+}
+
+TEST(MenuSearch, TheSearchTextIsMatchedAsTypedOnNameDescriptionAndCategory) {
+    struct Case {
+        const char* search;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"CHEESE", {"cheddar-melt", "jalapeno-popper"}},        // description, any case
+        {"club", {"turkey-club"}},                                 // name
+        {"SIDES", {"slaw"}},                                       // category
+        {"creme", {}},                                             // accents count in the search
+        {"cr\u00E8me", {"slaw"}},
+        {"Reuben ", {}},                                           // never trimmed
+        {"  ", {}},
+        {"", {"reuben", "italian-beef", "turkey-club", "caprese", "slaw", "cheddar-melt", "jalapeno-popper"}},
+    };
+    MenuScreen s(searchMenu());
+    for (const Case& c : cases) {
+        s.typeSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(s.listedIDs(), c.ids) << '"' << c.search << '"';
+    }
+    // One space passes only texts that hold a space, and counts as a search.
+    QList<MenuItem> spaced{item("a", "Ham", "Deli", 500, "Ham"), item("b", "Ham and Swiss", "Deli", 600)};
+    MenuScreen t(spaced);
+    t.typeSearch(" ");
+    EXPECT_EQ(t.listedIDs(), QStringList{"b"});
+    EXPECT_TRUE(t.view->hasAnyMenuFilter());
+    EXPECT_FALSE(t.h().exists(byLabel("Pickup at 418 S Main Street. Menu available")));
+}
+
+TEST(MenuSearch, TermsSplitAtCommasAndLineBreaksOnly) {
+    const struct {
+        QString text;
+        QStringList terms;
+    } cases[] = {
+        {"egg, ,ham\n", {"egg", "ham"}},
+        {", ,\n ,\r\n", {}},
+        {"ham;swiss, rye/wheat", {"ham;swiss", "rye/wheat"}},
+        {"\tpastrami\r\n,pastrami", {"pastrami", "pastrami"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MenuHomeView::ingredientTerms(c.text), c.terms) << c.text.toStdString();
+}
+
+TEST(MenuSearch, DescriptionTermsIgnoreCaseAndAccentsAndLookOnlyAtTheDescription) {
+    struct Case {
+        const char* include;
+        const char* exclude;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"jalapeno", "", {"jalapeno-popper"}},                       // accents and case ignored
+        {"CHEESE, rye", "", {"cheddar-melt"}},                       // every include term
+        {"club", "", {}},                                            // the name is not searched
+        {"", "cheese, tomato", {"reuben", "italian-beef", "slaw"}},  // any exclude term removes
+        {"cheese", "cheese", {}},
+        {", ,\n", "", {"reuben", "italian-beef", "turkey-club", "caprese", "slaw", "cheddar-melt", "jalapeno-popper"}},
+    };
+    MenuScreen s(searchMenu());
+    for (const Case& c : cases) {
+        s.view->includeIngredients = QString::fromUtf8(c.include);
+        s.view->excludeIngredients = QString::fromUtf8(c.exclude);
+        EXPECT_EQ(s.listedIDs(), c.ids) << c.include << " / " << c.exclude;
+    }
+    s.view->includeIngredients = QStringLiteral("egg, ,ham\n");
+    s.view->excludeIngredients = QStringLiteral(" , ");
+    EXPECT_EQ(s.view->activeFilterCount(), 1);
+    EXPECT_EQ(s.view->filterLabel(), "FILTER 1");
+}
+
+TEST(MenuSearch, APriceLimitPassesConfirmedPricesUpToItAndNeverAnUnconfirmedOne) {
+    QList<MenuItem> menu{item("at", "At", "Deli", 1200), item("over", "Over", "Deli", 1201),
+                         item("unconfirmed", "Unconfirmed", "Deli", 100)};
+    menu[2].priceResolved = false;
+    MenuScreen s(menu);
+    EXPECT_EQ(s.listedIDs(), (QStringList{"at", "over", "unconfirmed"}));
+    s.view->maxStartingPriceCents = 1200;
+    EXPECT_EQ(s.listedIDs(), QStringList{"at"});
+    EXPECT_EQ(s.view->activeFilterCount(), 1);
+}
+
+TEST(MenuSearch, CategoriesAreOfferedOncePopularFirstAndSortedIgnoringCase) {
+    QList<MenuItem> menu{item("a", "A", "sides", 100),   item("b", "B", "Sides", 100), item("c", "C", "10 Specials", 100),
+                         item("d", "D", "2 Specials", 100), item("e", "E", "", 100),   item("f", "F", "POPULAR", 100),
+                         item("g", "G", "popular", 100),  item("h", "H", "Breads", 100)};
+    MenuScreen s(menu);
+    EXPECT_EQ(s.view->categories(), (QStringList{"All", "10 Specials", "2 Specials", "Breads", "sides", "Sides"}));
+    menu[7].isPopular = true;
+    s.store->menu = menu;
+    EXPECT_EQ(s.view->categories().mid(0, 3), (QStringList{"All", "Popular", "10 Specials"}));
+
+    MenuScreen only({item("e", "E", "", 100), item("f", "F", "Popular", 100), item("g", "G", "popular", 100)});
+    EXPECT_EQ(only.view->categories(), QStringList{"All"});
+}
+
+TEST(MenuSearch, ChoosingACategoryFromTheMenuFiltersExactly) {
+    QList<MenuItem> menu = deliMenu();
+    menu << item("popular-named", "Named", "Popular", 300);
+    MenuScreen s(menu);
+    EXPECT_EQ(s.h().find(byLabel("Menu category")).accessibilityValue(), "All");
+    s.h().tap(byLabel("Menu category"));
+    s.h().tap(byRole(ui::Role::button, "Popular"));
+    EXPECT_EQ(s.listedIDs(), QStringList{"reuben"});  // the flag, not a category of that name
+    EXPECT_EQ(s.h().find(byLabel("Menu category")).accessibilityValue(), "Popular");
+    EXPECT_EQ(s.view->resultsTitle(), "POPULAR");
+    s.h().tap(byLabel("Menu category"));
+    s.h().tap(byRole(ui::Role::button, "Cold sandwiches"));
+    EXPECT_EQ(s.listedIDs(), (QStringList{"turkey-club", "caprese"}));
+    EXPECT_EQ(s.view->resultsTitle(), "COLD SANDWICHES");
+    EXPECT_TRUE(s.h().exists(byText("2 items")));
+    EXPECT_TRUE(s.h().exists(byText("Cold sandwiches")));  // the closed menu shows the choice
+
+    // A category that leaves the menu stays chosen and keeps filtering.
+    s.store->menu = deliMenu().mid(0, 2);
+    s.h().settle();
+    EXPECT_TRUE(s.view->filteredItems().isEmpty());
+    EXPECT_TRUE(s.h().exists(byText("NO ITEMS FOUND")));
+    EXPECT_TRUE(s.h().exists(byText("Cold sandwiches")));
+}
+
+TEST(MenuSearch, CountsTitlesAndTheActiveFilterSummary) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    MenuScreen s;
+    EXPECT_TRUE(s.h().exists(byText("MENU")));
+    EXPECT_TRUE(s.h().exists(byText("5 items")));
+    EXPECT_TRUE(s.h().exists(byText("FILTER")));
+    EXPECT_FALSE(s.h().exists(byText("ACTIVE FILTERS")));
+    s.typeSearch("reuben");
+    EXPECT_TRUE(s.h().exists(byText("1 item")));
+    s.view->includeIngredients = QStringLiteral("ham,  swiss");
+    s.view->excludeIngredients = QStringLiteral("onion\nbacon");
+    s.view->maxStartingPriceCents = 1250;
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("FILTER 3")));
+    EXPECT_TRUE(s.h().exists(byText("ACTIVE FILTERS")));
+    EXPECT_TRUE(s.h().exists(byText("ham, swiss")));
+    EXPECT_TRUE(s.h().exists(byText("onion, bacon")));
+    EXPECT_TRUE(s.h().exists(byText("Up to $12.50")));
+    EXPECT_TRUE(s.h().exists(byText("0 items")));
+
+    // Clearing keeps the compared items and their count.
+    s.view->comparisonIDs = QStringList{"reuben", "caprese"};
+    s.h().tap(byRole(ui::Role::button, "CLEAR"));
+    EXPECT_EQ(s.view->searchText.get(), "");
+    EXPECT_EQ(s.view->category.get(), "All");
+    EXPECT_EQ(s.view->activeFilterCount(), 0);
+    EXPECT_FALSE(s.view->maxStartingPriceCents->has_value());
+    EXPECT_EQ(s.view->comparisonIDs.get(), (QStringList{"reuben", "caprese"}));
+    EXPECT_TRUE(s.h().exists(byText("COMPARE 2")));
+    EXPECT_FALSE(s.h().exists(byText("ACTIVE FILTERS")));
+    QLocale::setDefault(saved);
+}
+
+TEST(MenuSearch, AnEmptyMenuOffersOnlyAllAndShowsTheEmptyBlock) {
+    MenuScreen s(QList<MenuItem>{});
+    EXPECT_EQ(s.view->categories(), QStringList{"All"});
+    EXPECT_TRUE(s.h().exists(byText("0 items")));
+    EXPECT_TRUE(s.h().exists(byText("MENU")));
+    EXPECT_TRUE(s.h().exists(byText("NO ITEMS FOUND")));
+    EXPECT_TRUE(s.h().exists(byRole(ui::Role::button, "EDIT FILTERS")));
+    EXPECT_FALSE(s.h().exists(byRole(ui::Role::button, "CLEAR ALL")));
+    s.h().tap(byRole(ui::Role::button, "EDIT FILTERS"));
+    EXPECT_TRUE(s.view->isShowingFilters.get());
+}
+
+TEST(MenuSearch, AnEmptyResultWithOnlyACategoryOffersClearAll) {
+    MenuScreen s;
+    s.view->category = QStringLiteral("Gone");
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("GONE")));
+    s.h().tap(byRole(ui::Role::button, "CLEAR ALL"));
+    EXPECT_EQ(s.view->category.get(), "All");
+    EXPECT_EQ(s.listedIDs().size(), 5);
+}
+
+}  // namespace
+}  // namespace menutest

@@ -1,0 +1,337 @@
+// The Menu tab's screen: the search bar's reveal and focus machinery, the sheets it presents, and the site panels.
+#include <chrono>
+
+#include "menu_screen_harness.h"
+
+namespace menutest {
+namespace {
+
+using namespace std::chrono_literals;
+using ui::byLabel;
+using ui::byPlaceholder;
+using ui::byRole;
+using ui::byText;
+
+const char* kSearch = "Search menu or ingredient";
+
+bool searchFieldFocused(MenuScreen& s) {
+    const auto field = s.h().query(byPlaceholder(kSearch));
+    return field && s.h().focusedField() == field->element()->id;
+}
+
+TEST(MenuReveal, ScrollingAwaySwapsTheLogoForTheSearchButtonWhichScrollsBackAndFocuses) {
+    MenuScreen s(longMenu(30));
+    EXPECT_TRUE(s.h().exists(byLabel("Quenderhof's Deli logo")));
+    EXPECT_FALSE(s.h().exists(byLabel("Back to menu search")));
+    s.scrollList(1500);
+    EXPECT_FALSE(s.view->isSearchVisible.get());
+    EXPECT_FALSE(s.h().exists(byLabel("Quenderhof's Deli logo")));
+    s.h().tap(byLabel("Back to menu search"));
+    EXPECT_TRUE(s.view->isSearchVisible.get());
+    EXPECT_EQ(s.view->menuScrollPosition, MenuHomeView::searchAnchorID);
+    EXPECT_TRUE(s.view->isSearchFocused.get());
+    EXPECT_TRUE(searchFieldFocused(s));
+    EXPECT_FALSE(s.view->shouldFocusSearchOnReveal.get());
+    EXPECT_TRUE(s.h().exists(byLabel("Quenderhof's Deli logo")));
+    // The bar is at the top of the list.
+    const double top = s.h().find(byRole(ui::Role::scrollView)).frame().y;
+    EXPECT_NEAR(s.h().find(ui::byKey(MenuHomeView::searchAnchorID)).frame().y, top, 1);
+}
+
+TEST(MenuReveal, ScrollingBackByHandNeverRaisesTheKeyboard) {
+    MenuScreen s(longMenu(30));
+    s.scrollList(1500);
+    s.scrollList(-3000);
+    EXPECT_TRUE(s.view->isSearchVisible.get());
+    EXPECT_FALSE(s.view->isSearchFocused.get());
+    EXPECT_FALSE(searchFieldFocused(s));
+}
+
+// The scroll back ends without the bar in view (the customer dragged the list meanwhile): the pending focus goes,
+// so a later scroll by hand does not raise the keyboard.
+TEST(MenuReveal, APendingFocusIsDroppedWhenTheScrollBackEndsWithoutTheBar) {
+    MenuScreen s(longMenu(30));
+    s.scrollList(1500);
+    const std::optional<QString> below = s.view->menuScrollPosition;
+    s.view->revealSearch(ui::ScrollProxy());
+    // The customer's drag during the scroll reports where the list stands, and wins.
+    s.view->menuScrollPosition = below;
+    s.h().settle();
+    EXPECT_FALSE(s.view->isSearchVisible.get());
+    EXPECT_TRUE(s.view->shouldFocusSearchOnReveal.get());
+    s.h().advance(100ms);
+    EXPECT_TRUE(s.view->shouldFocusSearchOnReveal.get());
+    s.h().advance(130ms);
+    EXPECT_FALSE(s.view->shouldFocusSearchOnReveal.get());
+    s.scrollList(-3000);
+    EXPECT_TRUE(s.view->isSearchVisible.get());
+    EXPECT_FALSE(s.view->isSearchFocused.get());
+    EXPECT_FALSE(searchFieldFocused(s));
+}
+
+TEST(MenuReveal, TypingInTheFocusedFieldKeepsTheBarAtTheTop) {
+    MenuScreen s(longMenu(30));
+    s.h().focus(byPlaceholder(kSearch));
+    EXPECT_TRUE(s.view->isSearchFocused.get());
+    s.typeSearch("Sandwich 2");
+    EXPECT_EQ(s.view->menuScrollPosition, MenuHomeView::searchAnchorID);
+    const double top = s.h().find(byRole(ui::Role::scrollView)).frame().y;
+    EXPECT_NEAR(s.h().find(ui::byKey(MenuHomeView::searchAnchorID)).frame().y, top, 1);
+    EXPECT_EQ(s.view->filteredItems().size(), 11);
+    // Results gone: the empty block sits right under the heading.
+    s.typeSearch("Sandwich 2x");
+    EXPECT_TRUE(s.h().find(byText("NO ITEMS FOUND")).isVisible());
+    EXPECT_TRUE(searchFieldFocused(s));
+
+    // A change without focus leaves the position alone.
+    s.h().focus(byRole(ui::Role::scrollView));
+    s.view->isSearchFocused = false;
+    s.h().settle();
+    s.view->menuScrollPosition = QStringLiteral("menu-note");
+    s.h().tap(byLabel("Clear menu search"));
+    EXPECT_EQ(s.view->searchText.get(), "");
+    EXPECT_NE(s.view->menuScrollPosition, MenuHomeView::searchAnchorID);
+}
+
+TEST(MenuReveal, TheBagSheetHidesTheLogoButKeepsItsPlace) {
+    MenuScreen s;
+    const ui::Rect before = s.h().find(byLabel("Quenderhof's Deli logo")).frame();
+    s.store->isCartPresented = true;
+    s.h().settle();
+    EXPECT_FALSE(s.h().exists(byLabel("Quenderhof's Deli logo")) &&
+                 s.h().find(byLabel("Quenderhof's Deli logo")).isVisible());
+    s.store->isCartPresented = false;
+    s.h().settle();
+    EXPECT_EQ(s.h().find(byLabel("Quenderhof's Deli logo")).frame(), before);
+}
+
+TEST(MenuSheets, ARevisionClosesBothSheetsAndKeepsWhatWasEdited) {
+    MenuScreen s;
+    s.h().tap(byRole(ui::Role::button, "FILTER"));
+    EXPECT_TRUE(s.h().exists(byText("Menu filters")));
+    s.h().type(byPlaceholder("Example: pastrami, Swiss"), "beef");
+    s.h().type(byPlaceholder("Example: onion, bacon"), "jus");
+    s.h().toggle(byRole(ui::Role::toggle, "Set a maximum starting price"));
+    EXPECT_EQ(s.view->maxStartingPriceCents.get(), 1400);
+    s.store->dismissTransientPresentations();
+    s.h().settle();
+    EXPECT_EQ(s.h().presentationCount(), 0);
+    EXPECT_FALSE(s.view->isShowingFilters.get());
+    EXPECT_EQ(s.view->includeIngredients.get(), "beef");
+    EXPECT_EQ(s.view->excludeIngredients.get(), "jus");
+    EXPECT_EQ(s.view->maxStartingPriceCents.get(), 1400);
+    EXPECT_EQ(s.listedIDs(), QStringList{"reuben"});
+
+    s.h().tap(byRole(ui::Role::button, "COMPARE"));
+    EXPECT_TRUE(s.h().exists(byText("Choose items")));
+    s.h().tap(byText("CAPRESE"));
+    s.store->dismissTransientPresentations();
+    s.h().settle();
+    EXPECT_EQ(s.h().presentationCount(), 0);
+    EXPECT_EQ(s.view->comparisonIDs.get(), QStringList{"caprese"});
+    EXPECT_TRUE(s.h().exists(byText("COMPARE 1")));
+}
+
+TEST(MenuSheets, TheFilterSheetFollowsTheTabAndItsClearLeavesItOpen) {
+    QList<MenuItem> menu{item("a", "A", "Deli", 1099, "ham"), item("b", "B", "Deli", 1249, "ham"),
+                         item("c", "C", "Deli", 5000, "turkey")};
+    menu[2].priceResolved = false;
+    MenuScreen s(menu);
+    s.view->category = QStringLiteral("Deli");
+    s.h().settle();
+    s.h().tap(byRole(ui::Role::button, "FILTER"));
+    EXPECT_TRUE(s.h().exists(byText("3 menu items match the current search and filters.")));
+    EXPECT_TRUE(s.h().exists(byRole(ui::Role::button, "CLEAR ALL FILTERS")));
+    s.h().toggle(byRole(ui::Role::toggle, "Set a maximum starting price"));
+    EXPECT_EQ(s.view->maxStartingPriceCents.get(), 1250);
+    EXPECT_TRUE(s.h().exists(byText("2 menu items match the current search and filters.")));
+    EXPECT_TRUE(s.h().exists(byText("UP TO")));
+    s.h().slide(byRole(ui::Role::slider), 1050);
+    EXPECT_EQ(s.view->maxStartingPriceCents.get(), 1050);
+    EXPECT_TRUE(s.h().exists(byText("$10.50")));
+    s.h().type(byPlaceholder("Example: pastrami, Swiss"), "ham");
+    EXPECT_TRUE(s.h().exists(byText("0 menu items match the current search and filters.")));
+    s.h().tap(byRole(ui::Role::button, "CLEAR ALL FILTERS"));
+    EXPECT_EQ(s.h().presentationCount(), 1);
+    EXPECT_EQ(s.view->category.get(), "All");
+    EXPECT_FALSE(s.view->maxStartingPriceCents->has_value());
+    EXPECT_EQ(s.h().find(byPlaceholder("Example: pastrami, Swiss")).text(), "");
+    EXPECT_FALSE(s.h().find(byRole(ui::Role::toggle, "Set a maximum starting price")).isOn());
+    EXPECT_FALSE(s.h().exists(byRole(ui::Role::button, "CLEAR ALL FILTERS")));
+    EXPECT_FALSE(s.h().exists(byRole(ui::Role::slider)));
+    s.h().tap(byRole(ui::Role::button, "Done"));
+    EXPECT_EQ(s.h().presentationCount(), 0);
+    EXPECT_FALSE(s.view->isShowingFilters.get());
+}
+
+TEST(MenuFilterPrice, BoundsStepFromTheResolvedPricesAndStayInRangeNearTheIntegerLimit) {
+    constexpr std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t top = (std::int64_t(1) << 53) / 50 * 50;
+    struct Case {
+        std::vector<std::int64_t> prices;
+        std::int64_t lower, upper;
+    };
+    const Case cases[] = {
+        {{1099, 1249}, 1050, 1250},
+        {{1000}, 1000, 1050},
+        {{}, 0, 50},
+        {{-300, 120}, 0, 150},
+        {{maxInt}, top - 50, top},
+        {{maxInt - 10, 1000}, 1000, top},
+        {{minInt, maxInt}, 0, top},
+        {{minInt}, 0, 50},
+    };
+    for (const Case& c : cases) {
+        QList<MenuItem> menu;
+        for (std::int64_t price : c.prices) {
+            menu << item("x", "X", "Deli", 0);
+            menu.back().priceCents = price;
+        }
+        EXPECT_EQ(MenuFilterSheet::priceSliderLowerBound(menu), c.lower);
+        EXPECT_EQ(MenuFilterSheet::priceSliderUpperBound(menu), c.upper);
+        EXPECT_GE(MenuFilterSheet::priceSliderUpperBound(menu) - MenuFilterSheet::priceSliderLowerBound(menu), 50);
+    }
+    // Every slider value converts back without overflow.
+    EXPECT_EQ(MenuFilterSheet::centsOfSliderValue(1e300), maxInt);
+    EXPECT_EQ(MenuFilterSheet::centsOfSliderValue(-1e300), minInt);
+    EXPECT_EQ(MenuFilterSheet::centsOfSliderValue(std::nan("")), 0);
+    EXPECT_EQ(MenuFilterSheet::centsOfSliderValue(1099.9), 1099);
+    EXPECT_EQ(MenuFilterSheet::centsOfSliderValue(double(top)), top);
+}
+
+TEST(MenuFilterPrice, AStoredMaximumAboveANewUpperBoundStaysUntilTheSliderMoves) {
+    MenuScreen s;
+    s.view->maxStartingPriceCents = 99999;
+    s.view->isShowingFilters = true;
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("$999.99")));
+    EXPECT_EQ(s.view->maxStartingPriceCents.get(), 99999);
+}
+
+// MARK: Site panels
+
+SiteSection section(const QString& id, std::vector<SiteField> fields = {}, bool visible = true,
+                    std::optional<QString> layout = std::nullopt) {
+    SiteSection s;
+    s.id = id;
+    s.fields = std::move(fields);
+    s.visible = visible;
+    s.layout = std::move(layout);
+    return s;
+}
+
+SiteField field(const QString& id, const QString& value) {
+    SiteField f;
+    f.id = id;
+    f.value = value;
+    return f;
+}
+
+void publish(AppStore& store, std::vector<SiteSection> sections, SiteIdentity identity = {}) {
+    SiteContent content;
+    content.site = std::move(identity);
+    content.pages.push_back(SitePage{QStringLiteral("app-home"), std::nullopt, std::move(sections)});
+    store.siteContent = content;
+}
+
+QList<MenuItem> panelMenu(int count, bool withBuilder) {
+    QList<MenuItem> menu = longMenu(count);
+    menu << item("chicago-dog-JTAI", "Chicago Dog", "Hot dogs", 650, "All-beef frank, dragged through the garden.");
+    if (withBuilder) menu << item("custom-build-your-own", "Build Your Own", "Custom", 900, "Your choice.");
+    return menu;
+}
+
+TEST(MenuPanels, TheInterludeFollowsTheThirdRowOnlyWithFourResultsAndNoFilter) {
+    MenuScreen three(longMenu(3));
+    EXPECT_FALSE(three.view->showsInterlude(3));
+    EXPECT_FALSE(three.h().exists(byText("FROM THE DELI")));
+
+    MenuScreen s(panelMenu(3, true));
+    EXPECT_TRUE(s.h().exists(byText("FROM THE DELI")));
+    EXPECT_TRUE(s.h().exists(byLabel("Watch the official Quenderhof's Deli film on YouTube, about three minutes")));
+    EXPECT_TRUE(s.h().exists(byLabel("View and customize Chicago Dog")));
+    EXPECT_TRUE(s.h().exists(byText("BUILD YOUR OWN SANDWICH")));
+    const double third = s.h().find(byText("SANDWICH 2")).frame().y;
+    const double fourth = s.h().find(byText("CHICAGO DOG")).frame().y;
+    const double header = s.h().find(byText("FROM THE DELI")).frame().y;
+    EXPECT_LT(third, header);
+    EXPECT_LT(header, fourth);
+
+    s.typeSearch(" ");
+    EXPECT_FALSE(s.h().exists(byText("FROM THE DELI")));
+    s.typeSearch("");
+    s.view->maxStartingPriceCents = 100000;
+    s.h().settle();
+    EXPECT_FALSE(s.h().exists(byText("FROM THE DELI")));
+}
+
+TEST(MenuPanels, HiddenSectionsRemoveTheirTilesAndTheHeaderNeverStandsAlone) {
+    MenuScreen s(panelMenu(4, false));
+    publish(*s.store, {section("film", {}, false), section("featured", {}, false)});
+    s.h().settle();
+    EXPECT_FALSE(s.h().exists(byText("FROM THE DELI")));
+    s.store->menu = panelMenu(4, true);
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("FROM THE DELI")));
+    EXPECT_TRUE(s.h().exists(byText("BUILD YOUR OWN SANDWICH")));
+    EXPECT_FALSE(s.h().exists(byLabel("View and customize Chicago Dog")));
+    publish(*s.store, {section("featured", {}, false)});
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byLabel("Watch the official Quenderhof's Deli film on YouTube, about three minutes")));
+    EXPECT_FALSE(s.h().exists(byLabel("View and customize Chicago Dog")));
+}
+
+TEST(MenuPanels, TheFeaturedItemComesFromTheListedIdsThenTheName) {
+    QList<MenuItem> menu = panelMenu(4, false);
+    menu << item("italian-beef-a3od", "Italian Beef", "Hot sandwiches", 1395);
+    MenuScreen s(menu);
+    EXPECT_EQ(s.view->featuredItem()->id, "italian-beef-a3od");
+    publish(*s.store, {section("featured", {field("item-ids", "missing-one, chicago-dog-JTAI")})});
+    EXPECT_EQ(s.view->featuredItem()->id, "chicago-dog-JTAI");
+    publish(*s.store, {section("featured", {field("item-ids", "missing-one")})});
+    s.store->menu = longMenu(4) + QList<MenuItem>{item("dog", "CHICAGO DOG", "Hot dogs", 650)};
+    EXPECT_EQ(s.view->featuredItem()->id, "dog");
+    s.store->menu = longMenu(4) + QList<MenuItem>{item("dog", "Chicago Dog ", "Hot dogs", 650)};
+    EXPECT_EQ(s.view->featuredItem(), nullptr);
+}
+
+TEST(MenuPanels, PublishedHeroTextsReplaceTheBuiltInOnesWithinTheirLimits) {
+    MenuScreen s;
+    EXPECT_TRUE(s.h().exists(byText("CHICAGO DELI.")));
+    EXPECT_TRUE(s.h().exists(byText("LARKMEADE, TEXAS 00000")));
+    EXPECT_TRUE(s.h().exists(byText("418 S MAIN STREET")));
+    const QString eighty(80, u'x');
+    SiteIdentity identity;
+    identity.city = QStringLiteral("  Springfield  ");
+    publish(*s.store, {section("hero", {field("headline", eighty), field("search-placeholder", " Find a sandwich ")})},
+            identity);
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText(eighty.toUpper())));
+    EXPECT_TRUE(s.h().exists(byText("SPRINGFIELD")));
+    EXPECT_TRUE(s.h().exists(byPlaceholder("Find a sandwich")));
+    publish(*s.store, {section("hero", {field("headline", QString(81, u'x')), field("headline", "Second")})});
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("CHICAGO DELI.")));
+
+    publish(*s.store, {section("hero", {}, false)});
+    s.h().settle();
+    EXPECT_FALSE(s.h().exists(byText("CHICAGO DELI.")));
+    EXPECT_TRUE(s.h().exists(byText("418 S Main Street")));  // the pickup strip's address line
+}
+
+TEST(MenuPanels, AccessibilitySizesStackTheHeroLineAndTheRows) {
+    MenuScreen s;
+    s.h().environment().dynamicTypeSize = ui::DynamicTypeSize::accessibility2;
+    s.h().tree().setNeedsRebuild();
+    s.h().settle();
+    const ui::Rect eyebrow = s.h().find(byText("LARKMEADE, TEXAS 00000")).frame();
+    const ui::Rect subhead = s.h().find(byText("418 S MAIN STREET")).frame();
+    EXPECT_GT(subhead.y, eyebrow.y + eyebrow.height - 1);
+    const ui::Rect menu = s.h().find(byLabel("Menu category")).frame();
+    const ui::Rect filter = s.h().find(byRole(ui::Role::button, "FILTER")).frame();
+    EXPECT_GT(filter.y, menu.y + menu.height - 1);
+}
+
+}  // namespace
+}  // namespace menutest
