@@ -34,10 +34,10 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     h.host().settle();
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::menuTag);
     EXPECT_TRUE(h.host().exists(ui::byText("Add to bag")));
-    EXPECT_FALSE(h.host().exists(ui::byText("Beef & Sausage Combo")));  // the menu list lies beneath
+    EXPECT_FALSE(h.host().exists(ui::byText("BEEF & SAUSAGE COMBO")));  // the menu list lies beneath
     h.host().back();
     EXPECT_EQ(h.store().requestedMenuItem.get(), std::nullopt);
-    EXPECT_TRUE(h.host().exists(ui::byText("Beef & Sausage Combo")));
+    EXPECT_TRUE(h.host().exists(ui::byText("BEEF & SAUSAGE COMBO")));
 
     // An order link closes the bag sheet, switches to Orders and opens the order there.
     h.store().isCartPresented = true;

@@ -36,11 +36,11 @@ TEST(ContentView, TabTitlesComeFromPublishedNavigationOrFallBack) {
 TEST(ContentView, TheTabSelectionIsTheStoresBothWays) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
-    EXPECT_TRUE(h.host().exists(ui::byText("Italian Beef")));
+    EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
     h.store().selectedTab = ContentView::ordersTag;
     h.host().settle();
     EXPECT_TRUE(h.host().exists(ui::byText("No orders yet")));
-    EXPECT_FALSE(h.host().exists(ui::byText("Italian Beef")));
+    EXPECT_FALSE(h.host().exists(ui::byText("ITALIAN BEEF")));
     h.host().tap(ui::byRole(ui::Role::tabItem, "Visit"));
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::visitTag);
     h.host().tap(ui::byRole(ui::Role::tabItem, "Saved"));
@@ -90,7 +90,8 @@ TEST(ContentView, AMenuRowOpensTheItemScreenWhoseLineCountsOnTheBagButton) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
     EXPECT_TRUE(h.host().exists(ui::byLabel("Bag, 0 items")));
-    h.host().tap(ui::byText("Arancini"));
+    h.host().type(ui::byPlaceholder("Search menu or ingredient"), "Arancini");
+    h.host().tap(ui::byText("ARANCINI"));
     h.host().tap(ui::byText("Add to bag"));
     EXPECT_EQ(h.store().cartItemCount(), 1);
     // The item screen confirms, then closes itself.

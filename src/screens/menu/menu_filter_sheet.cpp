@@ -131,7 +131,10 @@ ui::View MenuFilterSheet::sheetContent() {
 ui::View MenuFilterSheet::headerPanel() const {
     ui::View column = ui::VStack(
         ui::HAlign::leading, 7,
-        {ui::Text(QStringLiteral("FIND ITEMS BY DESCRIPTION")).font(displayFont(28)).fixedSize(false, true),
+        {ui::Text(QStringLiteral("FIND ITEMS BY DESCRIPTION"))
+             .font(displayFont(28))
+             .fixedSize(false, true)
+             .maxWidth(ui::Alignment::leading()),
          ui::Text(QStringLiteral("Separate multiple terms with commas. Every include term must appear in the menu "
                                  "description. Any exclude term removes an item."))
              .font(runningTextFont())

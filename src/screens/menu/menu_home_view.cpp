@@ -213,8 +213,13 @@ ui::View MenuHomeView::searchBar() {
     return searchBarContent()
         .padding(ui::Edges::top, 8)
         .id(searchAnchorID)
-        .onAppear([this] { searchBarAppeared(); })
-        .onDisappear([this] { searchBarDisappeared(); });
+        // The bar's disappearance also runs when the whole screen goes, after this object may be gone.
+        .onAppear([this, alive = std::weak_ptr<int>(lifetime_)] {
+            if (!alive.expired()) searchBarAppeared();
+        })
+        .onDisappear([this, alive = std::weak_ptr<int>(lifetime_)] {
+            if (!alive.expired()) searchBarDisappeared();
+        });
 }
 
 ui::View MenuHomeView::searchBarContent() {

@@ -1,0 +1,138 @@
+// The Menu tab drawn offscreen into PNG files for a person to look at, at a phone's size and a desktop's: the top,
+// scrolled with the SEARCH button, with filters active, the filter sheet and the compare sheet in both modes.
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "menu_screenshot_scene.h"
+#include "screens/menu/menu_home_view.h"
+#include "ui/host/host_window.h"
+#include "ui/presentation.h"
+
+namespace menutest {
+namespace {
+
+QString screenshotPath(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+struct Size {
+    const char* name;
+    int width, height;
+};
+const Size kSizes[] = {{"phone", ui::HostWindow::kDefaultWidth, ui::HostWindow::kDefaultHeight}, {"desktop", 1280, 800}};
+
+class MenuScreenshot : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        scene = makeMenuScene();
+        window = std::make_unique<ui::HostWindow>();
+        installScene(scene, window->tree().rootEnvironment());
+        window->setRoot(sceneRoot(scene));
+        window->resize(GetParam().width, GetParam().height);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        update();
+    }
+    void update() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            window->updateNow();
+        }
+    }
+    MenuHomeView& screen() { return sceneScreen(scene); }
+    QStringList paintedTexts() const {
+        QStringList texts;
+        for (const auto& command : window->tree().displayList().commands)
+            if (const auto* run = std::get_if<ui::TextRun>(&command)) texts << run->text;
+        return texts;
+    }
+    std::optional<std::uint64_t> elementWith(ui::NodeKind kind, const QString& title = {}) {
+        std::optional<std::uint64_t> found;
+        window->tree().forEachElement([&](const ui::Element& e) {
+            if (found) return;
+            if (title.isEmpty() && e.kind == kind) found = e.id;
+            if (!title.isEmpty() && e.kind == ui::NodeKind::text && e.title == title)
+                for (const ui::Element* p = &e; p; p = p->parent)
+                    if (p->kind == kind) {
+                        found = p->id;
+                        break;
+                    }
+        });
+        return found;
+    }
+    void save(const char* what) {
+        const QString name = QStringLiteral("menu_%1_%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().name));
+        ASSERT_TRUE(window->saveScreenshot(screenshotPath(name), 2));
+        EXPECT_FALSE(QImage(screenshotPath(name)).isNull());
+    }
+
+    std::shared_ptr<MenuScene> scene;
+    std::unique_ptr<ui::HostWindow> window;
+};
+
+TEST_P(MenuScreenshot, TheTopOfTheTab) {
+    save("top");
+    const QStringList texts = paintedTexts();
+    for (const char* expected : {"CHICAGO DELI.", "All categories", "FILTER", "MENU", "COMPARE"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_P(MenuScreenshot, ScrolledWithTheSearchButton) {
+    const auto list = elementWith(ui::NodeKind::scrollView);
+    ASSERT_TRUE(list);
+    window->tree().setScrollOffset(*list, {0, 1400});
+    update();
+    EXPECT_FALSE(screen().isSearchVisible.get());
+    save("scrolled");
+    EXPECT_TRUE(paintedTexts().contains(QStringLiteral("SEARCH")));
+}
+
+TEST_P(MenuScreenshot, WithFiltersActive) {
+    screen().includeIngredients = QStringLiteral("beef, giardiniera");
+    screen().excludeIngredients = QStringLiteral("onion");
+    screen().maxStartingPriceCents = 1800;
+    update();
+    save("filters_active");
+    const QStringList texts = paintedTexts();
+    for (const char* expected : {"ACTIVE FILTERS", "FILTER 3", "beef, giardiniera", "Up to $18.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_P(MenuScreenshot, TheFilterSheet) {
+    screen().includeIngredients = QStringLiteral("pastrami");
+    screen().maxStartingPriceCents = 1800;
+    screen().isShowingFilters = true;
+    update();
+    save("filter_sheet");
+    const QStringList texts = paintedTexts();
+    for (const char* expected : {"FIND ITEMS BY DESCRIPTION", "MUST INCLUDE", "UP TO", "CLEAR ALL FILTERS"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_P(MenuScreenshot, TheCompareSheetInBothModes) {
+    QStringList picks;
+    for (qsizetype i = 0; i < 3 && i < screen().filteredItems().size(); ++i) picks << screen().filteredItems()[i].id;
+    screen().comparisonIDs = picks.mid(0, 2);
+    screen().isShowingComparison = true;
+    update();
+    save("compare_selection");
+    EXPECT_TRUE(paintedTexts().contains(QStringLiteral("COMPARE MENU ITEMS")));
+    const auto compare = elementWith(ui::NodeKind::button, QStringLiteral("COMPARE 2 ITEMS"));
+    ASSERT_TRUE(compare);
+    window->tree().activate(*compare);
+    update();
+    save("compare_cards");
+    EXPECT_TRUE(paintedTexts().contains(QStringLiteral("ITEM COMPARISON")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreenshot, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace menutest
