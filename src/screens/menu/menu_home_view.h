@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/menu_item.h"
+#include "model/menu/menu_item.h"
 #include "ui/component.h"
 #include "ui/font.h"
 #include "ui/observable.h"

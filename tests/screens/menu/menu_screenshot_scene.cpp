@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "menu_screen_harness.h"
-#include "model/bundled_menu.h"
+#include "model/menu/bundled_menu.h"
 
 namespace menutest {
 
