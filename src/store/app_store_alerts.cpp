@@ -70,8 +70,9 @@ rt::Task<std::optional<QString>> AppStore::setReadyAlerts(bool enabled) {
     if (!*granted) {
         readyAlertsEnabled = false;
         defaults.set(readyAlertsKey, false);
-        co_return QStringLiteral(
-            "Notifications are off in iPhone Settings. Order status still remains available in the app.");
+        // The desktop's own notification settings are where the customer turns them back on.
+        co_return QStringLiteral("Notifications are off in this desktop's settings. Order status still remains "
+                                 "available in the app.");
     }
     readyAlertsEnabled = true;
     defaults.set(readyAlertsKey, true);

@@ -55,7 +55,7 @@ TEST_F(StoreAlerts, RefusedOrFailedPermissionFallsBackToOff) {
         QString message;
     } cases[] = {
         {notify::MemoryNotifier::Authorization::denied,
-         "Notifications are off in iPhone Settings. Order status still remains available in the app."},
+         "Notifications are off in this desktop's settings. Order status still remains available in the app."},
         {notify::MemoryNotifier::Authorization::fails,
          "Notification permission could not be completed. Order status still remains available in the app."},
     };
