@@ -48,7 +48,7 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     EXPECT_EQ(h.host().presentationCount(), 0);
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
     EXPECT_EQ(h.store().requestedOrderID.get(), kOrderA);
-    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Order #101")));
+    EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
     // Closing the order screen clears the request.
     h.host().back();
     EXPECT_EQ(h.store().requestedOrderID.get(), std::nullopt);
@@ -96,7 +96,7 @@ TEST(AppLinks, ALinkGivenToASecondProcessReachesTheRunningOne) {
 
     h.host().settle();
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
-    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Order #101")));
+    EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(ContentView, TheTabSelectionIsTheStoresBothWays) {
     EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
     h.store().selectedTab = ContentView::ordersTag;
     h.host().settle();
-    EXPECT_TRUE(h.host().exists(ui::byText("No orders yet")));
+    EXPECT_TRUE(h.host().exists(ui::byText("NO ORDERS YET")));
     EXPECT_FALSE(h.host().exists(ui::byText("ITALIAN BEEF")));
     h.host().tap(ui::byRole(ui::Role::tabItem, "Visit"));
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::visitTag);

@@ -120,8 +120,8 @@ TEST(ReadyPush, ATappedPushOpensTheOrderOnTheOrdersTab) {
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
     EXPECT_EQ(h.store().requestedOrderID.get(), kOrderA);
     EXPECT_EQ(h.host().presentationCount(), 0);
-    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Order #101")));
-    EXPECT_EQ(requestCount(h.parts().transport, "orders/" + kOrderA), 2);  // start-up, then the tap
+    EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
+    EXPECT_EQ(requestCount(h.parts().transport, "orders/" + kOrderA), 3);  // start-up, the tap, the order screen
 }
 
 TEST(ReadyPush, AReadyNotificationWithoutTextDoesNothing) {
