@@ -11,6 +11,7 @@
 #include "design/images/food_image_loader.h"
 #include "design/theme/theme_source.h"
 #include "store/core/store_harness.h"
+#include "support/element_search.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
@@ -73,16 +74,8 @@ public:
     std::unique_ptr<ui::TestHost> host;
 };
 
-// The first element of `kind` at or below `e`, breadth first.
-inline const ui::Element* below(const ui::Element* e, ui::NodeKind kind) {
-    if (!e) return nullptr;
-    std::vector<const ui::Element*> queue{e};
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (queue[i]->kind == kind) return queue[i];
-        for (const ui::Element* k : queue[i]->children) queue.push_back(k);
-    }
-    return nullptr;
-}
+using testsupport::below;
+using testsupport::textsBelow;
 
 // Every symbol drawn inside `e`, in order.
 inline QStringList symbolsBelow(const ui::Element* e) {

@@ -20,6 +20,7 @@
 #include "platform/runtime/wall_clock.h"
 #include "screens/item/item_detail_view.h"
 #include "store/app_store.h"
+#include "support/element_search.h"
 #include "support/fake_transport.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
@@ -124,25 +125,8 @@ inline SavedUsual usualOf(const MenuItem& item, QStringList optionIDs, std::int6
 inline ui::Color accent() { return ui::Color::fromHex(u"#631723"); }
 inline ui::Color mutedText() { return ui::Color::fromHex(u"#181A17").opacity(0.72); }
 
-// The first element of `kind` at or below `e`, breadth first.
-inline const ui::Element* below(const ui::Element* e, ui::NodeKind kind) {
-    if (!e) return nullptr;
-    std::vector<const ui::Element*> queue{e};
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (queue[i]->kind == kind) return queue[i];
-        for (const ui::Element* k : queue[i]->children) queue.push_back(k);
-    }
-    return nullptr;
-}
-
-// Every text at or below `e`, in order.
-inline QStringList textsBelow(const ui::Element* e) {
-    QStringList texts;
-    if (!e) return texts;
-    if (e->kind == ui::NodeKind::text) texts << e->title;
-    for (const ui::Element* k : e->children) texts << textsBelow(k);
-    return texts;
-}
+using testsupport::below;
+using testsupport::textsBelow;
 
 // An option row as a person reads it: its check mark, whether it can be tapped, how strongly it is drawn.
 struct Row {

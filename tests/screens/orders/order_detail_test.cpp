@@ -40,13 +40,6 @@ protected:
         s.now = s.texts.contains("NOW");
         return s;
     }
-    static QStringList textsBelow(const ui::Element* e) {
-        QStringList texts;
-        if (!e) return texts;
-        if (e->kind == ui::NodeKind::text) texts << e->title;
-        for (const ui::Element* k : e->children) texts << textsBelow(k);
-        return texts;
-    }
 
     ScreenHarness h;
     std::shared_ptr<bool> shown = std::make_shared<bool>(true);

@@ -1,0 +1,30 @@
+#pragma once
+// Looking inside a found view the way a screen test reads it: the control within, the texts it shows.
+#include <QStringList>
+#include <vector>
+
+#include "ui/element.h"
+
+namespace testsupport {
+
+// The first element of `kind` at or below `e`, breadth first.
+inline const ui::Element* below(const ui::Element* e, ui::NodeKind kind) {
+    if (!e) return nullptr;
+    std::vector<const ui::Element*> queue{e};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (queue[i]->kind == kind) return queue[i];
+        for (const ui::Element* k : queue[i]->children) queue.push_back(k);
+    }
+    return nullptr;
+}
+
+// Every text at or below `e`, in order.
+inline QStringList textsBelow(const ui::Element* e) {
+    QStringList texts;
+    if (!e) return texts;
+    if (e->kind == ui::NodeKind::text) texts << e->title;
+    for (const ui::Element* k : e->children) texts << textsBelow(k);
+    return texts;
+}
+
+}  // namespace testsupport
