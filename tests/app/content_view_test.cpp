@@ -54,8 +54,9 @@ TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
     h.store().isCartPresented = true;
     h.host().settle();
     ASSERT_EQ(h.host().presentationCount(), 1);
-    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Bag")));
-    EXPECT_TRUE(h.host().exists(ui::byText("3 \u00D7 Italian Beef")));
+    EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Your bag")));
+    EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
+    EXPECT_TRUE(h.host().exists(ui::byLabel("Italian Beef quantity 3")));
 
     // The tab beneath changes; the sheet stays.
     h.store().selectedTab = ContentView::visitTag;
@@ -66,7 +67,7 @@ TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
     EXPECT_FALSE(h.store().isCartPresented.get());
     h.store().isCartPresented = true;
     h.host().settle();
-    h.host().tap(ui::byText("Done"));  // closed by the bag screen
+    h.host().tap(ui::byRole(ui::Role::button, "DONE"));  // closed by the bag screen
     EXPECT_FALSE(h.store().isCartPresented.get());
     EXPECT_EQ(h.host().presentationCount(), 0);
 }
@@ -99,7 +100,8 @@ TEST(ContentView, AMenuRowOpensTheItemScreenWhoseLineCountsOnTheBagButton) {
     EXPECT_FALSE(h.host().exists(ui::byRole(ui::Role::backButton)));
     h.host().tap(ui::byLabel("Bag, 1 item"));
     EXPECT_TRUE(h.store().isCartPresented.get());
-    EXPECT_TRUE(h.host().exists(ui::byText("1 \u00D7 Arancini")));
+    EXPECT_TRUE(h.host().exists(ui::byText("ARANCINI")));
+    EXPECT_TRUE(h.host().exists(ui::byLabel("Arancini quantity 1")));
 }
 
 }  // namespace
