@@ -38,6 +38,13 @@ inline QString buttonStartingWith(ui::TestHost& t, const QString& start) {
     return name;
 }
 
+// A button whose accessible name starts so (a label with a symbol or a value reads on after its title).
+inline ui::Query buttonNamed(const QString& start) {
+    const ui::Query button = ui::byRole(ui::Role::button);
+    return {[button, start](const ui::Element& e) { return button.matches(e) && ui::accessibleName(e).startsWith(start); },
+            QStringLiteral("button named ") + start + QStringLiteral("\u2026")};
+}
+
 // Whether anything shows exactly this text (it may show more than once, as a subtotal does).
 inline bool shows(ui::TestHost& t, const QString& text) { return !t.findAll(ui::byText(text)).empty(); }
 
@@ -75,6 +82,7 @@ public:
                     .sheet(ui::bind(shell->isPresented),
                            [] { return ui::NavigationStack(ui::Screen<CartView>()); })
                     .environmentObject(s)
+                    .environmentObject(shell)
                     .dynamicTypeSize(size);
             },
             window_);
