@@ -1,7 +1,7 @@
 #include "screens/bag/bag_style.h"
 
-#include "design/deli_value_row.h"
-#include "design/theme_fonts.h"
+#include "design/components/deli_value_row.h"
+#include "design/theme/theme_fonts.h"
 #include "platform/text/currency.h"
 #include "store/app_store.h"
 

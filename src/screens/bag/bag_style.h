@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/cart_line.h"
+#include "model/cart/cart_line.h"
 #include "ui/view.h"
 
 class AppStore;

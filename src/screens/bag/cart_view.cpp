@@ -1,11 +1,11 @@
 #include "screens/bag/cart_view.h"
 
-#include "design/deli_value_row.h"
-#include "design/empty_state.h"
-#include "design/food_image.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/components/deli_value_row.h"
+#include "design/components/empty_state.h"
+#include "design/images/food_image.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "screens/bag/bag_style.h"
 #include "screens/bag/checkout_view.h"
@@ -95,7 +95,7 @@ ui::View CartView::pickupLine() {
                         .font(ui::Font::fixed(18, ui::FontWeight::bold))
                         .foreground(foregroundColor())
                         .frame(42, 42)
-                        .background(ui::ColorView(backgroundColor()).ignoresSafeArea());
+                        .background(backgroundColor());
     ui::View texts = ui::VStack(ui::HAlign::leading, 2,
                                 {ui::Text(QStringLiteral("PICKUP / MAIN STREET")).font(labelFont(13)),
                                  ui::Text(pickupStatusLine())

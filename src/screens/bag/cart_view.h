@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/cart_line.h"
-#include "model/menu_item.h"
+#include "model/cart/cart_line.h"
+#include "model/menu/menu_item.h"
 #include "ui/ui.h"
 
 class AppStore;

@@ -1,10 +1,10 @@
 // The bag's checkout block (the link into checkout, or why checkout cannot start, and the lock notice) and the
 // "Save as My Usual" alert.
-#include "design/deli_panel_border.h"
-#include "design/deli_primary_button_style.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/panels/deli_panel_border.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "screens/bag/bag_style.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"

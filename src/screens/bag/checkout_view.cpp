@@ -2,12 +2,12 @@
 // submission.
 #include "screens/bag/checkout_view.h"
 
-#include "design/deli_primary_button_style.h"
-#include "design/deli_value_row.h"
-#include "design/ruled_section_header.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/components/deli_value_row.h"
+#include "design/panels/ruled_section_header.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/currency.h"
 #include "platform/text/graphemes.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "model/cart_line.h"
-#include "model/checkout_attempt.h"
-#include "model/customer_contact.h"
-#include "model/pending_checkout.h"
-#include "model/pickup_slot.h"
+#include "model/cart/cart_line.h"
+#include "model/checkout/checkout_attempt.h"
+#include "model/checkout/customer_contact.h"
+#include "model/checkout/pending_checkout.h"
+#include "model/pickup/pickup_slot.h"
 #include "platform/runtime/task.h"
 #include "ui/ui.h"
 

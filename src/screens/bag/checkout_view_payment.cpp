@@ -1,11 +1,11 @@
 // The pending-payment panel of the checkout screen and its poll of the order.
 #include <chrono>
 
-#include "design/deli_primary_button_style.h"
-#include "design/deli_value_row.h"
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/components/deli_primary_button_style.h"
+#include "design/components/deli_value_row.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/runtime/completion.h"
 #include "platform/text/currency.h"
 #include "platform/text/date_format.h"

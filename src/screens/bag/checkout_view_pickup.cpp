@@ -1,8 +1,8 @@
 // The checkout screen's pickup section: where and roughly when, and the choice between as soon as possible and one
 // of the next open slots. The choice lives in the store only.
-#include "design/style_terms.h"
-#include "design/theme_fonts.h"
-#include "design/theme_readers.h"
+#include "design/theme/style_terms.h"
+#include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
 #include "screens/bag/checkout_view.h"

@@ -2,8 +2,6 @@
 // real defaults file and a notification server on the session bus.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <QDir>
 #include <QFile>
 #include <QSslCertificate>
@@ -24,6 +22,7 @@
 #include "platform/runtime/wall_clock.h"
 #include "store/app_store.h"
 #include "support/fake_notification_server.h"
+#include "support/hosted_payment.h"
 #include "support/test_data.h"
 
 using namespace std::chrono_literals;
@@ -31,16 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString notificationServer = QStringLiteral("org.quenderhofs.StoreRoadNotifications");
-
-// The customer presses "Pay" on the hosted page; the page answers with the app link that returns to the app.
-std::string payOnHostedPage(const loopback::LoopbackService& service, const QUrl& page) {
-    httplib::SSLClient client("127.0.0.1", service.port());
-    client.set_ca_cert_path(testsupport::pkiFile("ca.pem").toStdString());
-    client.enable_server_certificate_verification(true);
-    const httplib::Result answer = client.Post((page.path() + QStringLiteral("/confirm")).toStdString());
-    if (!answer || answer->status != 303) return {};
-    return answer->get_header_value("Location");
-}
 
 class CheckoutRoad : public ::testing::Test {
 protected:
@@ -138,7 +127,7 @@ TEST_F(CheckoutRoad, QuoteCheckoutPaymentReturnPaidThenReady) {
     EXPECT_TRUE(restarted.readyAlertsEnabled.get());
 
     // The customer pays; the page returns through the app link.
-    const std::string link = payOnHostedPage(service, *page);
+    const std::string link = testsupport::payOnHostedPage(service, *page);
     ASSERT_FALSE(link.empty());
     EXPECT_TRUE(run(restarted.handleIncomingURL(QString::fromStdString(link))));
     EXPECT_EQ(restarted.selectedTab.get(), 2);

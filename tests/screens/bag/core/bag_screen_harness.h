@@ -18,6 +18,11 @@ inline const QString orderA = storetest::orderA;
 inline const QString orderB = storetest::orderB;
 inline const QString paymentPage = storetest::paymentPage;
 
+// The checkout screen's contact fields, by their placeholders.
+inline const ui::Query nameField = ui::byPlaceholder(QStringLiteral("Name for pickup"));
+inline const ui::Query emailField = ui::byPlaceholder(QStringLiteral("Email for receipt (optional)"));
+inline const ui::Query phoneField = ui::byPlaceholder(QStringLiteral("Phone (optional)"));
+
 inline APIStatus openStatus(std::int64_t prepMinutes = 15) {
     return APIStatus{true, QStringLiteral("Online ordering connected"), true, true, std::nullopt, prepMinutes};
 }

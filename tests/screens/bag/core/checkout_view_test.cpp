@@ -11,9 +11,6 @@ using ui::Role;
 
 namespace {
 
-const ui::Query nameField = byPlaceholder(QStringLiteral("Name for pickup"));
-const ui::Query emailField = byPlaceholder(QStringLiteral("Email for receipt (optional)"));
-const ui::Query phoneField = byPlaceholder(QStringLiteral("Phone (optional)"));
 const QString continueTitle = QStringLiteral("CONTINUE TO SECURE PAYMENT");
 const QString retryTitle = QStringLiteral("RETRY SECURE PAYMENT");
 const QString alreadyRunning = QStringLiteral("Checkout is already in progress. Your bag is saved.");
