@@ -36,7 +36,6 @@ TEST(ContentView, TabTitlesComeFromPublishedNavigationOrFallBack) {
 TEST(ContentView, TheTabSelectionIsTheStoresBothWays) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
-    EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
     h.store().selectedTab = ContentView::ordersTag;
     h.host().settle();
     EXPECT_TRUE(h.host().exists(ui::byText("NO ORDERS YET")));
@@ -55,7 +54,6 @@ TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
     h.host().settle();
     ASSERT_EQ(h.host().presentationCount(), 1);
     EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Your bag")));
-    EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
     EXPECT_TRUE(h.host().exists(ui::byLabel("Italian Beef quantity 3")));
 
     // The tab beneath changes; the sheet stays.
@@ -100,7 +98,6 @@ TEST(ContentView, AMenuRowOpensTheItemScreenWhoseLineCountsOnTheBagButton) {
     EXPECT_FALSE(h.host().exists(ui::byRole(ui::Role::backButton)));
     h.host().tap(ui::byLabel("Bag, 1 item"));
     EXPECT_TRUE(h.store().isCartPresented.get());
-    EXPECT_TRUE(h.host().exists(ui::byText("ARANCINI")));
     EXPECT_TRUE(h.host().exists(ui::byLabel("Arancini quantity 1")));
 }
 

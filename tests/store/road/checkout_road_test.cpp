@@ -23,6 +23,7 @@
 #include "store/app_store.h"
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"
+#include "support/keychain_turn.h"
 #include "support/test_data.h"
 
 using namespace std::chrono_literals;
@@ -34,6 +35,7 @@ const QString notificationServer = QStringLiteral("org.quenderhofs.StoreRoadNoti
 class CheckoutRoad : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(keychainTurn.isHeld());
         service.setMenuItems(nlohmann::json::parse(R"([{"id":"club","name":"Club","category":"Sandwiches",
             "description":"Turkey and bacon","popular":true,"vegetarian":false,"price_label":"$12.00",
             "base_price_cents":1200}])"));
@@ -72,6 +74,7 @@ protected:
     }
     void TearDown() override { forgetStoreItems(); }
 
+    testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone
     loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
                                        testsupport::pkiFile("server.key").toStdString()}};
     testsupport::FakeNotificationServer notifications{{"actions", "body", "sound"}, notificationServer};

@@ -26,6 +26,7 @@
 #include "screens/item/item_detail_view.h"
 #include "store/app_store.h"
 #include "support/hosted_payment.h"
+#include "support/keychain_turn.h"
 #include "support/test_data.h"
 #include "ui/testing/window_test_host.h"
 
@@ -70,6 +71,7 @@ ui::View shell(const std::shared_ptr<AppStore>& store) {
 class CheckoutJourney : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(keychainTurn.isHeld());
         service.setMenuItems(nlohmann::json::parse(menuJSON));
         ASSERT_TRUE(service.start());
         forgetStoreItems();
@@ -158,6 +160,7 @@ protected:
         w.tap(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT")));
     }
 
+    testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone
     loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
                                        testsupport::pkiFile("server.key").toStdString()}};
     QTemporaryDir dir;
