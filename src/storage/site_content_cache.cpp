@@ -1,4 +1,4 @@
-#include "model/site/site_content.h"
+#include "storage/site_content_cache.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/json/json.h"
 

@@ -1,4 +1,5 @@
 #include "model/pickup/pickup_opens_text.h"
+#include "storage/site_content_cache.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 

@@ -1,7 +1,8 @@
+#include "model/identifiers.h"
 #include "platform/keychain/keychain_result.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
-#include "service/identifiers.h"
+#include "storage/site_content_cache.h"
 #include "store/app_store.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "model/site/site_content.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "platform/json/json.h"
+#include "storage/site_content_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,8 @@ struct SiteThemeSettings {
     std::optional<double> spacing, cornerRadius;
 
     // Writes this theme's tokens into the defaults store: valid values stored (colours upper-cased, numbers
-    // clamped), invalid or absent ones removed, so the readers fall back to their built-in values.
+    // clamped), invalid or absent ones removed, so the readers fall back to their built-in values. Defined with
+    // the theme-token writer in storage/, which the value type itself does not need.
     void persist(defaults::UserDefaults& store) const;
     bool operator==(const SiteThemeSettings&) const = default;
 };
@@ -102,9 +103,3 @@ struct SiteContentEnvelope {
 
 std::optional<SiteContentEnvelope> decodeSiteContentEnvelope(const json::Value& v);
 json::Value encode(const SiteContentEnvelope& envelope);
-
-// The cache in the defaults store: the last valid envelope as JSON bytes, at most 1,000,000 of them.
-inline const QString siteContentCacheKey = QStringLiteral("quenderhofs.published-site-content.v1");
-inline constexpr qsizetype siteContentCacheLimit = 1'000'000;
-std::optional<SiteContentEnvelope> loadCachedSiteContent(const defaults::UserDefaults& store);
-void saveCachedSiteContent(defaults::UserDefaults& store, const SiteContentEnvelope& envelope);

@@ -2,6 +2,7 @@
 
 #include "model/pickup/pickup_opens_text.h"
 #include "platform/net/rfc3339.h"
+#include "storage/site_content_cache.h"
 #include "storage/site_theme_keys.h"
 #include "store_harness.h"
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "storage/site_content_cache.h"
 #include "storage/site_theme_keys.h"
 #include "store_harness.h"
 
