@@ -1,10 +1,10 @@
 #include "store/app_store.h"
 #include "app/quenderhofs_app_delegate.h"
 
+#include "model/identifiers.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/notify/notifier.h"
 #include "platform/push/push_provider.h"
-#include "service/identifiers.h"
 
 QString deviceTokenHex(const QByteArray& token) { return QString::fromLatin1(token.toHex()); }
 

@@ -1,5 +1,5 @@
+#include "model/identifiers.h"
 #include "service/api_client.h"
-#include "service/identifiers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include "model/identifiers.h"
 #include "platform/net/url_parts.h"
 #include "service/api_client.h"
-#include "service/identifiers.h"
 #include "service/origin_parts.h"
 
 namespace {

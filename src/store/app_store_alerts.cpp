@@ -1,7 +1,7 @@
+#include "model/identifiers.h"
 #include "platform/notify/notifier.h"
 #include "platform/push/push_provider.h"
 #include "platform/runtime/completion.h"
-#include "service/identifiers.h"
 #include "store/app_store.h"
 
 // One place in the line of push-preference syncs. A ticket is granted the turn when the sync before it ends;

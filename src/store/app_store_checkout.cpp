@@ -1,5 +1,5 @@
+#include "model/identifiers.h"
 #include "platform/text/trimming.h"
-#include "service/identifiers.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 

@@ -1,4 +1,4 @@
-#include "platform/text/whole_match.h"
+#include "model/identifiers.h"
 #include "store/app_store.h"
 
 namespace {
@@ -60,7 +60,7 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
 }
 
 rt::Task<void> AppStore::openOrderFromNotification(QString orderID) {
-    if (!text::matchesWhole(u"^QD-[0-9A-F]{20}$", orderID)) co_return;
+    if (!isValidOrderID(orderID)) co_return;
     // A tap can start the app: the order is only known once the persisted state is back.
     restoreIfNeeded();
     dismissTransientPresentations();

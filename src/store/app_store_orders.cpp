@@ -1,6 +1,6 @@
+#include "model/identifiers.h"
 #include "platform/notify/notifier.h"
 #include "platform/runtime/executor.h"
-#include "service/identifiers.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 

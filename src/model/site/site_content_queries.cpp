@@ -1,13 +1,9 @@
+#include "model/identifiers.h"
 #include "model/site/site_content.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
-#include "platform/text/whole_match.h"
 
 #include <algorithm>
-
-namespace {
-const QString menuItemIDPattern = QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,119}$");
-}
 
 const SitePage* SiteContent::page(const QString& id) const {
     const auto it = std::find_if(pages.begin(), pages.end(), [&](const SitePage& p) { return p.id == id; });
@@ -49,7 +45,7 @@ QStringList SiteContent::idList(const QString& pageID, const QString& sectionID,
     QStringList ids;
     for (const QString& piece : source.split(u',', Qt::SkipEmptyParts)) {
         const QString id = text::trimmed(piece);
-        if (text::matchesWhole(menuItemIDPattern, id)) ids.append(id);
+        if (isValidMenuItemID(id)) ids.append(id);
     }
     if (ids.isEmpty()) return defaults;
     return ids.mid(0, 12);

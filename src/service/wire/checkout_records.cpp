@@ -1,9 +1,9 @@
 #include "service/wire/checkout_records.h"
 
+#include "model/identifiers.h"
 #include "platform/json/writer.h"
 #include "platform/net/url_parts.h"
 #include "platform/text/trimming.h"
-#include "service/identifiers.h"
 #include "service/wire/wire_amounts.h"
 #include "service/wire/wire_dates.h"
 

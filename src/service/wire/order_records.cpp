@@ -1,8 +1,8 @@
 #include "service/wire/order_records.h"
 
+#include "model/identifiers.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
-#include "service/identifiers.h"
 #include "service/wire/checkout_records.h"
 #include "service/wire/wire_amounts.h"
 #include "service/wire/wire_dates.h"
