@@ -74,6 +74,28 @@ TEST(MenuOptionGroupJSON, ValuesStayAsReadWithoutClamping) {
     EXPECT_EQ(group->selectionMax, -5);
 }
 
+// The display type the app acts on: the three texts exactly; everything else behaves as multi-select.
+TEST(MenuOptionGroupJSON, DisplayTypesAreReadByExactComparison) {
+    using DisplayType = MenuOptionGroup::DisplayType;
+    const std::pair<const char*, DisplayType> cases[] = {
+        {"single-select", DisplayType::singleSelect},
+        {"multi-select", DisplayType::multiSelect},
+        {"quantity-select", DisplayType::quantitySelect},
+        {"Quantity-Select", DisplayType::multiSelect},
+        {" single-select", DisplayType::multiSelect},
+        {"single-select\\n", DisplayType::multiSelect},
+        {"carousel", DisplayType::multiSelect},
+        {"", DisplayType::multiSelect},
+    };
+    for (const auto& [wire, type] : cases) {
+        const std::string json = std::string(R"({"id":"g","name":"G","display_type":")") + wire + "\"}";
+        const auto group = decodeMenuOptionGroup(parseOrDie(json.c_str()));
+        ASSERT_TRUE(group) << wire;
+        EXPECT_EQ(group->displayKind(), type) << wire;
+    }
+    EXPECT_EQ(MenuOptionGroup{}.displayKind(), DisplayType::multiSelect);
+}
+
 TEST(MenuOptionGroupJSON, AnyWrongValueFailsTheWholeGroup) {
     const char* bad[] = {
         R"({"name":"G"})",

@@ -94,7 +94,7 @@ std::optional<QString> MenuItem::selectionValidationMessage(const QStringList& o
 
         for (const auto& option : group.options) {
             const auto c = counts.of(option);
-            if (c > 1 && group.displayType != u"quantity-select")
+            if (c > 1 && group.displayKind() != MenuOptionGroup::DisplayType::quantitySelect)
                 return QStringLiteral("Select ") + option.name + QStringLiteral(" only once.");
             if (option.selectionMax && c > *option.selectionMax)
                 return QStringLiteral("Review the quantity for ") + option.name + QStringLiteral(".");

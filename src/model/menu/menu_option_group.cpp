@@ -4,6 +4,9 @@
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
+#include <string_view>
+#include <utility>
+
 size_t qHash(const MenuOptionGroup& g, size_t seed) {
     seed = qHashMulti(seed, g.id, g.name, g.displayType, g.selectionMin, g.selectionMax, g.preselectedOptionIDs,
                       g.options);
@@ -14,9 +17,22 @@ size_t qHash(const MenuOptionGroup& g, size_t seed) {
 
 namespace {
 
+// The wire texts of the display types.
+constexpr std::pair<std::u16string_view, MenuOptionGroup::DisplayType> displayTypeTexts[] = {
+    {u"single-select", MenuOptionGroup::DisplayType::singleSelect},
+    {u"multi-select", MenuOptionGroup::DisplayType::multiSelect},
+    {u"quantity-select", MenuOptionGroup::DisplayType::quantitySelect},
+};
+
 std::optional<QStringList> decodeStringList(const json::Value& value) { return json::as<QStringList>(value); }
 
 }  // namespace
+
+MenuOptionGroup::DisplayType MenuOptionGroup::displayTypeFromWire(QStringView text) {
+    for (const auto& [wire, type] : displayTypeTexts)
+        if (text == QStringView(wire.data(), qsizetype(wire.size()))) return type;
+    return DisplayType::multiSelect;
+}
 
 json::Value encode(const MenuOptionGroup& g) {
     json::Writer w;

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 
@@ -9,6 +10,10 @@
 
 // One customisation group of a menu item.
 struct MenuOptionGroup {
+    // How the group's options are chosen. Read from the wire text by exact comparison; every other text is
+    // multiSelect. The text itself is kept as it came, so a stored menu keeps what the service sent.
+    enum class DisplayType { singleSelect, multiSelect, quantitySelect };
+
     QString id;
     QString name;
     QString displayType = QStringLiteral("multi-select");  // "single-select", "multi-select", "quantity-select"
@@ -23,6 +28,9 @@ struct MenuOptionGroup {
     bool expandedSelectionApproved = false;
     QList<QStringList> exclusiveOptionSets;
     std::optional<QString> sourceDisplayType;
+
+    DisplayType displayKind() const { return displayTypeFromWire(displayType); }
+    static DisplayType displayTypeFromWire(QStringView text);
 
     bool operator==(const MenuOptionGroup&) const = default;
 };

@@ -13,13 +13,12 @@
 
 namespace {
 
-const QString kSingleSelect = QStringLiteral("single-select");
-const QString kQuantitySelect = QStringLiteral("quantity-select");
+using DisplayType = MenuOptionGroup::DisplayType;
 
 }  // namespace
 
 std::int64_t ItemDetailView::groupSelectionLimit(const MenuOptionGroup& group) const {
-    if (group.displayType == kQuantitySelect)
+    if (group.displayKind() == DisplayType::quantitySelect)
         return std::max(group.selectionMin, std::min(practicalOptionLimit, group.selectionMax));
     return group.selectionMax;
 }
@@ -29,7 +28,7 @@ std::int64_t ItemDetailView::optionQuantityCap(const MenuOption& option) {
 }
 
 void ItemDetailView::toggleOption(const MenuOption& option, const MenuOptionGroup& group) {
-    if (group.displayType == kSingleSelect) selectSingleOption(option, group);
+    if (group.displayKind() == DisplayType::singleSelect) selectSingleOption(option, group);
     else toggleMultipleOption(option, group);
 }
 
@@ -134,7 +133,7 @@ ui::View trailingText(const MenuOption& option, bool quantityRow) {
 }  // namespace
 
 ui::View ItemDetailView::optionRow(const MenuOption& option, const MenuOptionGroup& group) {
-    if (group.displayType == kQuantitySelect) return quantityOptionRow(option, group);
+    if (group.displayKind() == DisplayType::quantitySelect) return quantityOptionRow(option, group);
     return toggleOptionRow(option, group);
 }
 
@@ -142,7 +141,7 @@ ui::View ItemDetailView::toggleOptionRow(const MenuOption& option, const MenuOpt
     const bool isSelected = count(option) >= 1;
     const bool isUnavailable = !isOptionAvailable(option);
     const bool blockedByLimit =
-        group.displayType != kSingleSelect && selectedCount(group) >= groupSelectionLimit(group) && !isSelected;
+        group.displayKind() != DisplayType::singleSelect && selectedCount(group) >= groupSelectionLimit(group) && !isSelected;
     // A chosen option can always be tapped to take it away.
     const bool disabled = (isUnavailable && !isSelected) || blockedByLimit;
     return ui::Button(optionLabel(option, isSelected, isUnavailable).contentShape(),

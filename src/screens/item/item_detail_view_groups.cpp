@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kQuantitySelect = QStringLiteral("quantity-select");
-
 ui::View warningLabel(const QString& message) {
     return ui::Label(message, QStringLiteral("exclamationmark.triangle.fill"))
         .font(bodyBoldFont())
@@ -123,7 +121,7 @@ ui::View ItemDetailView::priceConfirmationWarning(const MenuOptionGroup& group, 
 }
 
 QString ItemDetailView::requirementLabel(const MenuOptionGroup& group) const {
-    const bool quantityGroup = group.displayType == kQuantitySelect;
+    const bool quantityGroup = group.displayKind() == MenuOptionGroup::DisplayType::quantitySelect;
     const std::int64_t min = group.selectionMin;
     const std::int64_t max = group.selectionMax;
     if (min != 0) {
