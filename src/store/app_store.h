@@ -165,6 +165,10 @@ public:
     bool canEditCart() const;
     bool hasActiveCheckout() const { return !canEditCart(); }
     QUrl filmURL() const;
+    // Puts a line its caller built into the bag: in the place of the first line whose id is `replacing` (its
+    // position kept), or without one at the end. In this order: the lock is read, the line limit checked (for a
+    // new line), the bag changed, then persisted. A refusal leaves the bag as it was and gives the message.
+    std::optional<QString> placeLine(const CartLine& line, std::optional<QUuid> replacing = std::nullopt);
     void changeQuantity(const QUuid& lineID, std::int64_t by);
     void removeLine(const QUuid& id);
     void reorder(const OrderRecord& order);
@@ -199,6 +203,8 @@ private:
 
     Date now() const;
     const MenuItem* menuItem(const QString& id) const;
+    // Why the bag takes no change now (locked), or no further line (full); nothing when it does.
+    std::optional<QString> bagRefusal(bool addsLine) const;
     void persistOrders() { persist(orders.get(), ordersKey); }
     void applyFetchedOrder(const APIClient::RemoteOrder& remote);
     rt::Task<void> refreshMenuUnlessCancelled();

@@ -1,6 +1,14 @@
 #include "storage/https_url.h"
 #include "store/app_store.h"
 
+namespace {
+
+const QString kLockedMessage = QStringLiteral("Finish or resolve the current checkout before changing your bag.");
+const QString kFullMessage = QStringLiteral("Online orders are limited to 20 item lines.");
+const QString kLineGoneMessage = QStringLiteral("That line is no longer in your bag, so nothing was changed.");
+
+}  // namespace
+
 std::int64_t AppStore::cartItemCount() const {
     std::int64_t count = 0;
     for (const CartLine& line : cart.get()) count += line.quantity;
@@ -36,6 +44,26 @@ bool AppStore::canEditCart() const { return !checkoutAttempt.get() && !pendingCh
 QUrl AppStore::filmURL() const {
     if (std::optional<QUrl> url = httpsURL(siteContent->site.videoURL)) return *url;
     return QUrl(defaultFilmURL);
+}
+
+std::optional<QString> AppStore::bagRefusal(bool addsLine) const {
+    if (!canEditCart()) return kLockedMessage;
+    if (addsLine && cart->size() >= cartLineLimit) return kFullMessage;
+    return std::nullopt;
+}
+
+std::optional<QString> AppStore::placeLine(const CartLine& line, std::optional<QUuid> replacing) {
+    if (std::optional<QString> refused = bagRefusal(!replacing)) return refused;
+    if (replacing) {
+        const auto it = std::find_if(cart->cbegin(), cart->cend(), [&](const CartLine& l) { return l.id == *replacing; });
+        if (it == cart->cend()) return kLineGoneMessage;
+        const qsizetype index = it - cart->cbegin();
+        cart.modify([&](QList<CartLine>& lines) { lines[index] = line; });
+    } else {
+        cart.modify([&](QList<CartLine>& lines) { lines.append(line); });
+    }
+    persistCart(cart);
+    return std::nullopt;
 }
 
 void AppStore::changeQuantity(const QUuid& lineID, std::int64_t by) {

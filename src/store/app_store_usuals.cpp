@@ -94,16 +94,14 @@ std::optional<QString> AppStore::updateUsual(const QUuid& id, std::int64_t quant
 }
 
 std::optional<QString> AppStore::addUsualToBag(const SavedUsual& usual) {
-    if (!canEditCart()) return QStringLiteral("Finish or resolve the current checkout before changing your bag.");
-    if (cart->size() >= cartLineLimit) return QStringLiteral("Online orders are limited to 20 item lines.");
+    if (std::optional<QString> refused = bagRefusal(true)) return refused;
     const MenuItem* item = menuItem(usual.line.menuItemID);
     if (!item || item->isSoldOut) return notAvailableMessage(usual);
     if (std::optional<QString> problem = item->selectionValidationMessage(usual.line.optionIDs))
         return QStringLiteral("Review this usual before ordering: ") + *problem;
     const std::optional<CartLine> line = item->makeCartLine(usual.line.quantity, usual.line.optionIDs, usual.line.note);
     if (!line) return QStringLiteral("Review this usual before ordering. Your saved usual is unchanged.");
-    cart.modify([&](QList<CartLine>& lines) { lines.append(*line); });
-    persistCart(cart);
+    if (std::optional<QString> refused = placeLine(*line)) return refused;
     if (line->pricingResolved == std::optional<bool>(false))
         return QStringLiteral("This usual was added, but one or more current prices still need deli confirmation.");
     return std::nullopt;

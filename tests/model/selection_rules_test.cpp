@@ -206,6 +206,29 @@ TEST(CartLineFactory, SoldOutItemsAndInvalidSelectionsMakeNoLine) {
     EXPECT_FALSE(item.makeCartLine(1, {"a"}, {}));
 }
 
+// The reason no line can be made is the first check that fails, in a fixed order, so every caller names the same
+// problem for the same selection.
+TEST(CartLineFactory, TheLineProblemIsTheFirstFailingCheck) {
+    using Kind = MenuItem::LineProblem::Kind;
+    MenuItem item = itemWithGroups(R"([{"id":"g","name":"G","display_type":"quantity-select","selection_max":1000,
+        "options":[{"id":"a","name":"A"}]}])");
+    const QStringList tooMany(401, QStringLiteral("a"));
+    const QString longNote(181, u'n');
+    const auto kind = [&](std::int64_t quantity, const QStringList& ids, const QString& note) {
+        const auto problem = item.cartLineProblem(quantity, ids, note);
+        return problem ? std::optional<Kind>(problem->kind) : std::nullopt;
+    };
+    EXPECT_EQ(kind(1, {"a"}, QStringLiteral("  fine  ")), std::nullopt);
+    EXPECT_EQ(kind(21, tooMany, longNote), Kind::quantity);
+    EXPECT_EQ(kind(1, tooMany, longNote), Kind::note);
+    EXPECT_EQ(kind(1, tooMany, QStringLiteral(" ") + QString(180, u'n') + QStringLiteral(" ")), Kind::optionCount);
+    const auto unknown = item.cartLineProblem(1, {"nope"}, {});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(*unknown, (MenuItem::LineProblem{Kind::selection, "One or more choices are no longer available."}));
+    item.isSoldOut = true;
+    EXPECT_EQ(kind(21, tooMany, longNote), Kind::soldOut);
+}
+
 TEST(CartLineFactory, AnOverflowingPriceIsUnresolvableAndMakesNoLine) {
     const auto max = std::numeric_limits<std::int64_t>::max();
     const auto min = std::numeric_limits<std::int64_t>::min();

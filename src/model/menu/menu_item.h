@@ -45,6 +45,21 @@ struct MenuItem {
 
     bool isPricingResolved(const QStringList& optionIDs) const;
     std::optional<QString> selectionValidationMessage(const QStringList& optionIDs) const;
+
+    // What keeps a selection from becoming a bag line, the first that holds in this order: the item is sold out,
+    // the quantity is outside 1 to 20, the note trimmed is longer than 180 characters, the selection holds more
+    // than 400 ids, the selection is invalid (with the validation's message). A price that cannot be worked out
+    // is not among them: whoever prices the line checks its own price.
+    struct LineProblem {
+        enum class Kind { soldOut, quantity, note, optionCount, selection };
+        Kind kind = Kind::selection;
+        QString message;  // the validation message; `selection` only
+
+        bool operator==(const LineProblem&) const = default;
+    };
+    std::optional<LineProblem> cartLineProblem(std::int64_t quantity, const QStringList& optionIDs,
+                                               const QString& note) const;
+    // A line only when there is no line problem and the unit price can be worked out.
     std::optional<CartLine> makeCartLine(std::int64_t quantity, const QStringList& optionIDs,
                                          const QString& note) const;
 

@@ -121,12 +121,22 @@ std::optional<QString> MenuItem::selectionValidationMessage(const QStringList& o
     return std::nullopt;
 }
 
+std::optional<MenuItem::LineProblem> MenuItem::cartLineProblem(std::int64_t quantity, const QStringList& optionIDs,
+                                                               const QString& note) const {
+    using Kind = LineProblem::Kind;
+    if (isSoldOut) return LineProblem{Kind::soldOut, {}};
+    if (quantity < 1 || quantity > maxQuantity) return LineProblem{Kind::quantity, {}};
+    if (text::graphemeCount(text::trimmed(note)) > maxNoteLength) return LineProblem{Kind::note, {}};
+    if (optionIDs.size() > maxOptionIDs) return LineProblem{Kind::optionCount, {}};
+    if (std::optional<QString> message = selectionValidationMessage(optionIDs))
+        return LineProblem{Kind::selection, *message};
+    return std::nullopt;
+}
+
 std::optional<CartLine> MenuItem::makeCartLine(std::int64_t quantity, const QStringList& optionIDs,
                                                const QString& note) const {
+    if (cartLineProblem(quantity, optionIDs, note)) return std::nullopt;
     const QString trimmedNote = text::trimmed(note);
-    if (isSoldOut || quantity < 1 || quantity > maxQuantity || optionIDs.size() > maxOptionIDs ||
-        text::graphemeCount(trimmedNote) > maxNoteLength || selectionValidationMessage(optionIDs))
-        return std::nullopt;
 
     const auto unitPrice = unitPriceCents(optionIDs);
     if (!unitPrice) return std::nullopt;

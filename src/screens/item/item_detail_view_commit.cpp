@@ -8,20 +8,11 @@
 #include "model/money.h"
 #include "platform/text/casing.h"
 #include "platform/text/currency.h"
-#include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"
 #include "ui/controls.h"
 #include "ui/views.h"
-
-namespace {
-
-const QString kLockedMessage = QStringLiteral("Finish or resolve the current checkout before changing your bag.");
-const QString kFullMessage = QStringLiteral("Online orders are limited to 20 item lines.");
-const QString kLineGoneMessage = QStringLiteral("That line is no longer in your bag, so nothing was changed.");
-
-}  // namespace
 
 std::optional<std::int64_t> ItemDetailView::unitPriceCents() const {
     const std::optional<std::int64_t> delta = optionDeltaCents();
@@ -101,19 +92,26 @@ CartLine ItemDetailView::makeLine(const QUuid& id, const QStringList& optionIDs,
 }
 
 std::optional<QString> ItemDetailView::commitProblem(const QStringList& optionIDs, const QString& trimmedNote) const {
-    // The screen builds bag lines itself, so it holds them to the same limits as the store's line factory:
-    // a restored line or a menu that changed while the screen was open must not slip past them.
+    // The screen builds bag lines itself, so it holds them to the model's line checks: a restored line or a menu
+    // that changed while the screen was open must not slip past them.
     const QHash<QString, MenuItem> current = menuItemsByID(store().menu.get());
     const auto live = current.constFind(item.id);
-    if (item.isSoldOut || (live != current.cend() && live->isSoldOut))
-        return item.name + QStringLiteral(" is sold out right now.");
-    if (quantity.get() < 1 || quantity.get() > MenuItem::maxQuantity)
-        return QStringLiteral("Choose a quantity from 1 to 20.");
-    if (text::graphemeCount(trimmedNote) > MenuItem::maxNoteLength)
-        return QStringLiteral("Kitchen notes are limited to 180 characters.");
-    if (optionIDs.size() > MenuItem::maxOptionIDs)
-        return QStringLiteral("That is too many choices for one line. Remove some and try again.");
-    if (std::optional<QString> problem = item.selectionValidationMessage(optionIDs)) return problem;
+    const QString soldOut = item.name + QStringLiteral(" is sold out right now.");
+    if (live != current.cend() && live->isSoldOut) return soldOut;
+    if (const std::optional<MenuItem::LineProblem> problem = item.cartLineProblem(quantity.get(), optionIDs, trimmedNote)) {
+        switch (problem->kind) {
+        case MenuItem::LineProblem::Kind::soldOut:
+            return soldOut;
+        case MenuItem::LineProblem::Kind::quantity:
+            return QStringLiteral("Choose a quantity from 1 to 20.");
+        case MenuItem::LineProblem::Kind::note:
+            return QStringLiteral("Kitchen notes are limited to 180 characters.");
+        case MenuItem::LineProblem::Kind::optionCount:
+            return QStringLiteral("That is too many choices for one line. Remove some and try again.");
+        case MenuItem::LineProblem::Kind::selection:
+            return problem->message;
+        }
+    }
     if (!unitPriceCents()) return QStringLiteral("This price cannot be worked out. Review your choices.");
     return std::nullopt;
 }
@@ -143,30 +141,13 @@ void ItemDetailView::commitSelection(const ScrollRequest& scrollRequest) {
         saveError = problem;
         return;
     }
-    // Read the lock first, then change the bag, then persist it.
-    if (!s.canEditCart()) {
-        saveError = kLockedMessage;
+    // The store reads the lock, checks the line limit, changes the bag and persists it, in that order.
+    const std::optional<QUuid> replacing = editingLine ? std::optional<QUuid>(editingLine->id) : std::nullopt;
+    const CartLine line = makeLine(replacing ? *replacing : QUuid::createUuid(), optionIDs, trimmedNote);
+    if (std::optional<QString> refused = s.placeLine(line, replacing)) {
+        saveError = refused;
         return;
     }
-    if (editingLine) {
-        const auto it = std::find_if(s.cart->cbegin(), s.cart->cend(),
-                                     [&](const CartLine& line) { return line.id == editingLine->id; });
-        if (it == s.cart->cend()) {
-            saveError = kLineGoneMessage;
-            return;
-        }
-        const qsizetype index = it - s.cart->cbegin();
-        const CartLine line = makeLine(editingLine->id, optionIDs, trimmedNote);
-        s.cart.modify([&](QList<CartLine>& lines) { lines[index] = line; });
-    } else {
-        if (s.cart->size() >= AppStore::cartLineLimit) {
-            saveError = kFullMessage;
-            return;
-        }
-        const CartLine line = makeLine(QUuid::createUuid(), optionIDs, trimmedNote);
-        s.cart.modify([&](QList<CartLine>& lines) { lines.append(line); });
-    }
-    s.persistCart(s.cart.get());
     finishCommit();
 }
 

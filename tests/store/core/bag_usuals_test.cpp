@@ -150,6 +150,46 @@ TEST(StoreBag, LockedBagIsLeftAloneByEveryOperation) {
     EXPECT_EQ(s.cart.get(), bag);
 }
 
+// Placing a line reads the lock first, then the line limit (new lines only), and writes nothing when it refuses.
+TEST(StoreBag, PlacingALineChecksTheLockThenTheLimitThenChangesAndPersists) {
+    StoreHarness h;
+    AppStore& s = h.make();
+    const CartLine first = line("club", 1);
+    const CartLine second = line("reuben", 2);
+    s.cart = QList<CartLine>{first, second};
+
+    CartLine edited = line("club", 4);
+    edited.id = first.id;
+    EXPECT_EQ(s.placeLine(edited, first.id), std::nullopt);
+    EXPECT_EQ(s.cart.get(), (QList<CartLine>{edited, second}));  // in place, position kept
+    EXPECT_EQ(storedBag(h), s.cart.get());
+
+    const CartLine added = line("club", 1);
+    EXPECT_EQ(s.placeLine(added), std::nullopt);
+    EXPECT_EQ(s.cart->last(), added);
+    EXPECT_EQ(storedBag(h), s.cart.get());
+
+    EXPECT_EQ(s.placeLine(line("club", 1), QUuid::createUuid()),
+              "That line is no longer in your bag, so nothing was changed.");
+
+    QList<CartLine> full;
+    for (int i = 0; i < AppStore::cartLineLimit; ++i) full.append(line("club", 1));
+    s.cart = full;
+    EXPECT_EQ(s.placeLine(line("reuben", 1)), "Online orders are limited to 20 item lines.");
+    CartLine replacement = line("reuben", 1);
+    replacement.id = full.first().id;
+    EXPECT_EQ(s.placeLine(replacement, full.first().id), std::nullopt) << "a full bag still takes an edit";
+
+    s.checkoutAttempt = attempt();
+    const QList<CartLine> locked = s.cart.get();
+    EXPECT_EQ(s.placeLine(line("reuben", 1), QUuid::createUuid()),
+              "Finish or resolve the current checkout before changing your bag.")
+        << "the lock is read before the line is looked for";
+    EXPECT_EQ(s.placeLine(line("reuben", 1)), "Finish or resolve the current checkout before changing your bag.");
+    EXPECT_EQ(s.cart.get(), locked);
+    EXPECT_EQ(storedBag(h), locked);
+}
+
 TEST(StoreBag, ReorderTakesTheFirstTwentyLinesUnderNewIDs) {
     StoreHarness h;
     AppStore& s = h.make();
