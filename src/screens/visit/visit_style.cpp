@@ -1,0 +1,17 @@
+#include "screens/visit/visit_style.h"
+
+#include "design/theme/theme_readers.h"
+#include "ui/views.h"
+
+ui::Font boldBodyFont() { return ui::Font::system(bodyTextStyle()).bold(); }
+
+ui::View panelBackground(ui::View content) {
+    return content.background(ui::ColorView(panelFill()).ignoresSafeArea());
+}
+
+ui::View pageColumn(ui::View content) {
+    ui::FrameLimits column;
+    column.maxWidth = pageColumnWidth;
+    column.alignment = ui::Alignment::leading();
+    return content.frame(column).maxWidth(ui::Alignment::center());
+}
