@@ -2,11 +2,18 @@
 
 #include <QDesktopServices>
 
+#include "platform/links/scheme_handlers.h"
+
 namespace links {
 
 bool DesktopURLOpener::open(const QUrl& url) {
     // An invalid or empty URL would otherwise reach the handler as text it has to guess at.
     if (!url.isValid() || url.scheme().isEmpty()) return false;
+    // Web pages always have the browser. Any other scheme ("tel") counts as opened only when some application is
+    // registered for it: the desktop's opener starts and reports success either way, so a link nobody can take
+    // would otherwise vanish without a word.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https" && !desktopHasSchemeHandler(scheme)) return false;
     return QDesktopServices::openUrl(url);
 }
 

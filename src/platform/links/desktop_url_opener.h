@@ -4,7 +4,8 @@
 
 namespace links {
 
-// Opens URLs with the desktop's handler for their scheme (xdg-open and friends).
+// Opens URLs with the desktop's handler for their scheme (xdg-open and friends). A scheme other than http and
+// https that no application is registered for ("tel" on most desktops) is refused, not handed on.
 class DesktopURLOpener final : public URLOpener {
 public:
     bool open(const QUrl& url) override;
