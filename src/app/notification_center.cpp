@@ -4,11 +4,11 @@
 
 NotificationCenter::NotificationCenter() : registry_(std::make_shared<Registry>()) {}
 
-ui::Subscription NotificationCenter::addObserver(QString name, Observer observer) {
+observation::Subscription NotificationCenter::addObserver(QString name, Observer observer) {
     const std::uint64_t id = registry_->nextId++;
     registry_->entries.push_back(Entry{id, std::move(name), std::make_shared<Observer>(std::move(observer))});
     // The subscription may outlive the centre.
-    return ui::Subscription([weak = std::weak_ptr<Registry>(registry_), id] {
+    return observation::Subscription([weak = std::weak_ptr<Registry>(registry_), id] {
         if (auto registry = weak.lock())
             std::erase_if(registry->entries, [id](const Entry& e) { return e.id == id; });
     });

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/observable.h"
+#include "platform/observation/observable.h"
 
 // A notification inside the app: a name and an optional object (an invalid QVariant when there is none).
 struct AppNotification {
@@ -26,7 +26,7 @@ public:
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
     // The observer stays registered for as long as the subscription lives.
-    [[nodiscard]] ui::Subscription addObserver(QString name, Observer observer);
+    [[nodiscard]] observation::Subscription addObserver(QString name, Observer observer);
     void post(const QString& name, QVariant object = {});
 
 private:

@@ -33,8 +33,8 @@ public:
 
 private:
     QuenderhofsAppApp* app_;
-    ui::Subscription tokenChanges_;
-    ui::Subscription readyTaps_;
+    observation::Subscription tokenChanges_;
+    observation::Subscription readyTaps_;
 };
 
 QuenderhofsAppApp::QuenderhofsAppApp(const Platform& platform, ScenePhase initialPhase)

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "ui/observable.h"
+#include "platform/observation/observable.h"
 
 // The window scene's phase, as the app's lifecycle handlers see it.
 enum class ScenePhase { active, inactive, background };
@@ -11,8 +11,8 @@ enum class ScenePhase { active, inactive, background };
 ScenePhase scenePhaseFrom(Qt::ApplicationState state);
 
 // The phase the window content follows; views below it rebuild when it changes.
-class SceneState final : public ui::ObservableObject {
+class SceneState final : public observation::ObservableObject {
 public:
     explicit SceneState(ScenePhase initial = ScenePhase::active) : phase(this, initial) {}
-    ui::Published<ScenePhase> phase;
+    observation::Published<ScenePhase> phase;
 };

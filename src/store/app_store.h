@@ -23,13 +23,13 @@
 #include "model/site/site_content.h"
 #include "model/stored_list.h"
 #include "platform/defaults/user_defaults.h"
+#include "platform/observation/observable.h"
 #include "platform/platform.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/task.h"
 #include "service/api_client.h"
 #include "storage/secure_store.h"
 #include "store/checkout_error.h"
-#include "ui/observable.h"
 
 namespace rt {
 template <class T>
@@ -38,7 +38,7 @@ class Completion;
 
 // The one application store: owns every piece of state shared between screens and operations, and persists
 // it. Main thread only. Built once from the platform bundle; reads nothing persisted until restoreIfNeeded().
-class AppStore final : public ui::ObservableObject {
+class AppStore final : public observation::ObservableObject {
 public:
     // Stored keys and keychain accounts.
     static inline const QString favoritesKey = QStringLiteral("quenderhofs.connected.favorites");
@@ -65,33 +65,33 @@ public:
     AppStore& operator=(const AppStore&) = delete;
 
     // Published state, in the order screens meet it.
-    ui::Published<QList<MenuItem>> menu{this};
-    ui::Published<QList<CartLine>> cart{this};
-    ui::Published<QSet<QString>> favoriteIDs{this};
-    ui::Published<QList<SavedUsual>> savedUsuals{this};
-    ui::Published<QList<OrderRecord>> orders{this};
-    ui::Published<std::optional<CheckoutAttempt>> checkoutAttempt{this};
-    ui::Published<std::optional<PendingCheckout>> pendingCheckout{this};
-    ui::Published<CustomerContact> customerContact{this};
-    ui::Published<APIStatus> apiStatus{this, startStatus()};
-    ui::Published<std::optional<QString>> menuRevision{this};
-    ui::Published<bool> isRefreshingMenu{this, false};
-    ui::Published<QSet<QString>> refreshingOrderIDs{this};
-    ui::Published<std::optional<QString>> checkoutMessage{this};
-    ui::Published<bool> isCartPresented{this, false};
-    ui::Published<int> selectedTab{this, 0};
-    ui::Published<std::optional<MenuItem>> requestedMenuItem{this};
-    ui::Published<std::optional<QString>> requestedOrderID{this};
-    ui::Published<QUuid> transientPresentationRevision{this, QUuid::createUuid()};
-    ui::Published<bool> readyAlertsEnabled{this, false};
-    ui::Published<PickupAvailability> pickupAvailability{this, startPickupAvailability()};
-    ui::Published<std::optional<Date>> selectedPickupAt{this};
-    ui::Published<bool> isRefreshingPickupSlots{this, false};
-    ui::Published<SiteContent> siteContent{this};
-    ui::Published<std::optional<QString>> siteContentRevision{this};
-    ui::Published<bool> isRefreshingSiteContent{this, false};
+    observation::Published<QList<MenuItem>> menu{this};
+    observation::Published<QList<CartLine>> cart{this};
+    observation::Published<QSet<QString>> favoriteIDs{this};
+    observation::Published<QList<SavedUsual>> savedUsuals{this};
+    observation::Published<QList<OrderRecord>> orders{this};
+    observation::Published<std::optional<CheckoutAttempt>> checkoutAttempt{this};
+    observation::Published<std::optional<PendingCheckout>> pendingCheckout{this};
+    observation::Published<CustomerContact> customerContact{this};
+    observation::Published<APIStatus> apiStatus{this, startStatus()};
+    observation::Published<std::optional<QString>> menuRevision{this};
+    observation::Published<bool> isRefreshingMenu{this, false};
+    observation::Published<QSet<QString>> refreshingOrderIDs{this};
+    observation::Published<std::optional<QString>> checkoutMessage{this};
+    observation::Published<bool> isCartPresented{this, false};
+    observation::Published<int> selectedTab{this, 0};
+    observation::Published<std::optional<MenuItem>> requestedMenuItem{this};
+    observation::Published<std::optional<QString>> requestedOrderID{this};
+    observation::Published<QUuid> transientPresentationRevision{this, QUuid::createUuid()};
+    observation::Published<bool> readyAlertsEnabled{this, false};
+    observation::Published<PickupAvailability> pickupAvailability{this, startPickupAvailability()};
+    observation::Published<std::optional<Date>> selectedPickupAt{this};
+    observation::Published<bool> isRefreshingPickupSlots{this, false};
+    observation::Published<SiteContent> siteContent{this};
+    observation::Published<std::optional<QString>> siteContentRevision{this};
+    observation::Published<bool> isRefreshingSiteContent{this, false};
     // True while a checkout start runs: a second start is refused, so one visit cannot quote or order twice.
-    ui::Published<bool> isStartingCheckout{this, false};
+    observation::Published<bool> isStartingCheckout{this, false};
 
     const APIClient api;
     defaults::UserDefaults& defaults;

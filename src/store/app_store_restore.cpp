@@ -17,7 +17,7 @@ bool isRestorableUsual(const SavedUsual& usual) {
 // An earlier version kept the record in the defaults store. A value already in the keychain wins; an adopted one
 // leaves the defaults store only once the keychain holds it, so a refused write is tried again next launch.
 template <class T, class Decode, class Accept, class Persist>
-void migrateLegacyRecord(defaults::UserDefaults& defaults, const QString& key, ui::Published<std::optional<T>>& field,
+void migrateLegacyRecord(defaults::UserDefaults& defaults, const QString& key, observation::Published<std::optional<T>>& field,
                          Decode decode, Accept accept, Persist persist) {
     if (field.get()) {
         defaults.remove(key);

@@ -3,14 +3,14 @@
 #include <QString>
 #include <memory>
 
-#include "ui/observable.h"
+#include "platform/observation/observable.h"
 
 // Overlap guards of the store's refreshes: the flag (or the id in the set) is held for the guard's lifetime and
 // released on every path out of the operation, cancellation included. A task frame destroyed after the store
 // is gone (the executor tearing down suspended work) must not touch it, so each guard watches the store's life.
 class OverlapGuard {
 public:
-    OverlapGuard(ui::Published<bool>& flag, std::weak_ptr<void> storeLife) : flag_(&flag), life_(std::move(storeLife)) {
+    OverlapGuard(observation::Published<bool>& flag, std::weak_ptr<void> storeLife) : flag_(&flag), life_(std::move(storeLife)) {
         flag_->set(true);
     }
     ~OverlapGuard() {
@@ -20,13 +20,13 @@ public:
     OverlapGuard& operator=(const OverlapGuard&) = delete;
 
 private:
-    ui::Published<bool>* flag_;
+    observation::Published<bool>* flag_;
     std::weak_ptr<void> life_;
 };
 
 class IDOverlapGuard {
 public:
-    IDOverlapGuard(ui::Published<QSet<QString>>& ids, QString id, std::weak_ptr<void> storeLife)
+    IDOverlapGuard(observation::Published<QSet<QString>>& ids, QString id, std::weak_ptr<void> storeLife)
         : ids_(&ids), id_(std::move(id)), life_(std::move(storeLife)) {
         ids_->modify([&](QSet<QString>& set) { set.insert(id_); });
     }
@@ -37,7 +37,7 @@ public:
     IDOverlapGuard& operator=(const IDOverlapGuard&) = delete;
 
 private:
-    ui::Published<QSet<QString>>* ids_;
+    observation::Published<QSet<QString>>* ids_;
     QString id_;
     std::weak_ptr<void> life_;
 };

@@ -5,9 +5,15 @@
 #include <optional>
 #include <utility>
 
-#include "ui/observable.h"
+#include "platform/observation/observable.h"
 
 namespace ui {
+
+// The observation primitives live below the view layer (the store uses them too); screens keep their state in
+// them and the view tree rebuilds what reads them, so they are part of the views' vocabulary.
+using observation::ObservableObject;
+using observation::Published;
+using observation::Subscription;
 
 // Two-way access to a value someone else owns.
 template <class T>

@@ -6,8 +6,8 @@
 #include <typeindex>
 #include <utility>
 
+#include "ui/binding.h"
 #include "ui/environment.h"
-#include "ui/observable.h"
 #include "ui/view.h"
 
 namespace ui {

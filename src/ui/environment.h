@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "ui/binding.h"
 #include "ui/color.h"
 #include "ui/display_list.h"
 #include "ui/font.h"
-#include "ui/observable.h"
 #include "ui/view.h"
 
 namespace ui {

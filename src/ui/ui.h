@@ -8,7 +8,6 @@
 #include "ui/environment.h"
 #include "ui/font.h"
 #include "ui/geometry.h"
-#include "ui/observable.h"
 #include "ui/presentation.h"
 #include "ui/scroll.h"
 #include "ui/view.h"

@@ -11,12 +11,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/runtime/task.h"
 #include "ui/binding.h"
 #include "ui/color.h"
 #include "ui/display_list.h"
 #include "ui/font.h"
 #include "ui/geometry.h"
-#include "platform/runtime/task.h"
 
 namespace ui {
 
@@ -24,7 +24,6 @@ struct Node;
 struct EnvironmentValues;
 struct ToolbarItem;
 struct AlertAction;
-class ObservableObject;
 enum class NodeKind : std::uint8_t;
 
 enum class Transition { opacity, moveFromTop, moveFromBottom, moveFromTopAndFade, scale };

@@ -28,7 +28,7 @@ struct Posted {
           ready(center.addObserver(readyNotificationOpened,
                                    [this](const AppNotification& n) { readyObjects.append(n.object); })) {}
     QVariantList tokenObjects, readyObjects;
-    ui::Subscription tokens, ready;
+    observation::Subscription tokens, ready;
 };
 
 TEST(AppDelegate, KeepsTheTokenAndTellsTheAppWhenItChangesOrFails) {

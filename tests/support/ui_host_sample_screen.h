@@ -11,16 +11,16 @@
 
 namespace testsupport {
 
-struct SampleModel : ui::ObservableObject {
-    ui::Published<int> tab{this, 0};
-    ui::Published<QString> search{this};
-    ui::Published<bool> showSheet{this, false};
-    ui::Published<bool> showAlert{this, false};
-    ui::Published<QString> usualName{this};
-    ui::Published<QString> savedName{this};
-    ui::Published<int> rowCount{this, 100};
-    ui::Published<int> unrelated{this, 0};  // read by the screen, changes nothing visible
-    ui::Published<int> submits{this, 0};
+struct SampleModel : observation::ObservableObject {
+    observation::Published<int> tab{this, 0};
+    observation::Published<QString> search{this};
+    observation::Published<bool> showSheet{this, false};
+    observation::Published<bool> showAlert{this, false};
+    observation::Published<QString> usualName{this};
+    observation::Published<QString> savedName{this};
+    observation::Published<int> rowCount{this, 100};
+    observation::Published<int> unrelated{this, 0};  // read by the screen, changes nothing visible
+    observation::Published<int> submits{this, 0};
 };
 
 class SampleScreen : public ui::Component {

@@ -8,7 +8,7 @@
 namespace {
 
 // The content of the nearest reader, handed down with the environment of each rebuild.
-struct ReaderContent final : ui::ObservableObject {
+struct ReaderContent final : observation::ObservableObject {
     std::function<ui::View(const ui::EnvironmentValues&)> make;
 };
 

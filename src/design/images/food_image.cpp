@@ -22,7 +22,7 @@ class FoodImageContent final : public ui::Component, public std::enable_shared_f
 public:
     FoodImageContent(QString name, ui::ContentMode contentMode) : name_(std::move(name)), contentMode_(contentMode) {}
 
-    ui::Published<DownloadedImage> downloadedImage{this};
+    observation::Published<DownloadedImage> downloadedImage{this};
 
     ui::View body() override {
         return displayedImage()

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/bundle/bundle.h"
+#include "platform/observation/observable.h"
 #include "platform/runtime/task.h"
-#include "ui/observable.h"
 
 namespace net {
 class Transport;
@@ -22,7 +22,7 @@ class Transport;
 // The disk cache is the folder "PublishedSiteImages" under the caches folder: one file per image URL, named by the
 // lower-case hexadecimal SHA-256 of the URL text exactly as published, holding the response body as received. No
 // index, no expiry: a file stays until a newer download of the same URL replaces it.
-class FoodImageLoader final : public ui::ObservableObject {
+class FoodImageLoader final : public observation::ObservableObject {
 public:
     static constexpr int requestTimeoutSeconds = 12;
     static inline const QString cacheFolderName = QStringLiteral("PublishedSiteImages");

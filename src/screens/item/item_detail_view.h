@@ -12,8 +12,8 @@
 #include "model/cart/cart_line.h"
 #include "model/cart/saved_usual.h"
 #include "model/menu/menu_item.h"
+#include "platform/observation/observable.h"
 #include "ui/component.h"
-#include "ui/observable.h"
 #include "ui/scroll.h"
 #include "ui/view.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "model/menu/menu_item.h"
+#include "platform/observation/observable.h"
 #include "ui/component.h"
 #include "ui/font.h"
-#include "ui/observable.h"
 #include "ui/scroll.h"
 #include "ui/view.h"
 

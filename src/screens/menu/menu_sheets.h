@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "model/menu/menu_item.h"
+#include "platform/observation/observable.h"
 #include "ui/binding.h"
 #include "ui/component.h"
 #include "ui/node.h"
-#include "ui/observable.h"
 #include "ui/view.h"
 
 class AppStore;

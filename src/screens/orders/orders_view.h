@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "model/orders/order_record.h"
+#include "platform/observation/observable.h"
 #include "platform/runtime/task.h"
 #include "ui/binding.h"
 #include "ui/component.h"
-#include "ui/observable.h"
 #include "ui/view.h"
 
 class AppStore;

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "model/menu/menu_item.h"
 #include "model/cart/saved_usual.h"
+#include "model/menu/menu_item.h"
+#include "platform/observation/observable.h"
 #include "ui/component.h"
-#include "ui/observable.h"
 #include "ui/view.h"
 
 class AppStore;

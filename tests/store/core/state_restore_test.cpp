@@ -40,7 +40,7 @@ TEST(StoreState, EveryPublishedChangeTellsTheViews) {
     StoreHarness h;
     AppStore& s = h.make();
     int changes = 0;
-    const ui::Subscription subscription = s.subscribe([&] { ++changes; });
+    const observation::Subscription subscription = s.subscribe([&] { ++changes; });
     s.toggleFavorite("club");
     s.selectedTab = 2;
     s.selectedTab = 2;  // the same value again announces nothing

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace ui {
+// Observation: objects whose published values others read, and the notices they send when one changes. The
+// store keeps its state in them and the view layer rebuilds the views that read them.
+namespace observation {
 
 // Keeps a listener registered for as long as it lives.
 class Subscription {
@@ -32,8 +34,8 @@ private:
     std::function<void()> cancel_;
 };
 
-// An object whose published values views read; any change tells every subscriber (the view tree
-// rebuilds its readers on the next turn).
+// An object whose published values others read (views, the store's own operations); any change tells every
+// subscriber (the view tree rebuilds its readers on the next turn).
 class ObservableObject {
 public:
     ObservableObject();
@@ -87,4 +89,4 @@ private:
     T value_;
 };
 
-}  // namespace ui
+}  // namespace observation

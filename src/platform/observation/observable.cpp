@@ -1,8 +1,8 @@
-#include "ui/observable.h"
+#include "platform/observation/observable.h"
 
 #include <algorithm>
 
-namespace ui {
+namespace observation {
 
 struct ObservableObject::Listeners {
     struct Entry {
@@ -35,4 +35,4 @@ void ObservableObject::publishChange() const {
     for (auto& fn : fns) (*fn)();
 }
 
-}  // namespace ui
+}  // namespace observation
