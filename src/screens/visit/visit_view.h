@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "design/web/first_party_web_destination.h"
+#include "platform/observation/observable.h"
 #include "ui/component.h"
-#include "ui/observable.h"
 #include "ui/scroll.h"
 #include "ui/view.h"
 
