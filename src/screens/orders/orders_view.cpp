@@ -165,13 +165,17 @@ void OrdersView::toggleReadyAlerts(bool enabled) {
 }
 
 rt::Task<void> OrdersView::applyReadyAlerts(bool enabled) {
-    const std::weak_ptr<int> screen = life_;
-    AppStore& s = store();
-    const std::optional<QString> message = co_await s.setReadyAlerts(enabled);
+    // The store and the handle are taken now: the task's body starts on a later turn, when this screen may be gone.
+    return applyReadyAlerts(store(), this, life_, enabled);
+}
+
+rt::Task<void> OrdersView::applyReadyAlerts(AppStore& store, OrdersView* screen, std::weak_ptr<int> alive,
+                                            bool enabled) {
+    const std::optional<QString> message = co_await store.setReadyAlerts(enabled);
     // The change runs to its end even when the screen has gone; only a screen that still exists takes the result.
-    if (screen.expired()) co_return;
-    alertMessage = message;
-    isUpdatingReadyAlerts = false;
+    if (alive.expired()) co_return;
+    screen->alertMessage = message;
+    screen->isUpdatingReadyAlerts = false;
 }
 
 ui::Binding<bool> OrdersView::isShowingRequestedOrder() {

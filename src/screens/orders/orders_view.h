@@ -56,6 +56,7 @@ public:
     void toggleReadyAlerts(bool enabled);
     // Awaits the store's answer; the result lands in this screen only while the screen still exists.
     rt::Task<void> applyReadyAlerts(bool enabled);
+    static rt::Task<void> applyReadyAlerts(AppStore& store, OrdersView* screen, std::weak_ptr<int> alive, bool enabled);
 
     ui::Binding<bool> isShowingRequestedOrder();
     ui::View requestedOrderDestination();
