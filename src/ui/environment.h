@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ui/binding.h"
-#include "ui/color.h"
-#include "ui/display_list.h"
-#include "ui/font.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/display_list.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 namespace ui {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ui/binding.h"
-#include "ui/display_list.h"
 #include "ui/environment.h"
-#include "ui/geometry.h"
+#include "ui/graphics/display_list.h"
+#include "ui/graphics/geometry.h"
 #include "ui/view.h"
 
 // The node values a view description is made of. Screens build them through the functions of views.h,

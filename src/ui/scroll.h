@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "ui/binding.h"
-#include "ui/geometry.h"
+#include "ui/graphics/geometry.h"
 #include "ui/view.h"
 
 namespace ui {

@@ -13,10 +13,10 @@
 
 #include "platform/runtime/task.h"
 #include "ui/binding.h"
-#include "ui/color.h"
-#include "ui/display_list.h"
-#include "ui/font.h"
-#include "ui/geometry.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/display_list.h"
+#include "ui/graphics/font.h"
+#include "ui/graphics/geometry.h"
 
 namespace ui {
 

@@ -12,7 +12,7 @@
 #include "design/theme/theme_source.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "storage/site_theme_keys.h"
-#include "ui/display_list.h"
+#include "ui/graphics/display_list.h"
 
 namespace designtest {
 

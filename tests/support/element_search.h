@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "ui/element.h"
+#include "ui/tree/element.h"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 class AppStore;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "ui/color.h"
-#include "ui/font.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 // A label and its value: a row aligned on the first text baseline with at least 8 points between them, or a

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "model/menu/menu_item.h"
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 class AppStore;

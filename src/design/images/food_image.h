@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/display_list.h"
+#include "ui/graphics/display_list.h"
 #include "ui/view.h"
 
 class FoodImageLoader;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 // A section title under a thick border-colour rule: the code (when not empty, as given, in the accent colour) and

@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-#include "ui/color.h"
+#include "ui/graphics/color.h"
 
 // A colour from a published colour text: everything that is not a letter, mark or digit is trimmed from both ends
 // ("#" and blanks go, inner characters stay), and the rest is read as an unsigned 64-bit hexadecimal number whose

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/color.h"
-#include "ui/geometry.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/geometry.h"
 #include "ui/view.h"
 
 // The few drawing terms every screen uses, written once.

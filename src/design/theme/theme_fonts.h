@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 
 // The deli's two fonts: the system font, black weight, condensed width, in a text style picked from a nominal size
 // times the theme's font scale. The size only picks the style; the point size is the style's under the customer's

@@ -2,8 +2,8 @@
 
 #include <QStringView>
 
-#include "ui/color.h"
-#include "ui/font.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/font.h"
 
 // The site theme as screens draw with it. Every reader looks its token up afresh in the theme's defaults store
 // (design/theme_source.h) under "quenderhofs.site-theme." + token; nothing is cached, so a theme the store writes

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/web/first_party_web_destination.h"
-#include "ui/color.h"
+#include "ui/graphics/color.h"
 #include "ui/view.h"
 
 // The in-app browser for the deli's own pages. There is no embedded browser engine: the sheet shows the page's

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 // The few style terms the item page repeats in every section.

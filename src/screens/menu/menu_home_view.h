@@ -10,7 +10,7 @@
 #include "model/menu/menu_item.h"
 #include "platform/observation/observable.h"
 #include "ui/component.h"
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/scroll.h"
 #include "ui/view.h"
 

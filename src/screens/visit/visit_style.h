@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 #include "ui/view.h"
 
 // The few drawing terms the visit page's panels share.

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "ui/display_list.h"
+#include "ui/graphics/display_list.h"
 
 class QPainter;
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "ui/element.h"
 #include "ui/host/display_list_painter.h"
 #include "ui/host/qt_fonts.h"
+#include "ui/tree/element.h"
 
 namespace ui {
 

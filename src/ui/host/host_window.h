@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "ui/host/qt_text_metrics.h"
-#include "ui/view_tree.h"
+#include "ui/tree/view_tree.h"
 
 class QEvent;
 

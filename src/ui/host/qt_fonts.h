@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 
 namespace ui {
 

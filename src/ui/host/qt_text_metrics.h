@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/text_metrics.h"
+#include "ui/text/text_metrics.h"
 
 namespace ui {
 

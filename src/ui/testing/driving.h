@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/testing/query.h"
-#include "ui/view_tree.h"
+#include "ui/tree/view_tree.h"
 
 namespace ui::driving {
 

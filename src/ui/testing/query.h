@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/element.h"
+#include "ui/tree/element.h"
 
 namespace ui {
 

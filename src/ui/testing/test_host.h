@@ -9,9 +9,9 @@
 #include "platform/runtime/manual_executor.h"
 #include "ui/component.h"
 #include "ui/presentation.h"
-#include "ui/deterministic_text_metrics.h"
 #include "ui/testing/query.h"
-#include "ui/view_tree.h"
+#include "ui/text/deterministic_text_metrics.h"
+#include "ui/tree/view_tree.h"
 
 namespace ui {
 

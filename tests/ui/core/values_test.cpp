@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/color.h"
-#include "ui/deterministic_text_metrics.h"
-#include "ui/font.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/font.h"
+#include "ui/text/deterministic_text_metrics.h"
+#include "ui/tree/view_tree.h"
 #include "ui/ui.h"
-#include "ui/view_tree.h"
 
 namespace {
 

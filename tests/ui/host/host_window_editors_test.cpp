@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "host_test_window.h"
-#include "ui/element.h"
 #include "ui/host/host_window.h"
+#include "ui/tree/element.h"
 #include "ui/ui.h"
 
 namespace ui {

@@ -6,9 +6,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "support/ui_host_sample_screen.h"
 #include "host_test_window.h"
-#include "ui/element.h"
+#include "support/ui_host_sample_screen.h"
+#include "ui/tree/element.h"
 
 namespace ui {
 namespace {

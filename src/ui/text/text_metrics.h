@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "ui/font.h"
-#include "ui/geometry.h"
+#include "ui/graphics/font.h"
+#include "ui/graphics/geometry.h"
 
 namespace ui {
 

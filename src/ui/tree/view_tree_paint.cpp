@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/view_tree_impl.h"
+#include "ui/tree/view_tree_impl.h"
 
 namespace ui {
 

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "ui/color.h"
-#include "ui/font.h"
-#include "ui/geometry.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/font.h"
+#include "ui/graphics/geometry.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/color.h"
+#include "ui/graphics/color.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text_metrics.h"
+#include "ui/text/text_metrics.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chrome.h"
+#include "ui/tree/chrome.h"
 
 #include "ui/controls.h"
 #include "ui/views.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "platform/runtime/executor.h"
-#include "ui/chrome.h"
 #include "ui/controls.h"
-#include "ui/view_tree_impl.h"
+#include "ui/tree/chrome.h"
+#include "ui/tree/view_tree_impl.h"
 #include "ui/views.h"
 
 namespace ui {

@@ -13,7 +13,7 @@
 #include "platform/runtime/task_handle.h"
 #include "ui/component.h"
 #include "ui/scroll.h"
-#include "ui/view_tree.h"
+#include "ui/tree/view_tree.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "ui/view_tree.h"
+#include "ui/tree/view_tree.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/view_tree_impl.h"
+#include "ui/tree/view_tree_impl.h"
 
 namespace ui {
 

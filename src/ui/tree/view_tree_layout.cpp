@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "ui/chrome.h"
-#include "ui/view_tree_impl.h"
+#include "ui/tree/chrome.h"
+#include "ui/tree/view_tree_impl.h"
 
 namespace ui {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/display_list.h"
-#include "ui/element.h"
 #include "ui/environment.h"
-#include "ui/text_metrics.h"
+#include "ui/graphics/display_list.h"
+#include "ui/text/text_metrics.h"
+#include "ui/tree/element.h"
 #include "ui/view.h"
 
 namespace ui {

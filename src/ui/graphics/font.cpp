@@ -1,4 +1,4 @@
-#include "ui/font.h"
+#include "ui/graphics/font.h"
 
 namespace ui {
 

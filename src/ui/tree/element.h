@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ui/environment.h"
-#include "ui/geometry.h"
+#include "ui/graphics/geometry.h"
 #include "ui/node.h"
-#include "ui/text_metrics.h"
+#include "ui/text/text_metrics.h"
 
 namespace ui {
 

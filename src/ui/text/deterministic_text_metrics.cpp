@@ -1,4 +1,4 @@
-#include "ui/deterministic_text_metrics.h"
+#include "ui/text/deterministic_text_metrics.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>

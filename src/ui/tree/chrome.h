@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/element.h"
 #include "ui/environment.h"
 #include "ui/node.h"
+#include "ui/tree/element.h"
 #include "ui/view.h"
 
 namespace ui {
