@@ -59,15 +59,27 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
     struct Raw {
         int start, length;
         double width;
+        double fit;  // the least width that keeps this line's break
     };
     std::vector<Raw> raw;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width ? *width : 1e9);
-        raw.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
+        raw.push_back({line.textStart(), line.textLength(), line.naturalTextWidth(), line.naturalTextWidth()});
     }
     layout.endLayout();
-    if (raw.empty()) raw.push_back({0, 0, 0});
+    if (raw.empty()) raw.push_back({0, 0, 0, 0});
+    // QTextLayout takes a word onto a line only when the ink of its last letter fits too (the Y of a bold
+    // condensed face reaches past its advance), but the natural width counts advances: a line that wraps asks
+    // for that overhang as well, or it breaks sooner when laid out again in the width it measured.
+    for (size_t i = 0; i + 1 < raw.size(); ++i) {
+        qsizetype last = raw[i].start + raw[i].length - 1;
+        while (last >= raw[i].start && (prepared[last].isSpace() || prepared[last] == QChar::LineSeparator)) --last;
+        if (last < raw[i].start || prepared[last].isSurrogate()) continue;
+        const double overhang = std::max(0.0, -metrics.rightBearing(prepared[last]));
+        raw[i].fit = raw[i].width + overhang;
+        if (width) raw[i].fit = std::min(raw[i].fit, std::max(raw[i].width, *width));
+    }
 
     size_t keep = raw.size();
     if (options.lineLimit) keep = std::min(keep, size_t(std::max(1, *options.lineLimit)));
@@ -109,7 +121,8 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
     }
 
     double widest = 0;
-    for (const auto& l : out.lines) widest = std::max(widest, l.width);
+    for (size_t i = 0; i < keep; ++i)
+        widest = std::max(widest, out.truncated && i + 1 == keep ? out.lines[i].width : raw[i].fit);
     out.size = {std::ceil(widest * 64) / 64, double(keep) * out.lineHeight + double(keep - 1) * options.lineSpacing};
     return out;
 }

@@ -82,6 +82,32 @@ TEST(QtTextMetrics, WrapsToTheProposedWidthAndReportsTheWidestLine) {
     }
 }
 
+// A heading whose line ends in a letter that reaches past its advance (the Y of a bold condensed face): the
+// line breaker counts that overhang when it decides what fits, so the measured width has to count it too, or
+// the text wraps to another line when it is laid out again in the frame it asked for.
+TEST(QtTextMetrics, LaidOutAgainInItsMeasuredFrameATextBreaksTheSameWay) {
+    const ResolvedFont heading{28, FontWeight::black, FontWidth::condensed, FontDesign::standard, false};
+    const ResolvedFont label{13, FontWeight::black, FontWidth::condensed, FontDesign::standard, false};
+    const struct {
+        QString text;
+        ResolvedFont font;
+        std::optional<double> width;
+    } cases[] = {
+        {QStringLiteral("FIND ITEMS BY DESCRIPTION"), heading, 358},
+        {QStringLiteral("FIND ITEMS BY DESCRIPTION"), heading, std::nullopt},
+        {QStringLiteral("READY TODAY"), heading, std::nullopt},
+        {QStringLiteral("ASK THE DELI ABOUT LARGE ORDERS ANY DAY"), label, 120},
+        {sentence, body, 150},
+    };
+    QtTextMetrics metrics;
+    for (const auto& c : cases) {
+        const auto m = metrics.measure(c.text, c.font, {}, c.width);
+        const auto again = layoutTextLines(c.text, c.font, {}, m.size.width, m.size.height);
+        EXPECT_EQ(int(again->lines.size()), m.lineCount) << c.text.toStdString() << " at " << c.width.value_or(-1);
+        EXPECT_FALSE(again->truncated) << c.text.toStdString() << " at " << c.width.value_or(-1);
+    }
+}
+
 TEST(QtTextMetrics, BreaksAWordWiderThanTheLineBetweenLetters) {
     const QString word = QStringLiteral("Schinkenkäsebrötchenbelag");
     const auto m = QtTextMetrics().measure(word, body, {}, 60);
