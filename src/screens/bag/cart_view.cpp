@@ -19,6 +19,9 @@ ui::View withRowRule(ui::View row) {
     return ruledAlong(std::move(row), ui::Edge::bottom, borderColor().opacity(0.58), thinStrokeWidth());
 }
 
+// A control that cannot be used is drawn faded, so a locked bag or a full line reads as such at a glance.
+ui::View disabledWhen(ui::View control, bool disabled) { return control.disabled(disabled).opacity(disabled ? 0.4 : 1); }
+
 }  // namespace
 
 AppStore& CartView::store() const { return environmentObject<AppStore>(); }
@@ -143,8 +146,8 @@ ui::View CartView::lineContent(const CartLine& line) {
                                    .frame(ui::FrameLimits{.minHeight = 44, .alignment = ui::Alignment::leading()})
                                    .contentShape(),
                                [this, line] { beginSavingUsual(line); })
-                        .buttonStyle(ui::plainButtonStyle())
-                        .disabled(!store().canEditCart());
+                        .buttonStyle(ui::plainButtonStyle());
+    save = disabledWhen(save, !store().canEditCart());
     return ui::Group({nameAndPrice, selections, note, lineActionsLayout(line), save});
 }
 
@@ -173,16 +176,16 @@ ui::View CartView::quantityStepper(const CartLine& line) {
             .buttonStyle(ui::plainButtonStyle());
     };
     ui::View minus = stepButton(QStringLiteral("minus"), -1)
-                         .accessibilityLabel(QStringLiteral("Decrease ") + line.name + QStringLiteral(" quantity"))
-                         .disabled(locked);
+                         .accessibilityLabel(QStringLiteral("Decrease ") + line.name + QStringLiteral(" quantity"));
+    minus = disabledWhen(minus, locked);
     ui::View quantity = outlined(ui::Text(QString::number(line.quantity))
                                      .font(ui::Font::footnote().bold().monospacedDigit())
                                      .frame(44, 44),
                                  borderColor(), thinStrokeWidth())
                             .accessibilityLabel(line.name + QStringLiteral(" quantity ") + QString::number(line.quantity));
     ui::View plus = stepButton(QStringLiteral("plus"), 1)
-                        .accessibilityLabel(QStringLiteral("Increase ") + line.name + QStringLiteral(" quantity"))
-                        .disabled(line.quantity >= MenuItem::maxQuantity || locked);
+                        .accessibilityLabel(QStringLiteral("Increase ") + line.name + QStringLiteral(" quantity"));
+    plus = disabledWhen(plus, line.quantity >= MenuItem::maxQuantity || locked);
     return ui::Group({minus, quantity, plus});
 }
 
@@ -191,15 +194,15 @@ ui::View CartView::lineActions(const CartLine& line) {
     ui::View edit = ui::View();
     for (const MenuItem& item : store().menu.get()) {
         if (item.id != line.menuItemID) continue;
-        edit = ui::NavigationLink(ui::Text(QStringLiteral("EDIT")).font(codeFont()), EditLine{item, line})
-                   .buttonStyle(ui::plainButtonStyle())
-                   .disabled(locked);
+        edit = disabledWhen(ui::NavigationLink(ui::Text(QStringLiteral("EDIT")).font(codeFont()), EditLine{item, line})
+                                .buttonStyle(ui::plainButtonStyle()),
+                            locked);
         break;
     }
     ui::View remove = ui::Button(ui::Text(QStringLiteral("REMOVE")).font(codeFont()),
                                  [this, line] { this->remove(line); }, ui::ButtonRole::destructive)
-                          .buttonStyle(ui::plainButtonStyle())
-                          .disabled(locked);
+                          .buttonStyle(ui::plainButtonStyle());
+    remove = disabledWhen(remove, locked);
     return ui::Group({edit, remove});
 }
 
