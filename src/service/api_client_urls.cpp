@@ -26,6 +26,19 @@ std::optional<net::URLParts> baseURLParts(QStringView text) {
     return parts;
 }
 
+// A "." or ".." segment, once percent-decoded, would climb out of the asset folder at the server (or at any
+// URL normaliser on the way). A backslash counts as a separator too: some servers read it as one.
+bool hasDotSegment(const QString& path) {
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    for (const QString& text : {path, decoded}) {
+        for (const QStringView segment : QStringView(text).tokenize(u'/')) {
+            for (const QStringView part : segment.tokenize(u'\\'))
+                if (part == u"." || part == u"..") return true;
+        }
+    }
+    return false;
+}
+
 std::optional<QUrl> httpsOnly(const net::URLParts& parts) {
     if (parts.scheme != u"https") return std::nullopt;
     return net::makeURL(parts);
@@ -71,7 +84,7 @@ std::optional<QUrl> APIClient::siteAssetURL(const std::optional<QString>& refere
         parts.host = baseURL_->host(QUrl::FullyEncoded);
         if (baseURL_->port() >= 0) parts.port = QString::number(baseURL_->port());
         parts.path = net::percentEncoded(trimmed, net::pathAllowed);
-        if (!trimmed.startsWith(siteAssetsPrefix)) return std::nullopt;
+        if (!trimmed.startsWith(siteAssetsPrefix) || hasDotSegment(trimmed)) return std::nullopt;
         return net::makeURL(parts);
     }
 
@@ -80,6 +93,6 @@ std::optional<QUrl> APIClient::siteAssetURL(const std::optional<QString>& refere
     if (!parts->scheme || parts->scheme->toLower() != baseURL_->scheme().toLower()) return std::nullopt;
     if (!parts->host || !hasSameHostAndPort(*parts, *baseURL_)) return std::nullopt;
     const QString decodedPath = QUrl::fromPercentEncoding(parts->path.toUtf8());
-    if (!decodedPath.startsWith(siteAssetsPrefix)) return std::nullopt;
+    if (!decodedPath.startsWith(siteAssetsPrefix) || hasDotSegment(parts->path)) return std::nullopt;
     return net::makeURL(*parts);
 }

@@ -126,6 +126,21 @@ TEST(APIClientConfiguration, SiteAssetURLRule) {
         {u"/api/site-assets/"_s + longName, std::nullopt},
         {u"   "_s, std::nullopt},
         {std::nullopt, std::nullopt},
+        // Dot segments would climb out of the asset folder, written plainly or percent-encoded.
+        {u"/api/site-assets/../../config"_s, std::nullopt},
+        {u"/api/site-assets/%2e%2e/%2e%2e/config"_s, std::nullopt},
+        {u"/api/site-assets/%2E%2E/config"_s, std::nullopt},
+        {u"/api/site-assets/./x.jpg"_s, std::nullopt},
+        {u"/api/site-assets/a/.."_s, std::nullopt},
+        {u"/api/site-assets/..\\..\\config"_s, std::nullopt},
+        {u"https://deli.example:8443/api/site-assets/../../config"_s, std::nullopt},
+        {u"https://deli.example:8443/api/site-assets/%2e%2e/%2e%2e/config"_s, std::nullopt},
+        {u"https://deli.example:8443/api/site-assets/.%2e/config"_s, std::nullopt},
+        {u"https://deli.example:8443/api/site-assets/%2e/x.jpg"_s, std::nullopt},
+        // Dots inside a name are no segment of their own.
+        {u"/api/site-assets/x..jpg"_s, u"https://deli.example:8443/api/site-assets/x..jpg"_s},
+        {u"/api/site-assets/.../.x"_s, u"https://deli.example:8443/api/site-assets/.../.x"_s},
+        {u"https://deli.example:8443/api/site-assets/a.b/..c"_s, u"https://deli.example:8443/api/site-assets/a.b/..c"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(urlText(client.siteAssetURL(c.reference)), c.expected) << c.reference.value_or(u"<none>"_s).toStdString();
