@@ -20,10 +20,16 @@ APIClientError errorFor(const net::TransportError& error) {
     case net::TransportError::Kind::redirectRefused:
         // A redirect off the service's origin is not followed, so the answer is the redirect itself, which no
         // operation can read.
+    case net::TransportError::Kind::requestRefused:
+        // Only a value that came from the service (a lookup token) can make a header unsendable.
         return APIClientError::invalidResponse();
     }
     return APIClientError::networkUnavailable();
 }
+
+// A token of any other characters never goes into a header: a CR or LF in it would add headers of its own. It
+// came from the service, whose answer holding it was then unreadable.
+APIClientError refusedToken() { return APIClientError::invalidResponse(); }
 
 }  // namespace
 
@@ -63,7 +69,10 @@ APIClient::Request APIClient::getJSON(QStringView path, const std::optional<QStr
     request.url = *url;
     request.timeout = getTimeout;
     request.headers.append({"Accept", jsonMediaType});
-    if (bearerToken) request.headers.append({"Authorization", "Bearer " + bearerToken->toUtf8()});
+    if (bearerToken) {
+        if (!net::isVisibleASCII(*bearerToken)) return std::unexpected(refusedToken());
+        request.headers.append({"Authorization", "Bearer " + bearerToken->toUtf8()});
+    }
     return request;
 }
 
@@ -84,6 +93,7 @@ APIClient::Request APIClient::putJSON(QStringView path, const QString& bearerTok
     Request request = postJSON(path, body);
     if (!request) return request;
     request->method = "PUT";
+    if (!net::isVisibleASCII(bearerToken)) return std::unexpected(refusedToken());
     request->headers.append({"Authorization", "Bearer " + bearerToken.toUtf8()});
     return request;
 }

@@ -317,6 +317,19 @@ TEST_F(APIClientAnswers, Checkout) {
             {"url without host", [](Json& c) { c["checkout_url"] = "https:///s/1"; }, false},
             {"url empty", [](Json& c) { c["checkout_url"] = ""; }, false},
             {"empty token", [](Json& c) { c["lookup_token"] = ""; }, false},
+            // The token becomes a header: anything but visible ASCII could end it and start another.
+            {"token of every visible ASCII character", [](Json& c) {
+                 std::string all;
+                 for (char ch = 0x21; ch <= 0x7e; ++ch) all.push_back(ch);
+                 c["lookup_token"] = all;
+             }, true},
+            {"token with CR LF", [](Json& c) { c["lookup_token"] = "tok\r\nX-Injected: 1"; }, false},
+            {"token with LF", [](Json& c) { c["lookup_token"] = "tok\nX"; }, false},
+            {"token with a space", [](Json& c) { c["lookup_token"] = "tok 1"; }, false},
+            {"token with a tab", [](Json& c) { c["lookup_token"] = "tok\t1"; }, false},
+            {"token with NUL", [](Json& c) { c["lookup_token"] = std::string("tok\0", 4); }, false},
+            {"token with DEL", [](Json& c) { c["lookup_token"] = "tok\x7f"; }, false},
+            {"token not ASCII", [](Json& c) { c["lookup_token"] = "t\u00f6k"; }, false},
             {"empty order id", [](Json& c) { c["order_id"] = ""; }, false},
             {"order id lower case", [](Json& c) { c["order_id"] = "QD-0123456789abcdef0123"; }, false},
             {"order id with a path", [](Json& c) { c["order_id"] = "QD-0123456789ABCDEF0123/x"; }, false},

@@ -139,6 +139,16 @@ TEST_F(APIClientRequests, OrderIDsOfAnyOtherShapeNeverBecomeAPath) {
     EXPECT_TRUE(transport.requests().isEmpty());
 }
 
+TEST_F(APIClientRequests, TokensThatAreNotVisibleASCIINeverBecomeAHeader) {
+    const QString id = QString::fromLatin1(orderID);
+    for (const QString& token : {u"tok\r\nX-Injected: 1"_s, u"tok\n"_s, u"tok 1"_s, u"t\u00f6k"_s, QString(u"tok\0"_s)}) {
+        EXPECT_EQ(run(client.fetchOrder(id, token)), std::unexpected(APIClientError::invalidResponse()));
+        EXPECT_EQ(run(client.updateNotificationPreferences(id, token, true, std::nullopt)),
+                  std::unexpected(APIClientError::invalidResponse()));
+    }
+    EXPECT_TRUE(transport.requests().isEmpty());
+}
+
 TEST_F(APIClientRequests, WithoutABaseURLEveryOperationFailsAtOnce) {
     const APIClient unconfigured(std::nullopt, u"https://deli.example"_s, &transport);
     const auto notConfigured = std::unexpected(APIClientError::notConfigured());
@@ -161,6 +171,7 @@ TEST_F(APIClientRequests, TransportFailuresMapToOneErrorEach) {
         {TK::unreachable, APIClientError::networkUnavailable()},
         {TK::responseTooLarge, APIClientError::invalidResponse()},
         {TK::redirectRefused, APIClientError::invalidResponse()},
+        {TK::requestRefused, APIClientError::invalidResponse()},
     };
     for (const auto& [kind, expected] : cases) {
         transport.fail(kind);

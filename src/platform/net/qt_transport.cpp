@@ -174,6 +174,11 @@ QtTransport::~QtTransport() {
 
 rt::Task<TransportResult> QtTransport::send(HTTPRequest request) {
     co_await rt::checkCancellation();
+    // Qt sends a CR or LF inside a value on as it is, which would add headers of whoever chose the value.
+    for (const auto& [name, value] : request.headers)
+        if (!isSendableHeader(name, value))
+            co_return failure(TransportError::Kind::requestRefused,
+                              QStringLiteral("header %1 cannot be sent").arg(QString::fromLatin1(name.toPercentEncoding())));
     // Copies, and a guarded manager: the transport may be gone by the time a redirect is followed.
     const QPointer<QNetworkAccessManager> manager = manager_.get();
     const QSslConfiguration tls = tls_;

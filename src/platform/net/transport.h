@@ -1,8 +1,10 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 #include <chrono>
 #include <expected>
@@ -15,6 +17,12 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // The first value of a header, the name compared case-insensitively; a null array when it is missing.
 QByteArray headerValue(const HeaderList& headers, const QByteArray& name);
+
+// What may be sent as a header: a name of token characters, and a value without control characters (a tab
+// excepted). A CR or LF in a value would end the header there and start another one of the sender's choosing.
+bool isSendableHeader(QByteArrayView name, QByteArrayView value);
+// Every character visible ASCII (0x21-0x7E): what a bearer token may hold.
+bool isVisibleASCII(QStringView text);
 
 struct HTTPRequest {
     QByteArray method = "GET";
@@ -40,6 +48,7 @@ struct TransportError {
         unreachable,       // refused, no such host, TLS failure (untrusted certificate included), connection lost
         responseTooLarge,  // the body passed the transport's size limit; the transfer was stopped there
         redirectRefused,   // a redirect to another origin, which is never followed
+        requestRefused,    // a header that cannot be sent safely (see isSendableHeader); nothing was sent
     };
     Kind kind;
     QString detail;  // for logs, never for the customer

@@ -2,6 +2,7 @@
 
 #include "model/identifiers.h"
 #include "platform/json/writer.h"
+#include "platform/net/transport.h"
 #include "platform/net/url_parts.h"
 #include "platform/text/trimming.h"
 #include "service/wire/wire_amounts.h"
@@ -66,7 +67,9 @@ std::optional<APIClient::CheckoutResponse> APIClient::CheckoutResponse::decode(c
     r.required("payment_status", checkout.paymentStatus, decodePaymentStatus);
     r.required("status", checkout.status, decodeOrderStatus);
     // The order id becomes a request path and a keychain account, so only the service's own shape passes.
-    if (r.ok() && (!isValidOrderID(checkout.orderID) || checkout.lookupToken.isEmpty()))
+    // The token goes into an Authorization header: visible ASCII only, so it can never end that header.
+    if (r.ok() && (!isValidOrderID(checkout.orderID) || checkout.lookupToken.isEmpty() ||
+                   !net::isVisibleASCII(checkout.lookupToken)))
         r.fail("order_id", "Invalid checkout identity, token, or HTTPS URL");
     if (!r.ok()) return std::nullopt;
     return checkout;

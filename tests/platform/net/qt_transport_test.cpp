@@ -173,6 +173,30 @@ TEST_F(QtTransportTest, SendsMethodAndBody) {
     }
 }
 
+TEST_F(QtTransportTest, HeadersThatCouldEndEarlyAreNeverSent) {
+    const std::pair<QByteArray, QByteArray> refused[] = {
+        {"Authorization", "Bearer tok\r\nX-Injected: 1"}, {"Authorization", "Bearer tok\n"},
+        {"Authorization", "Bearer tok\r"},                 {"Authorization", QByteArray("Bearer \0tok", 11)},
+        {"Authorization", "Bearer \x7f"},                  {"X-Note", "\x1b[31m"},
+        {"Bad Name", "v"},                                  {"Bad:Name", "v"},
+        {"", "v"},                                          {"X-\r\nInjected", "1"},
+    };
+    for (const auto& [name, value] : refused) {
+        net::HTTPRequest r = request("/hello");
+        r.headers = {{"Accept", "application/json"}, {name, value}};
+        const auto result = send(transport, r);
+        ASSERT_FALSE(result.has_value()) << name.toPercentEncoding().constData();
+        EXPECT_EQ(result.error().kind, Kind::requestRefused);
+    }
+    EXPECT_TRUE(server.receivedRequests().isEmpty()) << "nothing of a refused request is sent";
+
+    // A tab and text beyond ASCII are not control characters.
+    net::HTTPRequest r = request("/hello");
+    r.headers = {{"X-Note", "a\tb \xc3\xa9"}};
+    ASSERT_TRUE(send(transport, r).has_value());
+    EXPECT_EQ(server.receivedRequests().last().header("X-Note"), "a\tb \xc3\xa9");
+}
+
 TEST_F(QtTransportTest, FailureStatusesAreAnswersWithTheirBody) {
     for (int status : {400, 401, 403, 404, 405, 409, 410, 418, 422, 429, 500, 501, 502, 503, 504}) {
         SCOPED_TRACE(status);
