@@ -11,14 +11,15 @@
 
 namespace {
 
-struct TabSpec {
+// What each tab shows in the tab bar, in order.
+struct TabEntry {
     int tag;
     const char16_t* navigationID;
     const char16_t* fallbackTitle;
     const char16_t* symbol;
 };
 
-constexpr TabSpec kTabs[] = {
+constexpr TabEntry kTabs[] = {
     {ContentView::menuTag, u"menu", u"Menu", u"list.bullet"},
     {ContentView::savedTag, u"saved", u"Saved", u"heart.fill"},
     {ContentView::ordersTag, u"orders", u"Orders", u"clock.arrow.circlepath"},
@@ -37,9 +38,9 @@ ui::View ContentView::body() {
 
 std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {
     std::vector<ui::Tab> result;
-    for (const TabSpec& spec : kTabs) {
+    for (const TabEntry& entry : kTabs) {
         ui::View root;
-        switch (spec.tag) {
+        switch (entry.tag) {
         case menuTag:
             root = menuTab(store);
             break;
@@ -54,9 +55,9 @@ std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {
             root = ui::NavigationStack(ui::Screen<VisitView>());
             break;
         }
-        const QString title = store.siteContent->navigationLabel(QString::fromUtf16(spec.navigationID),
-                                                                 QString::fromUtf16(spec.fallbackTitle));
-        result.push_back(ui::Tab{spec.tag, title, QString::fromUtf16(spec.symbol), std::move(root)});
+        const QString title = store.siteContent->navigationLabel(QString::fromUtf16(entry.navigationID),
+                                                                  QString::fromUtf16(entry.fallbackTitle));
+        result.push_back(ui::Tab{entry.tag, title, QString::fromUtf16(entry.symbol), std::move(root)});
     }
     return result;
 }

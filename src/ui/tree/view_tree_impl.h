@@ -160,7 +160,7 @@ struct ViewTree::Impl {
     std::vector<std::vector<std::uint64_t>*> recorders;
     void sweep();
 
-    // Layout (view_tree_layout.cpp).
+    // Layout (layout/).
     void layout();
     void placeLayers();
     Size sizeThatFits(Element* e, Proposal p);

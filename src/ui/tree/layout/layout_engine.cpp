@@ -1,0 +1,227 @@
+// Layout: parents propose, children choose their size, parents place them. This part dispatches each node kind to
+// the family that lays it out and places the window's layers.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/tree/layout/layout_engine.h"
+
+namespace ui::layout {
+
+Size LayoutEngine::computeSize(Element* e, Proposal p) {
+    switch (e->kind) {
+    case NodeKind::empty:
+        return {};
+    case NodeKind::text:
+        return measureText(e, p).size;
+    case NodeKind::image:
+        return imageSize(e, p);
+    case NodeKind::symbol:
+        return symbolSize(e);
+    case NodeKind::shape:
+        return {p.width.value_or(10), p.height.value_or(10)};
+    case NodeKind::spacer:
+        return spacerSize(e, p);
+    case NodeKind::stack:
+    case NodeKind::adaptiveStack:
+    case NodeKind::group:
+        return stackSize(e, p);
+    case NodeKind::grid:
+        return gridSize(e, p);
+    case NodeKind::viewThatFits:
+        return viewThatFitsSize(e, p);
+    case NodeKind::padding:
+    case NodeKind::frame:
+    case NodeKind::flexFrame:
+    case NodeKind::fixedSize:
+    case NodeKind::aspectRatio:
+    case NodeKind::secondary:
+    case NodeKind::ignoresSafeArea:
+    case NodeKind::safeAreaInset:
+        return modifierSize(e, p);
+    case NodeKind::textField:
+        return textFieldSize(e, p);
+    case NodeKind::scrollView:
+        return scrollViewSize(e, p);
+    case NodeKind::toggle:
+    case NodeKind::slider:
+    case NodeKind::progress:
+    case NodeKind::tabView:
+    case NodeKind::navigationStack:
+        return controlSize(e, p);
+    default:
+        if (!e->children.empty()) return size(e->children[0], p);
+        return {};
+    }
+}
+
+void LayoutEngine::place(Element* e, Rect frame, Proposal p) {
+    setPlaced(e, frame);
+    switch (e->kind) {
+    case NodeKind::text:
+        e->text = measureText(e, p);
+        break;
+    case NodeKind::stack:
+    case NodeKind::adaptiveStack:
+    case NodeKind::group:
+        placeStack(e, frame, p);
+        break;
+    case NodeKind::grid:
+        placeGrid(e, frame, p);
+        break;
+    case NodeKind::viewThatFits:
+        placeViewThatFits(e, frame, p);
+        break;
+    case NodeKind::padding:
+    case NodeKind::frame:
+    case NodeKind::flexFrame:
+    case NodeKind::fixedSize:
+    case NodeKind::aspectRatio:
+    case NodeKind::secondary:
+    case NodeKind::clip:
+    case NodeKind::opacity:
+    case NodeKind::offset:
+    case NodeKind::ignoresSafeArea:
+    case NodeKind::safeAreaInset:
+        placeModifier(e, frame, p);
+        break;
+    case NodeKind::scrollView:
+        placeScrollView(e, frame, p);
+        break;
+    case NodeKind::toggle:
+    case NodeKind::tabView:
+    case NodeKind::navigationStack:
+        placeControl(e, frame, p);
+        break;
+    default:
+        for (Element* c : e->children) place(c, frame, p);
+        break;
+    }
+}
+
+void LayoutEngine::setPlaced(Element* e, const Rect& frame) {
+    e->frame = frame;
+    e->placed = true;
+    e->clip = ctx.clip;
+    e->opacity = ctx.opacity;
+}
+
+// A container's frame grown to the unsafe edges it touches: how far backgrounds inside it may reach.
+Rect LayoutEngine::reachingUnsafeEdges(const Rect& frame) const {
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
+    const double top = near(frame.minY(), ctx.safe.minY()) ? std::min(frame.minY(), ctx.full.minY()) : frame.minY();
+    const double left = near(frame.minX(), ctx.safe.minX()) ? std::min(frame.minX(), ctx.full.minX()) : frame.minX();
+    const double bottom = near(frame.maxY(), ctx.safe.maxY()) ? std::max(frame.maxY(), ctx.full.maxY()) : frame.maxY();
+    const double right = near(frame.maxX(), ctx.safe.maxX()) ? std::max(frame.maxX(), ctx.full.maxX()) : frame.maxX();
+    return {left, top, right - left, bottom - top};
+}
+
+// Single-child nodes whose size and baselines are their child's.
+bool LayoutEngine::isPassThrough(NodeKind k) {
+    if (isTransparent(k)) return true;
+    switch (k) {
+    case NodeKind::hitTesting:
+    case NodeKind::contentShape:
+    case NodeKind::tapGesture:
+    case NodeKind::layoutPriority:
+    case NodeKind::scrollReader:
+    case NodeKind::button:
+    case NodeKind::link:
+    case NodeKind::picker:
+    case NodeKind::menu:
+    case NodeKind::disclosure:
+    case NodeKind::navigationLink:
+    case NodeKind::clip:
+    case NodeKind::opacity:
+    case NodeKind::offset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+void unplace(Element* e) {
+    e->placed = false;
+    e->hasLastText = false;
+    e->visible = false;
+    e->clip.reset();
+    e->cacheCount = 0;
+    e->cacheNext = 0;
+    for (Element* c : e->children) unplace(c);
+    if (e->bar) unplace(e->bar);
+}
+
+}  // namespace
+
+}  // namespace ui::layout
+
+namespace ui {
+
+using namespace layout;
+
+Size ViewTree::Impl::sizeThatFits(Element* e, Proposal p) {
+    for (int i = 0; i < e->cacheCount; ++i)
+        if (e->cache[i].proposal == p) return e->cache[i].size;
+    LayoutEngine engine{*this, {}};
+    const Size s = engine.computeSize(e, p);
+    e->cache[e->cacheNext] = {p, s};
+    e->cacheNext = (e->cacheNext + 1) % 4;
+    e->cacheCount = std::min(e->cacheCount + 1, 4);
+    return s;
+}
+
+void ViewTree::Impl::place(Element* e, Rect frame, Proposal p) {
+    LayoutEngine engine{*this, {}};
+    engine.ctx.safe = frame;
+    engine.ctx.full = frame;
+    engine.place(e, frame, p);
+}
+
+void ViewTree::Impl::layout() {
+    placeLayers();
+    applyScrollRequests();
+}
+
+void ViewTree::Impl::placeLayers() {
+    if (!std::exchange(elementsFresh, false))
+        for (const Layer& l : layers) unplace(l.root);
+    const Rect windowRect{0, 0, window.width, window.height};
+    const Rect safe{safeArea.leading, safeArea.top, window.width - safeArea.horizontal(), window.height - safeArea.vertical()};
+    for (const Layer& l : layers) {
+        LayoutEngine engine{*this, {}};
+        engine.ctx.full = windowRect;
+        engine.ctx.safe = safe;
+        switch (l.kind) {
+        case LayerKind::window: {
+            // The root keeps its own size, centred in the window like any other view in a frame.
+            const Proposal p = Proposal::of(safe.size());
+            engine.place(l.root, aligned(safe, sizeThatFits(l.root, p), {}), p);
+            break;
+        }
+        case LayerKind::sheet: {
+            const Rect r{0, kSheetTopGap, window.width, window.height - kSheetTopGap};
+            engine.ctx.safe = {r.x, r.y, r.width, r.height - safeArea.bottom};
+            engine.ctx.full = r;
+            engine.place(l.root, engine.ctx.safe, Proposal::of(engine.ctx.safe.size()));
+            break;
+        }
+        case LayerKind::alert: {
+            const Proposal p{270.0, std::nullopt};
+            const Size s = sizeThatFits(l.root, p);
+            engine.place(l.root, {(window.width - s.width) / 2, (window.height - s.height) / 2, s.width, s.height}, p);
+            break;
+        }
+        case LayerKind::dialog:
+        case LayerKind::menu: {
+            const Proposal p{window.width - 16, std::nullopt};
+            const Size s = sizeThatFits(l.root, p);
+            engine.place(l.root, {8, window.height - safeArea.bottom - 8 - s.height, s.width, s.height}, p);
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,212 @@
+// Stacks and groups share the offered length along their axis by priority and flexibility; spacers
+// take what is left.
+
+#include <algorithm>
+#include <functional>
+
+#include "ui/tree/layout/layout_engine.h"
+
+namespace ui::layout {
+
+bool stackArrangement(const Element* e, StackArrangement& arrangement) {
+    if (e->kind == NodeKind::stack || e->kind == NodeKind::adaptiveStack) {
+        const auto& n = as<StackNode>(e);
+        if (n.axis == StackAxis::depth) return false;
+        arrangement = {n.axis == StackAxis::horizontal ? Axis::horizontal : Axis::vertical, n.alignment,
+                n.spacing.value_or(kDefaultSpacing)};
+        return true;
+    }
+    if (e->kind == NodeKind::group) {
+        arrangement = {Axis::vertical, {}, kDefaultSpacing};
+        return true;
+    }
+    return false;
+}
+
+bool isTransparent(NodeKind k) {
+    switch (k) {
+    case NodeKind::identity:
+    case NodeKind::environment:
+    case NodeKind::lifecycle:
+    case NodeKind::accessibility:
+    case NodeKind::component:
+    case NodeKind::environmentReader:
+    case NodeKind::navigationDestination:
+    case NodeKind::navigationBar:
+    case NodeKind::sheet:
+    case NodeKind::alert:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double priorityOf(const Element* e) {
+    while (isTransparent(e->kind) && !e->children.empty()) e = e->children[0];
+    return e->kind == NodeKind::layoutPriority ? as<LayoutPriorityNode>(e).priority : 0;
+}
+
+bool isSpacer(const Element* e) {
+    while (isTransparent(e->kind) && !e->children.empty()) e = e->children[0];
+    return e->kind == NodeKind::spacer;
+}
+
+const Element* layoutParent(const Element* e) {
+    const Element* p = e->parent;
+    while (p && isTransparent(p->kind)) p = p->parent;
+    return p;
+}
+
+StackPlan LayoutEngine::planStack(Element* e, const StackArrangement& arrangement, Proposal p) {
+    StackPlan plan;
+    const auto& kids = e->children;
+    const std::size_t n = kids.size();
+    plan.proposals.resize(n);
+    plan.sizes.resize(n);
+    if (n == 0) return plan;
+    const Axis axis = arrangement.axis;
+    const std::optional<double> crossP = p.along(other(axis));
+    const double gaps = arrangement.spacing * double(n - 1);
+    const auto propose = [&](std::size_t i, std::optional<double> main) {
+        plan.proposals[i] = makeProposal(axis, main, crossP);
+        plan.sizes[i] = size(kids[i], plan.proposals[i]);
+    };
+    const std::optional<double> mainP = p.along(axis);
+    if (!mainP || !std::isfinite(*mainP)) {
+        for (std::size_t i = 0; i < n; ++i) propose(i, mainP);
+    } else {
+        std::vector<double> minimum(n), flexibility(n), priority(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            minimum[i] = along(size(kids[i], makeProposal(axis, 0.0, crossP)), axis);
+            const double maximum = along(size(kids[i], makeProposal(axis, infinity, crossP)), axis);
+            flexibility[i] = maximum - minimum[i];
+            priority[i] = priorityOf(kids[i]);
+        }
+        std::vector<double> priorities(priority);
+        std::sort(priorities.begin(), priorities.end(), std::greater<>());
+        priorities.erase(std::unique(priorities.begin(), priorities.end()), priorities.end());
+        double remaining = *mainP - gaps;
+        for (double level : priorities) {
+            std::vector<std::size_t> group;
+            double lowerMinimum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (priority[i] == level) group.push_back(i);
+                else if (priority[i] < level) lowerMinimum += minimum[i];
+            }
+            // Spacers only fill what the other views leave: they are sized last, and until then they hold
+            // back just their minimum length, so a text beside a spacer is offered the whole row rather than
+            // an even share of it (the usual leading-aligned row would otherwise wrap at half its width).
+            std::vector<char> spacer(n, 0);
+            double spacerMinimum = 0;
+            std::size_t spacersLeft = 0;
+            for (std::size_t i : group) {
+                spacer[i] = isSpacer(kids[i]);
+                if (spacer[i]) {
+                    spacerMinimum += minimum[i];
+                    ++spacersLeft;
+                }
+            }
+            std::stable_sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
+                if (spacer[a] != spacer[b]) return spacer[a] < spacer[b];
+                return flexibility[a] < flexibility[b];
+            });
+            double groupRemaining = remaining - lowerMinimum;
+            std::size_t othersLeft = group.size() - spacersLeft;
+            for (std::size_t i : group) {
+                if (spacer[i]) {
+                    propose(i, std::max(0.0, groupRemaining / double(spacersLeft)));
+                    --spacersLeft;
+                } else {
+                    propose(i, std::max(0.0, (groupRemaining - spacerMinimum) / double(othersLeft)));
+                    --othersLeft;
+                }
+                const double used = along(plan.sizes[i], axis);
+                groupRemaining -= used;
+                remaining -= used;
+            }
+        }
+    }
+    double main = gaps;
+    for (const Size& s : plan.sizes) main += along(s, axis);
+    double cross = 0;
+    const bool baseline = axis == Axis::horizontal && (arrangement.alignment.vertical == VAlign::firstTextBaseline ||
+                                                       arrangement.alignment.vertical == VAlign::lastTextBaseline);
+    if (baseline) {
+        const bool first = arrangement.alignment.vertical == VAlign::firstTextBaseline;
+        plan.baselines.resize(n);
+        double above = 0, below = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            plan.baselines[i] = baselineOf(kids[i], plan.proposals[i], plan.sizes[i], first);
+            above = std::max(above, plan.baselines[i]);
+            below = std::max(below, plan.sizes[i].height - plan.baselines[i]);
+        }
+        cross = above + below;
+    } else {
+        for (const Size& s : plan.sizes) cross = std::max(cross, across(s, axis));
+    }
+    plan.size = makeSize(axis, main, cross);
+    return plan;
+}
+
+// Child frames of a stack laid out in `frame`.
+std::vector<Rect> LayoutEngine::stackFrames(const StackArrangement& arrangement, const StackPlan& plan, const Rect& frame) const {
+    std::vector<Rect> frames(plan.sizes.size());
+    double cursor = arrangement.axis == Axis::horizontal ? frame.x : frame.y;
+    double maxBaseline = 0;
+    for (double b : plan.baselines) maxBaseline = std::max(maxBaseline, b);
+    for (std::size_t i = 0; i < plan.sizes.size(); ++i) {
+        const Size s = plan.sizes[i];
+        if (arrangement.axis == Axis::horizontal) {
+            double y;
+            if (!plan.baselines.empty()) y = frame.y + maxBaseline - plan.baselines[i];
+            else y = frame.y + (frame.height - s.height) * factor(arrangement.alignment.vertical);
+            frames[i] = {cursor, y, s.width, s.height};
+            cursor += s.width + arrangement.spacing;
+        } else {
+            frames[i] = {frame.x + (frame.width - s.width) * factor(arrangement.alignment.horizontal), cursor, s.width,
+                         s.height};
+            cursor += s.height + arrangement.spacing;
+        }
+    }
+    return frames;
+}
+
+Size LayoutEngine::stackSize(Element* e, Proposal p) {
+    StackArrangement arrangement;
+    if (stackArrangement(e, arrangement)) {
+        Size s = planStack(e, arrangement, p).size;
+        // A lazy stack takes the whole offered width, not only its widest row's.
+        if (e->kind == NodeKind::stack && as<StackNode>(e).lazy && finite(p.width)) s.width = std::max(s.width, *p.width);
+        return s;
+    }
+    Size s;  // depth stack
+    for (Element* c : e->children) {
+        const Size cs = size(c, p);
+        s = {std::max(s.width, cs.width), std::max(s.height, cs.height)};
+    }
+    return s;
+}
+
+void LayoutEngine::placeStack(Element* e, const Rect& frame, Proposal p) {
+    StackArrangement arrangement;
+    if (stackArrangement(e, arrangement)) {
+        const StackPlan plan = planStack(e, arrangement, p);
+        const auto frames = stackFrames(arrangement, plan, frame);
+        for (std::size_t i = 0; i < frames.size(); ++i) place(e->children[i], frames[i], plan.proposals[i]);
+    } else {
+        const Alignment a = as<StackNode>(e).alignment;
+        for (Element* c : e->children) place(c, aligned(frame, size(c, p), a), p);
+    }
+}
+
+Size LayoutEngine::spacerSize(const Element* e, Proposal p) const {
+    const double minimum = as<SpacerNode>(e).minLength.value_or(kDefaultSpacing);
+    StackArrangement arrangement;
+    if (const Element* parent = layoutParent(e); parent && stackArrangement(parent, arrangement)) {
+        const std::optional<double> offer = p.along(arrangement.axis);
+        return makeSize(arrangement.axis, offer ? std::max(*offer, minimum) : minimum, 0);
+    }
+    return {std::max(p.width.value_or(0), minimum), std::max(p.height.value_or(0), minimum)};
+}
+
+}  // namespace ui::layout
