@@ -9,7 +9,7 @@
 #include "ui/host/continuous_corners.h"
 #include "ui/host/qt_fonts.h"
 #include "ui/host/qt_text_metrics.h"
-#include "ui/host/symbol_marks.h"
+#include "ui/host/symbols/symbol_marks.h"
 
 namespace ui {
 

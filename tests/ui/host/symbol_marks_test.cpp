@@ -1,4 +1,4 @@
-#include "ui/host/symbol_marks.h"
+#include "ui/host/symbols/symbol_marks.h"
 
 #include <QImage>
 #include <QPainter>

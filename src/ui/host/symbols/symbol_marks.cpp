@@ -1,0 +1,123 @@
+#include "ui/host/symbols/symbol_marks.h"
+
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
+#include <map>
+
+#include "ui/host/symbols/symbol_geometry.h"
+
+namespace ui {
+
+namespace {
+
+using symbols::MarkBuilder;
+using symbols::Path;
+using Builder = MarkBuilder;
+
+const std::map<QString, Builder, std::less<>>& builders() {
+    static const std::map<QString, Builder, std::less<>> table = [] {
+        std::map<QString, Builder, std::less<>> m;
+        const symbols::AddMark add = [&m](const char* name, Builder b) {
+            m.emplace(QString::fromLatin1(name), std::move(b));
+        };
+        symbols::addStatusMarks(add);
+        symbols::addControlMarks(add);
+        symbols::addObjectMarks(add);
+        symbols::addPlaceMarks(add);
+        return m;
+    }();
+    return table;
+}
+
+Path fallbackMark(double w) {
+    using namespace symbols;
+    return unite({outline(squareShape(), w), textMark(QStringLiteral("?"), {0.3, 0.24, 0.4, 0.52})});
+}
+
+// Variants the screens might name that we draw with a sibling mark: "x.fill" falls back to "x" and back.
+const Builder* findBuilder(QStringView name) {
+    const auto& table = builders();
+    if (auto it = table.find(name); it != table.end()) return &it->second;
+    if (name.endsWith(u".fill")) {
+        if (auto it = table.find(name.chopped(5)); it != table.end()) return &it->second;
+    } else if (auto it = table.find(name.toString() + QStringLiteral(".fill")); it != table.end()) {
+        return &it->second;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
+    // Boolean path operations are slow enough to matter at 60 frames a second: build each mark once per width.
+    static QHash<QString, QPainterPath> cache;
+    const QString key = name.toString() + QLatin1Char('@') + QString::number(lineWidth, 'f', 4);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    const Builder* builder = findBuilder(name);
+    // Simplified: no overlapping parts, holes as odd-even holes, cheap to fill.
+    Path p = (builder ? (*builder)(lineWidth) : fallbackMark(lineWidth)).simplified();
+    // Heavy line art can poke past the square; shrink it back in so frames never clip a mark.
+    const QRectF bounds = p.boundingRect();
+    const double overflow = std::max({0.0, -bounds.left(), -bounds.top(), bounds.right() - 1, bounds.bottom() - 1});
+    if (overflow > 0) p = symbols::scaled(p, 0.5 / (0.5 + overflow));
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, p);
+    return p;
+}
+
+bool SymbolMarks::isKnown(QStringView name) { return findBuilder(name) != nullptr; }
+
+QStringList SymbolMarks::knownNames() {
+    QStringList names;
+    for (const auto& [name, builder] : builders()) names << name;
+    return names;
+}
+
+void SymbolMarks::paint(QPainter& painter, QStringView name, const QRectF& frame, const QColor& color,
+                        double lineWidth) {
+    const double side = std::min(frame.width(), frame.height());
+    if (side <= 0) return;
+    const QPointF topLeft(frame.center().x() - side / 2, frame.center().y() - side / 2);
+
+    // Filling a mark's outline costs tens of microseconds; a list shows the same few marks over and over, so
+    // each is rendered once per pixel size and colour and then copied. Only under a plain translation: scaled
+    // or rotated painters draw the outline.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = qRound(side * dpr);
+    if (painter.worldTransform().type() <= QTransform::TxTranslate && pixels > 0 && pixels <= 512) {
+        static QHash<QString, QImage> bitmaps;
+        const QString key = QStringLiteral("%1@%2:%3:%4")
+                                .arg(name, QString::number(lineWidth, 'f', 4), QString::number(pixels),
+                                     QString::number(color.rgba(), 16));
+        auto it = bitmaps.constFind(key);
+        if (it == bitmaps.constEnd()) {
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.scale(pixels, pixels);
+            p.drawPath(path(name, lineWidth));
+            p.end();
+            image.setDevicePixelRatio(dpr);
+            if (bitmaps.size() > 512) bitmaps.clear();
+            it = bitmaps.insert(key, image);
+        }
+        painter.drawImage(topLeft, *it);
+        return;
+    }
+
+    QTransform t;
+    t.translate(topLeft.x(), topLeft.y());
+    t.scale(side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(t.map(path(name, lineWidth)));
+    painter.restore();
+}
+
+}  // namespace ui
