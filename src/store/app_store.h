@@ -179,6 +179,9 @@ public:
     rt::Task<CheckoutResult<QUrl>> submitCheckout(CheckoutAttempt attempt);
     std::expected<void, SecureStore::SecureStoreError> persistCheckoutAttempt();
     std::expected<void, SecureStore::SecureStoreError> persistPendingCheckout();
+    // Forget the attempt or the pending checkout, in memory and in the keychain.
+    void clearCheckoutAttempt();
+    void clearPendingCheckout();
     void discardAttemptIfStale(const CheckoutError& error);
     void upsertOrder(const OrderRecord& order);
     std::optional<OrderRecord> orderFromPendingCheckout(const QString& id) const;

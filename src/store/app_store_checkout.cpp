@@ -136,57 +136,29 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
         recordRemotePushOrder(confirmed, answer->orderID);
     }
 
-    PendingCheckout pending;
-    pending.orderID = answer->orderID;
-    pending.checkoutURL = answer->checkoutURL;
-    pending.checkoutExpiresAt = answer->checkoutExpiresAt;
-    pending.idempotencyKey = attempt.idempotencyKey;
-    pending.items = attempt.items;
-    pending.subtotalCents = attempt.subtotalCents;
-    pending.totalCents = attempt.totalCents;
-    pending.prepMinutes = attempt.prepMinutes;
-    pending.promisedAt = attempt.promisedAt;
-    pending.pickupName = attempt.pickupName;
-    pending.createdAt = attempt.createdAt;
-
-    OrderRecord record;
-    record.id = answer->orderID;
-    record.displayNumber = QString(answer->orderID).remove(QStringLiteral("QD-"));
-    record.createdAt = attempt.createdAt;
-    record.status = answer->status;
-    record.items = attempt.items;
-    record.subtotalCents = attempt.subtotalCents;
-    record.totalCents = attempt.totalCents;
-    record.pickupEstimate = QString::number(attempt.prepMinutes) + QStringLiteral(" min");
-    record.promisedAt = attempt.promisedAt;
-    record.paymentStatus = answer->paymentStatus;
-    record.refundedCents = 0;
-    upsertOrder(record);
+    const PendingCheckout pending =
+        PendingCheckout::fromAttempt(attempt, answer->orderID, answer->checkoutURL, answer->checkoutExpiresAt);
+    upsertOrder(OrderRecord::fromPendingCheckout(pending, answer->status, answer->paymentStatus));
     persistOrders();
 
     if (isCaptured(answer->paymentStatus) && answer->status != OrderStatus::pendingPayment) {
         cart = QList<CartLine>{};
         persistCart(cart);
-        pendingCheckout = std::nullopt;
-        secureStore_.remove(pendingAccount);
-        checkoutAttempt = std::nullopt;
-        secureStore_.remove(attemptAccount);
+        clearPendingCheckout();
+        clearCheckoutAttempt();
         co_return checkoutFailure(
             APIClientError::service(QStringLiteral("payment_already_confirmed"), message(answer->status)));
     }
     if (answer->status == OrderStatus::paymentFailed || answer->status == OrderStatus::expired ||
         answer->status == OrderStatus::cancelled) {
-        pendingCheckout = std::nullopt;
-        secureStore_.remove(pendingAccount);
-        checkoutAttempt = std::nullopt;
-        secureStore_.remove(attemptAccount);
+        clearPendingCheckout();
+        clearCheckoutAttempt();
         co_return checkoutFailure(APIClientError::service(QStringLiteral("checkout_closed"), message(answer->status)));
     }
     pendingCheckout = pending;
     if (std::expected<void, SecureStore::SecureStoreError> kept = persistPendingCheckout(); !kept)
         co_return checkoutFailure(kept.error());
-    checkoutAttempt = std::nullopt;
-    secureStore_.remove(attemptAccount);
+    clearCheckoutAttempt();
     if (answer->checkoutURL) co_return *answer->checkoutURL;
     co_return checkoutFailure(checkoutUnavailable(QStringLiteral(
         "That secure payment page is no longer available. Payment is not confirmed, and your bag remains saved.")));

@@ -29,11 +29,20 @@ std::expected<void, SecureStore::SecureStoreError> AppStore::persistPendingCheck
     return saveSecure(*pendingCheckout.get(), pendingAccount);
 }
 
+void AppStore::clearCheckoutAttempt() {
+    checkoutAttempt = std::nullopt;
+    secureStore_.remove(attemptAccount);
+}
+
+void AppStore::clearPendingCheckout() {
+    pendingCheckout = std::nullopt;
+    secureStore_.remove(pendingAccount);
+}
+
 void AppStore::discardAttemptIfStale(const CheckoutError& error) {
     for (const QString& code : staleAttemptCodes) {
         if (error.hasServiceCode(code)) {
-            checkoutAttempt = std::nullopt;
-            secureStore_.remove(attemptAccount);
+            clearCheckoutAttempt();
             return;
         }
     }
@@ -54,17 +63,5 @@ void AppStore::upsertOrder(const OrderRecord& order) {
 std::optional<OrderRecord> AppStore::orderFromPendingCheckout(const QString& id) const {
     const std::optional<PendingCheckout>& pending = pendingCheckout.get();
     if (!pending || pending->orderID != id) return std::nullopt;
-    OrderRecord record;
-    record.id = id;
-    record.displayNumber = QString(id).remove(QStringLiteral("QD-"));
-    record.createdAt = pending->createdAt;
-    record.status = OrderStatus::pendingPayment;
-    record.items = pending->items;
-    record.subtotalCents = pending->subtotalCents;
-    record.totalCents = pending->totalCents;
-    record.pickupEstimate = QString::number(pending->prepMinutes) + QStringLiteral(" min");
-    record.promisedAt = pending->promisedAt;
-    record.paymentStatus = PaymentStatus::pending;
-    record.refundedCents = 0;
-    return record;
+    return OrderRecord::fromPendingCheckout(*pending, OrderStatus::pendingPayment, PaymentStatus::pending);
 }

@@ -63,7 +63,7 @@ void AppStore::applyFetchedOrder(const APIClient::RemoteOrder& remote) {
     record.subtotalCents = remote.subtotalCents;
     record.totalCents = remote.totalCents;
     record.refundedCents = remote.refundedCents;
-    record.pickupEstimate = QString::number(remote.promisedMinutes) + QStringLiteral(" min");
+    record.pickupEstimate = OrderRecord::pickupEstimateText(remote.promisedMinutes);
     upsertOrder(record);
     notifyIfReady(previousStatus, record);
     apiStatus.modify([](APIStatus& status) { status.isConnected = true; });
@@ -91,12 +91,10 @@ void AppStore::applyFetchedOrder(const APIClient::RemoteOrder& remote) {
     if (isCaptured(remote.paymentStatus) && remote.status != OrderStatus::pendingPayment) {
         cart = QList<CartLine>{};
         persistCart(cart);
-        pendingCheckout = std::nullopt;
-        secureStore_.remove(pendingAccount);
+        clearPendingCheckout();
         checkoutMessage = message(remote.status);
     } else if (closed) {
-        pendingCheckout = std::nullopt;
-        secureStore_.remove(pendingAccount);
+        clearPendingCheckout();
         checkoutMessage = message(remote.status);
     }
 }

@@ -89,8 +89,7 @@ void AppStore::restoreIfNeeded() {
     if (pendingCheckout.get()) {
         // The pending checkout wins: the service has accepted it, so the attempt behind it is spent.
         const PendingCheckout held = *pendingCheckout.get();
-        checkoutAttempt = std::nullopt;
-        secureStore_.remove(attemptAccount);
+        clearCheckoutAttempt();
         if (cart->isEmpty()) {
             cart = held.items;
             persistCart(cart);

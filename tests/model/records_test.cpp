@@ -42,6 +42,20 @@ OrderRecord sampleOrder() {
     return order;
 }
 
+// An attempt for as soon as possible, with no e-mail or phone.
+CheckoutAttempt sampleAttempt() {
+    CheckoutAttempt attempt;
+    attempt.quoteID = "quote-1";
+    attempt.idempotencyKey = "B1D6F5B0-7C44-4E4B-9E36-3B8A1F0C9D21";
+    attempt.items = {sampleLine()};
+    attempt.subtotalCents = 2390;
+    attempt.totalCents = 2617;
+    attempt.prepMinutes = 15;
+    attempt.pickupName = "Ada";
+    attempt.createdAt = Date{760035900};
+    return attempt;
+}
+
 }  // namespace
 
 TEST(StoredForm, CartLineIsWrittenMemberNamedWithAnUpperCaseUUID) {
@@ -173,15 +187,7 @@ TEST(StoredForm, InstantsAreSecondsSince2001) {
 }
 
 TEST(StoredForm, CheckoutAttemptForAsSoonAsPossibleHasNoRequestedTime) {
-    CheckoutAttempt attempt;
-    attempt.quoteID = "quote-1";
-    attempt.idempotencyKey = "B1D6F5B0-7C44-4E4B-9E36-3B8A1F0C9D21";
-    attempt.items = {sampleLine()};
-    attempt.subtotalCents = 2390;
-    attempt.totalCents = 2617;
-    attempt.prepMinutes = 15;
-    attempt.pickupName = "Ada";
-    attempt.createdAt = Date{760035900};
+    CheckoutAttempt attempt = sampleAttempt();
     const auto value = encode(attempt);
     for (const char* key : {"requestedPickupAt", "promisedAt", "email", "phone"}) EXPECT_FALSE(value.contains(key));
     EXPECT_EQ(decodeCheckoutAttempt(value), attempt);
@@ -216,6 +222,45 @@ TEST(StoredForm, PendingCheckoutKeepsItsPaymentURL) {
     EXPECT_FALSE(decodePendingCheckout(broken));
     broken["checkoutURL"] = nullptr;
     EXPECT_EQ(decodePendingCheckout(broken)->checkoutURL, std::nullopt);
+}
+
+// An accepted checkout becomes a pending checkout and an order record carrying the attempt's own values.
+TEST(CheckoutRecords, AcceptedCheckoutMakesThePendingCheckoutAndTheOrderRecord) {
+    CheckoutAttempt attempt = sampleAttempt();
+    attempt.requestedPickupAt = Date{760036800};
+    attempt.promisedAt = Date{760036900};
+    attempt.email = "ada@example.com";
+
+    const PendingCheckout pending = PendingCheckout::fromAttempt(
+        attempt, "QD-0123456789ABCDEF0123", QUrl("https://pay.example.com/s/1"), Date{760037700});
+    PendingCheckout expected;
+    expected.orderID = "QD-0123456789ABCDEF0123";
+    expected.checkoutURL = QUrl("https://pay.example.com/s/1");
+    expected.checkoutExpiresAt = Date{760037700};
+    expected.idempotencyKey = attempt.idempotencyKey;
+    expected.items = attempt.items;
+    expected.subtotalCents = 2390;
+    expected.totalCents = 2617;
+    expected.prepMinutes = 15;
+    expected.promisedAt = Date{760036900};
+    expected.pickupName = "Ada";
+    expected.createdAt = Date{760035900};
+    EXPECT_EQ(pending, expected);
+
+    const OrderRecord record = OrderRecord::fromPendingCheckout(pending, OrderStatus::received, PaymentStatus::paid);
+    OrderRecord order;
+    order.id = "QD-0123456789ABCDEF0123";
+    order.displayNumber = "0123456789ABCDEF0123";
+    order.createdAt = Date{760035900};
+    order.status = OrderStatus::received;
+    order.items = attempt.items;
+    order.subtotalCents = 2390;
+    order.totalCents = 2617;
+    order.pickupEstimate = "15 min";
+    order.promisedAt = Date{760036900};
+    order.paymentStatus = PaymentStatus::paid;
+    order.refundedCents = 0;
+    EXPECT_EQ(record, order);
 }
 
 TEST(StoredForm, CustomerContactWritesEmptyTexts) {

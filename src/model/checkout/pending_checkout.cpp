@@ -41,3 +41,20 @@ std::optional<PendingCheckout> decodePendingCheckout(const json::Value& value) {
     if (!r.ok()) return std::nullopt;
     return p;
 }
+
+PendingCheckout PendingCheckout::fromAttempt(const CheckoutAttempt& attempt, QString orderID,
+                                             std::optional<QUrl> checkoutURL, std::optional<Date> checkoutExpiresAt) {
+    PendingCheckout pending;
+    pending.orderID = std::move(orderID);
+    pending.checkoutURL = std::move(checkoutURL);
+    pending.checkoutExpiresAt = checkoutExpiresAt;
+    pending.idempotencyKey = attempt.idempotencyKey;
+    pending.items = attempt.items;
+    pending.subtotalCents = attempt.subtotalCents;
+    pending.totalCents = attempt.totalCents;
+    pending.prepMinutes = attempt.prepMinutes;
+    pending.promisedAt = attempt.promisedAt;
+    pending.pickupName = attempt.pickupName;
+    pending.createdAt = attempt.createdAt;
+    return pending;
+}

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "model/cart/cart_line.h"
+#include "model/checkout/checkout_attempt.h"
 #include "platform/json/value.h"
 #include "platform/runtime/date.h"
 
@@ -22,6 +23,11 @@ struct PendingCheckout {
     std::optional<Date> promisedAt;
     QString pickupName;
     Date createdAt;
+
+    // The checkout the service accepted for `attempt`: the attempt's bag, amounts, times and pickup name under
+    // the service's order id and payment page.
+    static PendingCheckout fromAttempt(const CheckoutAttempt& attempt, QString orderID, std::optional<QUrl> checkoutURL,
+                                       std::optional<Date> checkoutExpiresAt);
 
     bool operator==(const PendingCheckout&) const = default;
 };

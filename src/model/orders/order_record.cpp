@@ -17,6 +17,25 @@ QString refundBadge(const QString& prefix, const OrderRecord& order) {
 
 }  // namespace
 
+OrderRecord OrderRecord::fromPendingCheckout(const PendingCheckout& pending, OrderStatus status,
+                                             PaymentStatus paymentStatus) {
+    OrderRecord record;
+    record.id = pending.orderID;
+    record.displayNumber = QString(pending.orderID).remove(QStringLiteral("QD-"));
+    record.createdAt = pending.createdAt;
+    record.status = status;
+    record.items = pending.items;
+    record.subtotalCents = pending.subtotalCents;
+    record.totalCents = pending.totalCents;
+    record.pickupEstimate = pickupEstimateText(pending.prepMinutes);
+    record.promisedAt = pending.promisedAt;
+    record.paymentStatus = paymentStatus;
+    record.refundedCents = 0;
+    return record;
+}
+
+QString OrderRecord::pickupEstimateText(std::int64_t minutes) { return QString::number(minutes) + QStringLiteral(" min"); }
+
 QString OrderRecord::statusSymbolName() const {
     return paymentNeedsAttention() ? QStringLiteral("exclamationmark.triangle.fill") : symbolName(status);
 }

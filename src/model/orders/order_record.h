@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/cart/cart_line.h"
+#include "model/checkout/pending_checkout.h"
 #include "model/orders/order_status.h"
 #include "model/orders/payment_status.h"
 #include "platform/json/value.h"
@@ -23,6 +24,13 @@ struct OrderRecord {
     std::optional<Date> promisedAt;
     PaymentStatus paymentStatus = PaymentStatus::pending;
     std::optional<std::int64_t> refundedCents;  // absent: unknown
+
+    // The record of a checkout the service accepted, with the statuses it reported: the checkout's bag, amounts
+    // and times, nothing refunded. The order number is the id without "QD-".
+    static OrderRecord fromPendingCheckout(const PendingCheckout& pending, OrderStatus status,
+                                           PaymentStatus paymentStatus);
+    // The pickup estimate as records show it: "15 min".
+    static QString pickupEstimateText(std::int64_t minutes);
 
     // The warning symbol when the payment needs attention, otherwise the status's own symbol.
     QString statusSymbolName() const;
