@@ -199,7 +199,10 @@ TEST_F(CheckoutJourney, FromTheMenuToAPaidOrder) {
     EXPECT_EQ(keychain.read(SecureStore::serviceName, id).value(),
               QString::fromStdString(service.order(id.toStdString())->lookupToken));
 
-    // The customer pays; the hosted page returns through the app link, and the bag empties.
+    // The customer pays; the hosted page returns through the app link, and the bag empties. The screen's first
+    // status refresh must be back before: a refresh of the order still in flight drops the link's own, and it
+    // would bring the answer from before the payment.
+    ASSERT_TRUE(waitUntil([&] { return !store->refreshingOrderIDs->contains(id); }));
     const std::string link = testsupport::payOnHostedPage(service, opener.opened.front());
     ASSERT_FALSE(link.empty());
     bool handled = false;
