@@ -48,6 +48,7 @@ struct EnvironmentValues {
     Font font = Font::body();
     std::optional<Color> foreground;  // empty: the primary colour
     Color tint = Color::accent();
+    bool tintChosen = false;  // set by .tint(): a switch that is on keeps its own green otherwise
     DynamicTypeSize dynamicTypeSize = DynamicTypeSize::large;
     std::optional<int> lineLimit;
     std::optional<int> lineLimitMin;  // a range limit (text fields grow between min and max lines)

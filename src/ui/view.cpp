@@ -164,7 +164,10 @@ View View::foreground(Color color) const {
     return withEnvironment(*this, [color](EnvironmentValues& e) { e.foreground = color; });
 }
 View View::tint(Color color) const {
-    return withEnvironment(*this, [color](EnvironmentValues& e) { e.tint = color; });
+    return withEnvironment(*this, [color](EnvironmentValues& e) {
+        e.tint = color;
+        e.tintChosen = true;
+    });
 }
 View View::lineLimit(std::optional<int> limit) const {
     return withEnvironment(*this, [limit](EnvironmentValues& e) {

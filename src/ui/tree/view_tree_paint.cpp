@@ -108,7 +108,8 @@ struct Painter {
             children(e);
             const bool on = as<ToggleNode>(e).isOn.get();
             const Rect track{f.maxX() - 51, f.y + (f.height - 31) / 2, 51, 31};
-            fill(geometry(ShapeKind::capsule, track, 15.5), on ? kSwitchOn : kTrack);
+            const Color onColour = e->env->tintChosen ? e->env->tint : kSwitchOn;
+            fill(geometry(ShapeKind::capsule, track, 15.5), on ? onColour : kTrack);
             const Rect knob{on ? track.maxX() - 29 : track.x + 2, track.y + 2, 27, 27};
             fill(geometry(ShapeKind::circle, knob), Color::white());
             if (!e->env->isEnabled) fill(geometry(ShapeKind::capsule, track, 15.5), Color(1, 1, 1, 0.5f));

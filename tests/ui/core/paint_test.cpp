@@ -40,6 +40,24 @@ TEST(Paint, TextRunsCarryWhatTheTextShows) {
     EXPECT_EQ(run.frame, host.find(byText("Hello there friend")).frame());
 }
 
+// A switch that is on fills its track green, as the platform's does, unless a tint was chosen for it.
+TEST(Paint, ASwitchThatIsOnTakesTheTintChosenForIt) {
+    const Color wine = Color::fromHex(u"#631723");
+    const auto on = Binding<bool>::box(std::make_shared<bool>(true));
+    const auto off = Binding<bool>::box(std::make_shared<bool>(false));
+    const auto tracks = [](const TestHost& host) {
+        std::vector<Color> colours;
+        for (const auto& fill : commandsOf<FillShape>(host))
+            if (fill.shape.kind == ShapeKind::capsule) colours.push_back(std::get<Color>(fill.paint));
+        return colours;
+    };
+    const Color green = Color::rgb(52, 199, 89);
+    EXPECT_EQ(tracks(TestHost(Toggle("Plain", on))), std::vector<Color>{green});
+    EXPECT_EQ(tracks(TestHost(Toggle("Tinted", on).tint(wine))), std::vector<Color>{wine});
+    EXPECT_EQ(tracks(TestHost(VStack({Toggle("Tinted", on)}).tint(wine))), std::vector<Color>{wine});
+    EXPECT_NE(tracks(TestHost(Toggle("Off", off).tint(wine))), std::vector<Color>{wine});
+}
+
 TEST(Paint, OpacityClipImagesSymbolsAndGradients) {
     QImage picture(40, 20, QImage::Format_RGB32);
     LinearGradient fade{{{Color::white(), 0}, {Color::black(), 1}}, UnitPoint::top(), UnitPoint::bottom()};
