@@ -1,7 +1,5 @@
 // The visit page's film card, which opens the deli's film outside the app, and the identity panel with the
 // deli's address, name, introduction and logo.
-#include <QRegularExpression>
-
 #include "design/images/deli_logo_view.h"
 #include "design/panels/deli_panel_border.h"
 #include "design/images/food_image.h"
@@ -110,24 +108,6 @@ ui::FrameLimits logoFrame() {
     return frame;
 }
 
-// The identity headline at the largest of the display sizes whose longest word fits the offered width, so the
-// deli's name breaks between words, not inside one, on a narrow screen. The first size is the panel's own.
-ui::View headlineThatFits(const QString& headline) {
-    QString longestWord;
-    for (const QString& word : headline.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        if (word.size() > longestWord.size()) longestWord = word;
-    ui::FrameLimits wraps;
-    wraps.idealWidth = 1;  // the text wraps to any width; its longest word alone decides what fits
-    std::vector<ui::View> sizes;
-    for (const double size : {36.0, 28.0, 22.0}) {
-        const ui::Font font = displayFont(size);
-        sizes.push_back(ui::VStack(ui::HAlign::leading, 0,
-                                   {ui::Text(headline).font(font).fixedSize(false, true).frame(wraps),
-                                    ui::Text(longestWord).font(font).fixedSize().frame(std::nullopt, 0).hidden()}));
-    }
-    return ui::ViewThatFits(std::move(sizes), true, false);
-}
-
 }  // namespace
 
 ui::View VisitView::identitySection() const {
@@ -153,7 +133,9 @@ ui::View VisitView::identityText() const {
                 .font(codeFont())
                 .foreground(accentColor())
                 .fixedSize(false, true),
-            headlineThatFits(text::uppercased(fieldText(section, QStringLiteral("headline"), siteName(), 120))),
+            ui::Text(text::uppercased(fieldText(section, QStringLiteral("headline"), siteName(), 120)))
+                .font(displayFont(36))
+                .fixedSize(false, true),
             intro.isEmpty() ? ui::View()
                             : ui::Text(intro).font(runningTextFont()).foreground(mutedForegroundColor()).fixedSize(false, true),
         });

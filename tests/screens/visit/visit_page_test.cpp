@@ -144,6 +144,37 @@ TEST(VisitPage, AtAccessibilitySizesTheStripStacksAndTheGridHasOneColumn) {
               screen.h().find(byText("418 S Main Street")).frame().x);
 }
 
+// The views laid out below `e` that reach past the window's left or right edge.
+void collectOverflow(const ui::Element* e, double windowWidth, QStringList& out) {
+    if (!e) return;
+    if (e->placed && (e->frame.x < -0.5 || e->frame.x + e->frame.width > windowWidth + 0.5))
+        out << QStringLiteral("%1 %2 at x %3, %4 wide")
+                   .arg(int(e->kind))
+                   .arg(e->key.isEmpty() ? e->title.left(30) : e->key)
+                   .arg(e->frame.x)
+                   .arg(e->frame.width);
+    for (const ui::Element* child : e->children) collectOverflow(child, windowWidth, out);
+}
+
+TEST(VisitPage, EverySectionKeepsWithinThePhonesWidthAtEveryTextSize) {
+    const SiteContent longName = [] {
+        SiteContent content;
+        content.site.name = QStringLiteral("Delikatessenhandlung Quenderhof");
+        return content;
+    }();
+    for (const ui::DynamicTypeSize size : {ui::DynamicTypeSize::large, ui::DynamicTypeSize::xxxLarge,
+                                           ui::DynamicTypeSize::accessibility3, ui::DynamicTypeSize::accessibility5})
+        for (const bool published : {false, true}) {
+            VisitScreen screen;
+            if (published) screen.publish(longName);
+            screen.setTextSize(size);
+            QStringList overflow;
+            collectOverflow(screen.h().find(byRole(ui::Role::scrollView)).element(), 390, overflow);
+            EXPECT_TRUE(overflow.isEmpty()) << int(size) << (published ? " published: " : " built in: ")
+                                            << overflow.mid(0, 4).join(u"; ").toStdString();
+        }
+}
+
 TEST(VisitPage, TheStripShowsThePublishedAddressWithinItsLimit) {
     const struct {
         std::optional<QString> address;

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "design/theme/theme_fonts.h"
 #include "platform/text/casing.h"
 #include "screens/visit/visit_settings.h"
 #include "visit_harness.h"
@@ -202,20 +203,22 @@ TEST(VisitSections, AnIdentityEyebrowOf220CharactersIsShownWhereTheFilmRefusesIt
     EXPECT_TRUE(screen.h().exists(byText("FROM THE DELI / ABOUT 3 MINUTES")));
 }
 
-TEST(VisitSections, ALongWordInTheIdentityHeadlineTakesASmallerSizeRatherThanBreak) {
+TEST(VisitSections, TheIdentityHeadlineKeepsItsDisplaySizeWhateverItsWords) {
+    // The panel's own heading size, at the customer's text size, for a name of any length; a word too long for
+    // the line wraps inside the panel (the page never grows wider than the window).
+    const ui::ResolvedFont display = ui::ResolvedFont::resolve(displayFont(36), ui::DynamicTypeSize::large);
     SiteContent content;
     content.site.name = QStringLiteral("Delikatessenhandlung Quenderhof");
-    const auto headline = ui::within(byKey("identity"), byText("DELIKATESSENHANDLUNG QUENDERHOF"));
-    VisitScreen phone;
-    phone.publish(content);
-    EXPECT_EQ(phone.h().find(headline).lineCount(), 2);
-    VisitScreen wide(true, false, {1280, 800});
-    wide.publish(content);
-    EXPECT_LT(phone.h().find(headline).font().pointSize, wide.h().find(headline).font().pointSize);
-    // The built-in name keeps the panel's own size on a phone.
-    VisitScreen builtIn;
-    EXPECT_EQ(builtIn.h().find(ui::within(byKey("identity"), byText("QUENDERHOF'S DELI"))).font().pointSize,
-              wide.h().find(headline).font().pointSize);
+    for (const ui::Size window : {ui::Size{390, 844}, ui::Size{1280, 800}}) {
+        VisitScreen builtIn(true, false, window);
+        EXPECT_EQ(builtIn.h().find(ui::within(byKey("identity"), byText("QUENDERHOF'S DELI"))).font(), display);
+        VisitScreen published(true, false, window);
+        published.publish(content);
+        const ui::Found headline =
+            published.h().find(ui::within(byKey("identity"), byText("DELIKATESSENHANDLUNG QUENDERHOF")));
+        EXPECT_EQ(headline.font(), display);
+        EXPECT_LE(headline.frame().x + headline.frame().width, window.width);
+    }
 }
 
 // ---- Film ----
