@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "design/theme/theme_fonts.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "screens/visit/visit_settings.h"
 #include "visit_harness.h"
@@ -61,6 +62,11 @@ const FieldCase kFields[] = {
     {"large-orders", "catering-body", 500, "Send the date, headcount, food, and pickup or delivery details for review.",
      false},
     {"story", "title", 160, "FROM A CHICAGO COUNTER TO LARKMEADE", true},
+    {"story", "paragraph-1", 4000,
+     "Walter Quenderhof opened the family's first shop on Chicago's West Side in 1958, after learning the deli trade "
+     "as a boy on Maxwell Street. Four more Quenderhof delis followed across the city. In 2012 his granddaughter Greta "
+     "Quenderhof brought the recipes south and opened this deli on Main Street in Larkmeade, Texas.",
+     false},
     {"story", "quote", 1000,
      QStringLiteral(u"\u201CSlice the beef thin, keep the gravy hot, and build every sandwich as if your own name "
                     u"were on the bag.\u201D"),
@@ -79,6 +85,14 @@ QString valueOf(qsizetype length) {
     QString v = QStringLiteral("Pub ");
     while (v.size() < length) v += u'q';
     return v.left(length);
+}
+
+// `length` characters as the customer sees them, each longer in code units or in capitals: "ß" (capital "SS") and
+// "e" with a combining acute accent.
+QString combinedValueOf(qsizetype length) {
+    QString v;
+    for (qsizetype i = 0; i < length; ++i) v += i % 2 ? QStringLiteral(u"e\u0301") : QStringLiteral(u"\u00DF");
+    return v;
 }
 
 TEST(VisitSections, EveryFieldShowsItsBuiltInTextWithoutAPublishedPage) {
@@ -106,6 +120,9 @@ TEST(VisitSections, EveryFieldTakesAPublishedValueWithinItsLimitOnly) {
             {valueOf(c.limit + 1), c.builtIn},
             {QStringLiteral(" \n\t "), c.builtIn},
             {QStringLiteral("  Mixed Case Words  "), shown(QStringLiteral("Mixed Case Words"))},
+            // The limit counts characters as seen, before any capitals are applied.
+            {combinedValueOf(c.limit), shown(combinedValueOf(c.limit))},
+            {combinedValueOf(c.limit + 1), c.builtIn},
         };
         for (const auto& v : values) {
             VisitScreen screen;
