@@ -48,11 +48,13 @@ ui::View VisitView::filmPoster() const {
 }
 
 ui::View VisitView::watchFilmBadge() const {
+    // The ring's line is centred on the square's circle: a border stroked inside a circle wider by one line width.
+    const double ring = thinStrokeWidth();
     ui::View play = ui::SystemImage(QStringLiteral("play.fill"))
                         .font(ui::Font::title2().bold())
                         .frame(56, 56)
                         .background(accentColor())
-                        .overlay(ui::Circle().strokeBorder(backgroundColor(), thinStrokeWidth()));
+                        .overlay(ui::Circle().strokeBorder(backgroundColor(), ring).frame(56 + ring, 56 + ring));
     return ui::HStack(ui::VAlign::center, 13,
                       {play, ui::Text(QStringLiteral("WATCH THE DELI FILM")).font(displayFont(28)).fixedSize(false, true)})
         .foreground(backgroundColor())

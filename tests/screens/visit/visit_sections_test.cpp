@@ -267,6 +267,23 @@ TEST(VisitSections, TheFilmCardIsOneLinkToTheFilm) {
     EXPECT_EQ(visit_settings::filmLink, AppStore::defaultFilmURL);
 }
 
+TEST(VisitSections, ThePlayButtonsRingIsStrokedAlongTheCircleOfItsSquare) {
+    VisitScreen screen;
+    const ui::Rect play = screen.h().find(byRole(ui::Role::symbol, "play.fill")).frame();
+    std::vector<ui::StrokeShape> rings;
+    for (const auto& command : screen.h().displayList().commands)
+        if (const auto* stroke = std::get_if<ui::StrokeShape>(&command))
+            if (stroke->shape.kind == ui::ShapeKind::circle) rings.push_back(*stroke);
+    ASSERT_EQ(rings.size(), 1u);
+    // The line is centred on the 56-point circle, half inside it and half outside, in the background colour.
+    const ui::Rect ring = rings[0].shape.rect;
+    EXPECT_DOUBLE_EQ(ring.width, 56);
+    EXPECT_DOUBLE_EQ(ring.x + ring.width / 2, play.x + play.width / 2);
+    EXPECT_DOUBLE_EQ(ring.y + ring.height / 2, play.y + play.height / 2);
+    EXPECT_DOUBLE_EQ(rings[0].lineWidth, thinStrokeWidth());
+    EXPECT_EQ(rings[0].color, backgroundColor());
+}
+
 TEST(VisitSections, ThePosterComesFromASiteAssetAnHttpsAddressOrTheBuiltInStill) {
     const QString builtIn = visit_settings::filmPoster;
     const struct {
