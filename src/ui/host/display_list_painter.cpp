@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/graphics/lru_cache.h"
 #include "ui/host/continuous_corners.h"
 #include "ui/host/qt_fonts.h"
 #include "ui/host/qt_text_metrics.h"
@@ -29,12 +30,11 @@ QBrush brush(const Paint& paint, const Rect& rect) {
 
 // Decoded bitmaps by file, so a list of photos is not decoded again on every frame.
 const QImage& imageFromFile(const QString& path) {
-    static QHash<QString, QImage> cache;
-    if (auto it = cache.constFind(path); it != cache.constEnd()) return *it;
-    if (cache.size() > 128) cache.clear();
+    static LruCache<QString, QImage> cache(128);
+    if (const QImage* hit = cache.find(path)) return *hit;
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return *cache.insert(path, reader.read());
+    return cache.insert(path, reader.read());
 }
 
 Qt::TextElideMode elideMode(TruncationMode mode) {

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "ui/graphics/lru_cache.h"
+
 namespace ui {
 
 namespace {
@@ -54,8 +56,8 @@ bool loadDejaVuFonts() {
 
 QFont qtFont(const ResolvedFont& f) {
     // Fonts are built for every text run of every frame: keep the few distinct ones.
-    static QHash<ResolvedFont, QFont> cache;
-    if (auto it = cache.constFind(f); it != cache.constEnd()) return *it;
+    static LruCache<ResolvedFont, QFont> cache(256);
+    if (const QFont* hit = cache.find(f)) return *hit;
 
     loadDejaVuFonts();
     QFont font(family(f));
@@ -65,7 +67,6 @@ QFont qtFont(const ResolvedFont& f) {
     // Unhinted outlines scale linearly, so a layout measured at one scale factor paints the same at another.
     font.setHintingPreference(QFont::PreferNoHinting);
     // DejaVu's digits already share one advance, so monospaced digits need no feature switch.
-    if (cache.size() > 256) cache.clear();
     cache.insert(f, font);
     return font;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/graphics/lru_cache.h"
 #include "ui/host/qt_fonts.h"
 
 namespace ui {
@@ -132,13 +133,12 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
 std::shared_ptr<const TextLines> layoutTextLines(const QString& text, const ResolvedFont& font,
                                                  const TextLayoutOptions& options, std::optional<double> width,
                                                  std::optional<double> maxHeight, Qt::TextElideMode elide) {
-    // The view layer runs on the main thread only; the cache is cleared rather than aged, which is cheap enough
-    // for the few hundred runs a screen has.
-    static QHash<LayoutKey, std::shared_ptr<const TextLines>> cache;
+    // The view layer runs on the main thread only. Runs not asked for lately make room for new ones: a long list
+    // scrolled through must not push out the screen's own texts all at once.
+    static LruCache<LayoutKey, std::shared_ptr<const TextLines>> cache(8192);
     LayoutKey key{text, font, options, finite(width), finite(maxHeight), elide};
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (auto* hit = cache.find(key)) return *hit;
     auto lines = std::make_shared<const TextLines>(breakLines(text, font, options, key.width, key.maxHeight, elide));
-    if (cache.size() > 4096) cache.clear();
     cache.insert(key, lines);
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/graphics/color.h"
 #include "ui/graphics/font.h"
+#include "ui/graphics/lru_cache.h"
 #include "ui/text/deterministic_text_metrics.h"
 #include "ui/tree/view_tree.h"
 #include "ui/ui.h"
@@ -68,3 +69,22 @@ TEST(DeterministicTextMetrics, WrapsAtSpacesAndBreaksLongWords) {
 }
 
 }  // namespace
+
+TEST(LruCache, TheLeastRecentlyUsedEntryMakesRoomAndAHitCountsAsUse) {
+    ui::LruCache<QString, int> cache(3);
+    cache.insert("a", 1);
+    cache.insert("b", 2);
+    cache.insert("c", 3);
+    ASSERT_NE(cache.find("a"), nullptr);  // "a" is now the most recent; "b" the oldest
+    cache.insert("d", 4);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.find("b"), nullptr);
+    EXPECT_EQ(*cache.find("a"), 1);
+    EXPECT_EQ(*cache.find("c"), 3);
+    EXPECT_EQ(*cache.find("d"), 4);
+    cache.insert("c", 30);  // replacing keeps one entry and makes it recent
+    EXPECT_EQ(cache.size(), 3u);
+    cache.insert("e", 5);
+    EXPECT_EQ(cache.find("a"), nullptr);
+    EXPECT_EQ(*cache.find("c"), 30);
+}

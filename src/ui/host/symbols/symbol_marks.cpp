@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/graphics/lru_cache.h"
 #include "ui/host/symbols/symbol_geometry.h"
 
 namespace ui {
@@ -51,9 +52,9 @@ const Builder* findBuilder(QStringView name) {
 
 QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
     // Boolean path operations are slow enough to matter at 60 frames a second: build each mark once per width.
-    static QHash<QString, QPainterPath> cache;
+    static LruCache<QString, QPainterPath> cache(512);
     const QString key = name.toString() + QLatin1Char('@') + QString::number(lineWidth, 'f', 4);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (const QPainterPath* hit = cache.find(key)) return *hit;
     const Builder* builder = findBuilder(name);
     // Simplified: no overlapping parts, holes as odd-even holes, cheap to fill.
     Path p = (builder ? (*builder)(lineWidth) : fallbackMark(lineWidth)).simplified();
@@ -61,7 +62,6 @@ QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
     const QRectF bounds = p.boundingRect();
     const double overflow = std::max({0.0, -bounds.left(), -bounds.top(), bounds.right() - 1, bounds.bottom() - 1});
     if (overflow > 0) p = symbols::scaled(p, 0.5 / (0.5 + overflow));
-    if (cache.size() > 512) cache.clear();
     cache.insert(key, p);
     return p;
 }
@@ -86,12 +86,12 @@ void SymbolMarks::paint(QPainter& painter, QStringView name, const QRectF& frame
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int pixels = qRound(side * dpr);
     if (painter.worldTransform().type() <= QTransform::TxTranslate && pixels > 0 && pixels <= 512) {
-        static QHash<QString, QImage> bitmaps;
+        static LruCache<QString, QImage> bitmaps(512);
         const QString key = QStringLiteral("%1@%2:%3:%4")
                                 .arg(name, QString::number(lineWidth, 'f', 4), QString::number(pixels),
                                      QString::number(color.rgba(), 16));
-        auto it = bitmaps.constFind(key);
-        if (it == bitmaps.constEnd()) {
+        const QImage* bitmap = bitmaps.find(key);
+        if (!bitmap) {
             QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter p(&image);
@@ -102,10 +102,9 @@ void SymbolMarks::paint(QPainter& painter, QStringView name, const QRectF& frame
             p.drawPath(path(name, lineWidth));
             p.end();
             image.setDevicePixelRatio(dpr);
-            if (bitmaps.size() > 512) bitmaps.clear();
-            it = bitmaps.insert(key, image);
+            bitmap = &bitmaps.insert(key, image);
         }
-        painter.drawImage(topLeft, *it);
+        painter.drawImage(topLeft, *bitmap);
         return;
     }
 

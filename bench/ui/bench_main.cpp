@@ -1,0 +1,74 @@
+// The benchmarks' entry, and two modes of their own:
+//   --measure-memory=ours:N | widgets:N   prints the resident megabytes a window of N rows adds (a fresh process
+//                                         per figure, so that nothing else this program did is counted)
+//   --profile-keystrokes=N:K              types K keys into the search over N rows, for a profiler (the keys run
+//                                         inside profiledKeystrokes, e.g. callgrind --toggle-collect=*profiledKeystrokes*)
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+
+#include "menu_list_scenario.h"
+
+namespace {
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+template <class Window>
+double addedMegabytes(int rows) {
+    // A one-row window first, so that what every window of the kind loads once (fonts, styles) is not counted.
+    { Window warmUp(1); }
+    QCoreApplication::processEvents();
+    const double before = residentMegabytes();
+    Window window(rows);
+    return residentMegabytes() - before;
+}
+
+__attribute__((noinline)) void profiledKeystrokes(QLineEdit* search, int keys) {
+    menubench::PaintCounter counter;
+    for (int i = 0; i < keys; ++i) {
+        QTest::keyClick(search, i % 2 == 0 ? Qt::Key_E : Qt::Key_Backspace);
+        menubench::untilPainted(counter);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QStringLiteral("--measure-memory="))) {
+            const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            const int rows = parts.value(1).toInt();
+            const double added = parts.value(0) == QStringLiteral("widgets") ? addedMegabytes<menubench::WidgetWindow>(rows)
+                                                                              : addedMegabytes<menubench::OurWindow>(rows);
+            std::printf("%.2f\n", added);
+            return 0;
+        }
+        if (arg.startsWith(QStringLiteral("--profile-keystrokes="))) {
+            const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            menubench::OurWindow w(parts.value(0).toInt());
+            QLineEdit* search = w.search();
+            if (!search) return 1;
+            search->setFocus();
+            w.settle();
+            profiledKeystrokes(search, parts.value(1).toInt());
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
