@@ -14,12 +14,12 @@ bool localizedCaseInsensitiveContains(QStringView haystack, QStringView needle, 
 // As above, but also ignores diacritics on Latin, Greek and Cyrillic letters: "Café" contains "CAFE".
 bool localizedStandardContains(QStringView haystack, QStringView needle, QStringView locale = {});
 
-// Collation order of the locale ignoring case (secondary strength). Ties are broken by case (tertiary
-// strength), then by UTF-16 code units, so only identical texts compare equal. Returns -1, 0 or 1.
 // Case and diacritics ignored as above, under no locale's rules: the same answer in every locale (a Turkish
 // setting does not change how I folds).
 bool caseAndDiacriticInsensitiveContains(QStringView haystack, QStringView needle);
 
+// Collation order of the locale ignoring case (secondary strength). Ties are broken by case (tertiary
+// strength), then by UTF-16 code units, so only identical texts compare equal. Returns -1, 0 or 1.
 int localizedCaseInsensitiveCompare(QStringView a, QStringView b, QStringView locale = {});
 
 // Like localizedCaseInsensitiveCompare but digits compare as numbers ("file2" < "file10").

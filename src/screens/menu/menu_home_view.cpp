@@ -343,6 +343,7 @@ ui::View MenuHomeView::activeFilterRow(const QString& label, const QString& valu
 ui::View MenuHomeView::resultsHeadingBlock(qsizetype resultCount) {
     ui::View heading = ui::isAccessibilitySize(environment().dynamicTypeSize) ? resultsHeadingColumn(resultCount)
                                                                              : resultsHeadingRow(resultCount);
+    // Room below as well as above, so the COMPARE outline and the count never run into the rule under them.
     ui::View ruled = ruledAlong(ruledAlong(heading.padding(ui::Edges::top, 10).padding(ui::Edges::bottom, 10), ui::Edge::top,
                                            borderColor(), thickRuleWidth()),
                                 ui::Edge::bottom, borderColor().opacity(0.58), thinStrokeWidth());

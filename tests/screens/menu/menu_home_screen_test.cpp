@@ -2,6 +2,8 @@
 #include <chrono>
 
 #include "menu_screen_harness.h"
+#include "platform/text/casing.h"
+#include "platform/text/trimming.h"
 
 namespace menutest {
 namespace {
@@ -320,8 +322,59 @@ TEST(MenuPanels, PublishedHeroTextsReplaceTheBuiltInOnesWithinTheirLimits) {
     EXPECT_TRUE(s.h().exists(byText("418 S Main Street")));  // the pickup strip's address line
 }
 
+// Every published text of the panels against its limit: a value of exactly the limit shows (upper-cased where
+// the panel shows capitals), one character more gives the built-in text.
+TEST(MenuPanels, EachPublishedTextShowsUpToItsLimitAndOtherwiseTheBuiltInText) {
+    struct Case {
+        const char* section;
+        const char* field;
+        int limit;
+        const char* builtIn;  // as shown
+        bool capitals;
+    };
+    const Case cases[] = {
+        {"hero", "headline", 80, "CHICAGO DELI.", true},
+        {"hero", "eyebrow", 100, "LARKMEADE, TEXAS 00000", true},
+        {"hero", "subhead", 120, "418 S MAIN STREET", true},
+        {"hero", "search-placeholder", 100, "Search menu or ingredient", false},
+        {"featured", "title", 80, "CHICAGO MENU", true},
+        {"featured", "body", 220, "View it, change it, or order it as listed.", false},
+        {"builder", "title", 120, "BUILD YOUR OWN SANDWICH", true},
+        {"builder", "body", 260, "Every listed bread, meat, cheese, topping, sauce, and toast choice", false},
+        {"film", "title", 120, "INSIDE QUENDERHOF'S", true},
+        {"film", "body", 240, "Watch the deli's own three-minute film", false},
+    };
+    // A window tall enough to show the interlude; the film title is hidden from assistive technology, so the
+    // texts are looked up in the tree itself.
+    MenuScreen s(panelMenu(4, true), {390, 5000});
+    const auto shows = [&s](const QString& text) {
+        bool found = false;
+        s.h().tree().forEachElement([&](const ui::Element& e) {
+            found = found || (e.visible && (e.kind == ui::NodeKind::text || e.kind == ui::NodeKind::textField) &&
+                              e.title == text);
+        });
+        return found;
+    };
+    for (const Case& c : cases) {
+        const QString fitting = QStringLiteral(" ") + QString(c.limit - 1, u'a') + QStringLiteral("\u00E9 ");
+        publish(*s.store, {section(c.section, {field(c.field, fitting)})});
+        s.h().settle();
+        const QString shown = c.capitals ? text::uppercased(text::trimmed(fitting)) : text::trimmed(fitting);
+        EXPECT_TRUE(shows(shown)) << c.section << " " << c.field;
+        EXPECT_FALSE(shows(QString::fromUtf8(c.builtIn))) << c.section << " " << c.field;
+
+        publish(*s.store, {section(c.section, {field(c.field, QString(c.limit + 1, u'a'))})});
+        s.h().settle();
+        EXPECT_TRUE(shows(QString::fromUtf8(c.builtIn))) << c.section << " " << c.field;
+    }
+}
+
 TEST(MenuPanels, AccessibilitySizesStackTheHeroLineAndTheRows) {
     MenuScreen s;
+    // At the usual size the COMPARE button stands beside the heading, at most 144 wide.
+    const ui::Rect beside = s.h().find(byRole(ui::Role::button, "COMPARE")).frame();
+    EXPECT_LE(beside.width, 144);
+    EXPECT_LT(beside.y, s.h().find(byText("5 items")).frame().y);
     s.h().environment().dynamicTypeSize = ui::DynamicTypeSize::accessibility2;
     s.h().tree().setNeedsRebuild();
     s.h().settle();
@@ -331,6 +384,12 @@ TEST(MenuPanels, AccessibilitySizesStackTheHeroLineAndTheRows) {
     const ui::Rect menu = s.h().find(byLabel("Menu category")).frame();
     const ui::Rect filter = s.h().find(byRole(ui::Role::button, "FILTER")).frame();
     EXPECT_GT(filter.y, menu.y + menu.height - 1);
+    // The COMPARE button goes below the heading texts and takes the full width.
+    s.scrollList(300);
+    const ui::Rect count = s.h().find(byText("5 items")).frame();
+    const ui::Rect compare = s.h().find(byRole(ui::Role::button, "COMPARE")).frame();
+    EXPECT_GT(compare.y, count.y + count.height - 1);
+    EXPECT_NEAR(compare.width, 390 - 32, 1);
 }
 
 }  // namespace
