@@ -131,6 +131,19 @@ TEST(Layout, FirstBaselineRowLinesUpTheFirstLines) {
     EXPECT_DOUBLE_EQ(frameOf(label, "mark").y, frameOf(label, "t").y);
 }
 
+// A text that takes its ideal height (or its ideal size) keeps its first baseline: a short label beside a value
+// that wraps lines up with the value's first line, not with its bottom.
+TEST(Layout, FirstBaselineRowLooksThroughFixedSize) {
+    TestHost host(HStack(VAlign::firstTextBaseline, 4,
+                         {text("Label").fixedSize().id("label"),
+                          text("one two three").fixedSize(false, true).frame(30, std::nullopt).id("value"),
+                          Text("B").font(Font::fixed(20)).fixedSize(false, true).id("big")}));
+    const Rect label = frameOf(host, "label"), value = frameOf(host, "value"), big = frameOf(host, "big");
+    EXPECT_DOUBLE_EQ(value.height, 36);  // three lines
+    EXPECT_DOUBLE_EQ(label.y + 9, value.y + 9);
+    EXPECT_DOUBLE_EQ(label.y + 9, big.y + 18);
+}
+
 TEST(Layout, FirstArrangementThatFitsOrTheLast) {
     const auto view = [](double width) {
         return inFrame(ViewThatFits({HStack(VAlign::center, 8, {box(90, 10), box(100, 10)}).id("both"),

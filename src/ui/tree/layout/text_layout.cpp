@@ -111,6 +111,12 @@ double LayoutEngine::baselineOf(Element* e, Proposal p, Size s, bool first) {
         const Rect r = aligned({0, 0, s.width, s.height}, cs, a);
         return r.y + baselineOf(e->children[0], cp, cs, first);
     }
+    case NodeKind::fixedSize: {
+        const auto& n = as<FixedSizeNode>(e);
+        const Proposal cp{n.horizontal ? std::nullopt : p.width, n.vertical ? std::nullopt : p.height};
+        const Size cs = size(e->children[0], cp);
+        return aligned({0, 0, s.width, s.height}, cs, {}).y + baselineOf(e->children[0], cp, cs, first);
+    }
     case NodeKind::stack:
     case NodeKind::adaptiveStack:
     case NodeKind::group: {
