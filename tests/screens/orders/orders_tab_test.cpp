@@ -8,6 +8,7 @@
 #include "screens/screen_harness.h"
 #include "screens/orders/order_presentation.h"
 #include "screens/orders/orders_view.h"
+#include "ui/presentation.h"
 
 namespace screentest {
 namespace {
@@ -290,6 +291,54 @@ TEST_F(OrdersTab, ARequestedOrderStacksOnTopOfAnOpenOrderScreenOnce) {
     openLink(orderC);
     EXPECT_EQ(h.stackDepth(), 1);
     EXPECT_EQ(h.st().requestedOrderID.get(), std::nullopt);
+}
+
+// An order screen out of sight refreshes nothing: on a tab the customer left, or beneath a requested order's
+// screen. Seen again, it starts a new loop with a refresh at once.
+TEST_F(OrdersTab, AnOrderScreenOutOfSightStopsRefreshingUntilSeenAgain) {
+    h.keep({order(orderA), order(orderB)});
+    h.answer(orderA, "new", "paid");
+    h.answer(orderB, "preparing", "paid");
+    h.st().selectedTab = 2;
+    auto s = h.shared;
+    auto l = h.loader;
+    h.host = std::make_unique<ui::TestHost>(
+        h.executor,
+        [s, l] {
+            return ui::TabView(ui::bind(s->selectedTab),
+                               {ui::Tab{0, "Menu", "list.bullet", ui::NavigationStack(ui::Text("Menu home"))},
+                                ui::Tab{2, "Orders", "clock.arrow.circlepath",
+                                        ui::NavigationStack(ui::Screen<OrdersView>())}})
+                .environmentObject(s)
+                .environmentObject(l);
+        },
+        ui::Size{390, 844});
+    ui::TestHost& host = *h.host;
+    host.settle();
+    host.tap(ui::byKey(orderA));
+    host.advance(5s);
+    EXPECT_EQ(h.lookups(orderA), 2);
+
+    // Another tab: no refresh however long the customer stays there.
+    h.st().selectedTab = 0;
+    host.settle();
+    host.advance(60s);
+    EXPECT_EQ(h.lookups(orderA), 2);
+    h.st().selectedTab = 2;
+    host.settle();
+    EXPECT_EQ(h.lookups(orderA), 3);
+
+    // Beneath a requested order's screen only the screen on top refreshes.
+    EXPECT_TRUE(h.run(h.st().handleIncomingURL(QStringLiteral("quenderhofs-order://orders/") + orderB)));
+    host.settle();
+    const int bSeen = h.lookups(orderB);
+    host.advance(20s);
+    EXPECT_EQ(h.lookups(orderA), 3);
+    EXPECT_EQ(h.lookups(orderB), bSeen + 4);
+    host.back();
+    EXPECT_EQ(h.lookups(orderA), 4);
+    host.advance(60s);
+    EXPECT_EQ(h.lookups(orderB), bSeen + 4);
 }
 
 }  // namespace

@@ -85,6 +85,31 @@ TEST_F(SavedTab, FavouritesAreMenuRowsInMenuOrderAndTwoCanBeCompared) {
     EXPECT_TRUE(host.exists(ui::byText("Add to bag")));
 }
 
+// The compare sheet offers the favourites of the moment: a heart taken back on a card takes the card out of the
+// comparison at once, and the next showing of the sheet drops that pick.
+TEST_F(SavedTab, TheCompareSheetFollowsTheHearts) {
+    favor({"club", "soup", "reuben"});
+    ui::TestHost& host = showTab();
+    host.tap(ui::byText("Compare favorites"));
+    const ui::Query sheet = ui::byRole(ui::Role::sheet);
+    host.tap(ui::within(sheet, ui::byText("CLUB")));
+    host.tap(ui::within(sheet, ui::byText("CHICKEN SOUP")));
+    host.tap(ui::byRole(ui::Role::button, "COMPARE 2 ITEMS"));
+    EXPECT_EQ(host.findAll(ui::byLabel("Remove from saved items")).size(), 2u);
+
+    host.tap(ui::within(ui::byKey("club"), ui::byLabel("Remove from saved items")));
+    EXPECT_FALSE(h.st().favoriteIDs->contains("club"));
+    EXPECT_TRUE(host.exists(ui::byText("ITEM COMPARISON")));  // still comparing
+    EXPECT_FALSE(host.exists(ui::within(sheet, ui::byText("CLUB"))));
+    EXPECT_TRUE(host.exists(ui::within(sheet, ui::byText("CHICKEN SOUP"))));
+    EXPECT_FALSE(host.exists(ui::byText("CLUB")));  // nor is it a favourite row beneath
+
+    host.dismiss();
+    host.tap(ui::byText("Compare favorites"));
+    EXPECT_TRUE(host.exists(ui::byText("1 / 3")));
+    EXPECT_FALSE(host.find(ui::byRole(ui::Role::button, "COMPARE 1 ITEMS")).isEnabled());
+}
+
 TEST_F(SavedTab, ClearingFavouritesAsksFirstAndEmptiesTheComparePicks) {
     favor({"club", "soup"});
     save({usualOf(menu(0), "Friday lunch")});
