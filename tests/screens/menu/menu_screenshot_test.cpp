@@ -94,24 +94,27 @@ TEST_P(MenuScreenshot, ScrolledWithTheSearchButton) {
 }
 
 TEST_P(MenuScreenshot, WithFiltersActive) {
-    screen().includeIngredients = QStringLiteral("beef, giardiniera");
-    screen().excludeIngredients = QStringLiteral("onion");
-    screen().maxStartingPriceCents = 1800;
+    // Terms that leave a few items of the shipped menu listed.
+    screen().includeIngredients = QStringLiteral("mozzarella, ");
+    screen().excludeIngredients = QStringLiteral("pesto\nolive");
+    screen().maxStartingPriceCents = 1200;
     update();
     save("filters_active");
     const QStringList texts = paintedTexts();
-    for (const char* expected : {"ACTIVE FILTERS", "FILTER 3", "beef, giardiniera", "Up to $18.00"})
+    for (const char* expected : {"ACTIVE FILTERS", "FILTER 3", "mozzarella", "pesto, olive", "Up to $12.00", "4 items",
+                                 "MEATBALL SUB"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
 
 TEST_P(MenuScreenshot, TheFilterSheet) {
-    screen().includeIngredients = QStringLiteral("pastrami");
-    screen().maxStartingPriceCents = 1800;
+    screen().includeIngredients = QStringLiteral("mozzarella");
+    screen().maxStartingPriceCents = 1200;
     screen().isShowingFilters = true;
     update();
     save("filter_sheet");
     const QStringList texts = paintedTexts();
-    for (const char* expected : {"FIND ITEMS BY DESCRIPTION", "MUST INCLUDE", "UP TO", "CLEAR ALL FILTERS"})
+    for (const char* expected : {"FIND ITEMS BY DESCRIPTION", "MUST INCLUDE", "UP TO", "$12.00", "CLEAR ALL FILTERS",
+                                 "6 menu items match the current search and filters."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
 
