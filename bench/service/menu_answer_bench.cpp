@@ -8,6 +8,7 @@
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "service/api_client.h"
+#include "service/wire/menu_records.h"
 
 namespace {
 

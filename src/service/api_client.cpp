@@ -39,23 +39,11 @@ APIClient::APIClient(const bundle::Bundle& bundle, net::Transport& transport)
 
 APIClient::APIClient(const std::optional<QString>& orderingAPIBaseURL, const std::optional<QString>& publicWebBaseURL,
                      net::Transport* transport)
-    : transport_(transport) {
-    if (orderingAPIBaseURL) baseURL_ = normalizedServiceURL(*orderingAPIBaseURL);
-    if (publicWebBaseURL) verifiedAppLinkBaseURL_ = normalizedSiteURL(*publicWebBaseURL);
-    if (verifiedAppLinkBaseURL_) {
-        publicWebBaseURL_ = verifiedAppLinkBaseURL_;
-    } else if (baseURL_) {
-        // The service's parent folder: a base with the path /base/api serves its pages from /base/.
-        QUrl parent = *baseURL_;
-        const QString path = parent.path(QUrl::FullyEncoded);
-        parent.setPath(path.left(path.lastIndexOf(u'/') + 1), QUrl::StrictMode);
-        publicWebBaseURL_ = parent;
-    }
-}
+    : ServiceURLs(orderingAPIBaseURL, publicWebBaseURL), transport_(transport) {}
 
 std::optional<QUrl> APIClient::endpoint(QStringView path) const {
-    if (!baseURL_) return std::nullopt;
-    return net::appendingPathComponent(*baseURL_, path);
+    if (!baseURL()) return std::nullopt;
+    return net::appendingPathComponent(*baseURL(), path);
 }
 
 APIClient::Request APIClient::getJSON(QStringView path, const std::optional<QString>& bearerToken,

@@ -19,7 +19,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/task.h"
 #include "service/api_client_error.h"
-#include "service/app_link_route.h"
+#include "service/service_urls.h"
 
 namespace bundle {
 class Bundle;
@@ -28,9 +28,12 @@ class Bundle;
 // The client of the deli's ordering service: a plain value holding the configured base URLs and the transport it
 // sends through (owned elsewhere, and it must outlive every operation). It keeps no state between calls; every
 // operation fails with exactly one APIClientError, or with rt::Cancelled when its task is cancelled.
-class APIClient {
+//
+// The wire records are only declared here; each group is defined in its header under service/wire/, which the
+// code that reads or fills them includes.
+class APIClient : public ServiceURLs {
 public:
-    // Wire records; each group is defined in its own header, all included at the end of this one.
+    // Wire records.
     struct ErrorEnvelope;
     struct RemoteConfiguration;
     struct Ordering;
@@ -51,8 +54,6 @@ public:
 
     static constexpr std::chrono::seconds getTimeout{10};
     static constexpr std::chrono::seconds sendTimeout{15};  // POST and PUT
-    // The deli's own site, for page links when the configuration names no public web base.
-    static constexpr std::u16string_view defaultPublicWebBaseURL = u"https://www.quenderhofsdeli.com/";
 
     // Not configured: every operation fails with notConfigured, and only the default site is known.
     APIClient() = default;
@@ -61,22 +62,6 @@ public:
     // From the two configuration texts as the information file would give them.
     APIClient(const std::optional<QString>& orderingAPIBaseURL, const std::optional<QString>& publicWebBaseURL,
               net::Transport* transport);
-
-    const std::optional<QUrl>& baseURL() const { return baseURL_; }  // its path always ends "/api"
-    const std::optional<QUrl>& publicWebBaseURL() const { return publicWebBaseURL_; }
-    const std::optional<QUrl>& verifiedAppLinkBaseURL() const { return verifiedAppLinkBaseURL_; }
-    bool isConfigured() const { return baseURL_.has_value(); }
-
-    // The URL of one of the deli's public pages ("story.html"); only the last path component counts.
-    QUrl publicWebURL(QStringView path) const;
-    // A published asset on the service's own origin under "/api/site-assets/", or nothing.
-    std::optional<QUrl> siteAssetURL(const std::optional<QString>& reference) const;
-    // What an incoming link asks for, or nothing when it is not one of the app's links. Works on the raw text,
-    // because the rules are about the link as written.
-    std::optional<AppLinkRoute> appLinkRoute(QStringView url) const;
-
-    static std::optional<QUrl> normalizedServiceURL(QStringView text);
-    static std::optional<QUrl> normalizedSiteURL(QStringView text);
 
     rt::Task<ServiceResult<RemoteConfiguration>> fetchConfiguration() const;
     rt::Task<ServiceResult<MenuResult>> fetchMenu() const;
@@ -118,14 +103,5 @@ private:
         co_return std::move(*value);
     }
 
-    std::optional<QUrl> baseURL_;
-    std::optional<QUrl> publicWebBaseURL_;
-    std::optional<QUrl> verifiedAppLinkBaseURL_;
     net::Transport* transport_ = nullptr;
 };
-
-#include "service/wire/checkout_records.h"
-#include "service/wire/error_envelope.h"
-#include "service/wire/menu_records.h"
-#include "service/wire/order_records.h"
-#include "service/wire/pickup_records.h"

@@ -1,5 +1,6 @@
 #include "platform/net/rfc3339.h"
 #include "service/api_client.h"
+#include "service/wire/checkout_records.h"
 
 rt::Task<ServiceResult<APIClient::QuoteResponse>> APIClient::createQuote(const QList<CartLine>& lines,
                                                                          std::optional<Date> requestedPickupAt) const {

@@ -3,6 +3,7 @@
 #include "platform/net/rfc3339.h"
 #include "platform/text/trimming.h"
 #include "service/api_client.h"
+#include "service/wire/menu_records.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "model/identifiers.h"
 #include "service/api_client.h"
+#include "service/wire/order_records.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "service/api_client.h"
+#include "service/wire/pickup_records.h"
 
 rt::Task<ServiceResult<PickupAvailability>> APIClient::fetchPickupSlots(const QString& date, std::int64_t itemCount,
                                                                         std::int64_t complexityUnits) const {

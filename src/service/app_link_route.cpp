@@ -3,7 +3,7 @@
 
 #include "model/identifiers.h"
 #include "platform/net/url_parts.h"
-#include "service/api_client.h"
+#include "service/service_urls.h"
 #include "service/origin_parts.h"
 
 namespace {
@@ -105,7 +105,7 @@ QStringList baseSegments(const QUrl& base) { return base.path().split(u'/', Qt::
 
 }  // namespace
 
-std::optional<AppLinkRoute> APIClient::appLinkRoute(QStringView url) const {
+std::optional<AppLinkRoute> ServiceURLs::appLinkRoute(QStringView url) const {
     const std::optional<net::URLParts> parts = net::parseURLParts(url);
     if (!parts || !parts->scheme || parts->fragment) return std::nullopt;
     const std::optional<QStringList> pathSegments = canonicalSegments(parts->path);

@@ -1,6 +1,6 @@
 #include "storage/secure_store.h"
 
-QString SecureStore::SecureStoreError::errorDescription() const {
+QString SecureStoreError::errorDescription() const {
     return QStringLiteral(
         "Secure checkout recovery could not be saved on this device. Your bag remains saved; no order was "
         "submitted.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/keychain/keychain.h"
+#include "storage/secure_store_error.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,17 +15,7 @@ class SecureStore {
 public:
     static inline const QString serviceName = QStringLiteral("com.quenderhofsdeli.order-lookups");
 
-    struct SecureStoreError {
-        enum class Kind { unavailable, invalidEncoding };
-        Kind kind = Kind::unavailable;
-        std::int32_t status = 0;  // the refusing call's status (unavailable only)
-
-        static SecureStoreError unavailable(std::int32_t status) { return {Kind::unavailable, status}; }
-        static SecureStoreError invalidEncoding() { return {Kind::invalidEncoding, 0}; }
-        // One sentence for every case, so each failed secure save reads the same to the customer.
-        QString errorDescription() const;
-        bool operator==(const SecureStoreError&) const = default;
-    };
+    using SecureStoreError = ::SecureStoreError;
 
     // Status codes in the keychain's numbering: only success, item-not-found and other failures matter.
     static constexpr std::int32_t statusItemNotFound = -25300;

@@ -8,6 +8,8 @@
 #include "platform/keychain/keychain_result.h"
 #include "platform/runtime/wall_clock.h"
 #include "platform/text/trimming.h"
+#include "service/api_client.h"
+#include "storage/secure_store.h"
 
 namespace {
 
@@ -28,23 +30,23 @@ std::optional<T> decodeKeychainText(const std::optional<QString>& text, Decode d
 }
 
 template <class T>
-std::expected<void, SecureStore::SecureStoreError> saveRecord(SecureStore& store, const T& record,
-                                                              const QString& account) {
+std::expected<void, SecureStoreError> saveRecord(SecureStore& store, const T& record, const QString& account) {
     const QByteArray bytes = encodeStoredRecord(record);
     // The writer gives nothing for a value it cannot encode (a non-finite number); nothing is written then.
-    if (bytes.isEmpty()) return std::unexpected(SecureStore::SecureStoreError::invalidEncoding());
+    if (bytes.isEmpty()) return std::unexpected(SecureStoreError::invalidEncoding());
     QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) return std::unexpected(SecureStore::SecureStoreError::invalidEncoding());
+    if (text.toUtf8() != bytes) return std::unexpected(SecureStoreError::invalidEncoding());
     return store.save(text, account);
 }
 
 }  // namespace
 
 AppStore::AppStore(const Platform& platform)
-    : api(platform.bundle, platform.transport),
+    : client_(std::make_unique<const APIClient>(platform.bundle, platform.transport)),
+      api(*client_),
       defaults(platform.defaults),
       platform_(platform),
-      secureStore_(platform.keychain) {
+      secureStore_(std::make_unique<SecureStore>(platform.keychain)) {
     menu.set(loadCatalogue(platform.bundle));
 }
 
@@ -81,33 +83,31 @@ const MenuItem* AppStore::menuItem(const QString& id) const {
 }
 
 std::optional<CheckoutAttempt> AppStore::loadSecureAttempt(const QString& account) const {
-    return decodeKeychainText<CheckoutAttempt>(secureStore_.read(account), decodeCheckoutAttempt);
+    return decodeKeychainText<CheckoutAttempt>(secureStore_->read(account), decodeCheckoutAttempt);
 }
 
 std::optional<PendingCheckout> AppStore::loadSecurePending(const QString& account) const {
-    return decodeKeychainText<PendingCheckout>(secureStore_.read(account), decodePendingCheckout);
+    return decodeKeychainText<PendingCheckout>(secureStore_->read(account), decodePendingCheckout);
 }
 
 std::optional<CustomerContact> AppStore::loadSecureContact(const QString& account) const {
-    return decodeKeychainText<CustomerContact>(secureStore_.read(account), decodeCustomerContact);
+    return decodeKeychainText<CustomerContact>(secureStore_->read(account), decodeCustomerContact);
 }
 
-std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecure(const CheckoutAttempt& attempt,
-                                                                        const QString& account) {
-    return saveRecord(secureStore_, attempt, account);
+std::expected<void, SecureStoreError> AppStore::saveSecure(const CheckoutAttempt& attempt, const QString& account) {
+    return saveRecord(*secureStore_, attempt, account);
 }
 
-std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecure(const PendingCheckout& pending,
-                                                                        const QString& account) {
-    return saveRecord(secureStore_, pending, account);
+std::expected<void, SecureStoreError> AppStore::saveSecure(const PendingCheckout& pending, const QString& account) {
+    return saveRecord(*secureStore_, pending, account);
 }
 
-std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecureContact(const CustomerContact& contact,
-                                                                               const QString& account) {
+std::expected<void, SecureStoreError> AppStore::saveSecureContact(const CustomerContact& contact,
+                                                                  const QString& account) {
     if (account == contactAccount && contactUnreadable_ && contact == CustomerContact{}) {
         // The stored contact was hidden from us at start-up, so the empty one shown meanwhile is no answer to
         // write over it. Look again: still hidden, leave it; readable now, adopt it.
-        const keychain::ReadResult stored = secureStore_.readResult(account);
+        const keychain::ReadResult stored = secureStore_->readResult(account);
         if (stored.isUnavailable()) return {};
         contactUnreadable_ = false;
         if (std::optional<CustomerContact> restored =
@@ -116,12 +116,12 @@ std::expected<void, SecureStore::SecureStoreError> AppStore::saveSecureContact(c
             return {};
         }
     }
-    std::expected<void, SecureStore::SecureStoreError> saved = saveRecord(secureStore_, contact, account);
+    std::expected<void, SecureStoreError> saved = saveRecord(*secureStore_, contact, account);
     if (saved && account == contactAccount) contactUnreadable_ = false;
     return saved;
 }
 
-std::optional<QString> AppStore::lookupToken(const QString& orderID) const { return secureStore_.read(orderID); }
+std::optional<QString> AppStore::lookupToken(const QString& orderID) const { return secureStore_->read(orderID); }
 
 QString trimmedText(const std::optional<QString>& text, const QString& fallback, qsizetype maxLength) {
     if (!text) return fallback;

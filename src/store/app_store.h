@@ -27,14 +27,16 @@
 #include "platform/platform.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/task.h"
-#include "service/api_client.h"
-#include "storage/secure_store.h"
+#include "service/service_urls.h"
+#include "storage/secure_store_error.h"
 #include "store/checkout_error.h"
 
 namespace rt {
 template <class T>
 class Completion;
 }
+class APIClient;
+class SecureStore;
 
 // The one application store: owns every piece of state shared between screens and operations, and persists
 // it. Main thread only. Built once from the platform bundle; reads nothing persisted until restoreIfNeeded().
@@ -93,7 +95,13 @@ public:
     // True while a checkout start runs: a second start is refused, so one visit cannot quote or order twice.
     observation::Published<bool> isStartingCheckout{this, false};
 
-    const APIClient api;
+private:
+    // The ordering service's client; the store's operations are the only callers of its requests.
+    std::unique_ptr<const APIClient> client_;
+
+public:
+    // What screens read of the service: its addresses and the URLs of the site's pages and assets.
+    const ServiceURLs& api;
     defaults::UserDefaults& defaults;
 
     static APIStatus startStatus();
@@ -108,14 +116,11 @@ public:
     std::optional<CheckoutAttempt> loadSecureAttempt(const QString& account) const;
     std::optional<PendingCheckout> loadSecurePending(const QString& account) const;
     std::optional<CustomerContact> loadSecureContact(const QString& account) const;
-    std::expected<void, SecureStore::SecureStoreError> saveSecure(const CheckoutAttempt& attempt,
-                                                                  const QString& account);
-    std::expected<void, SecureStore::SecureStoreError> saveSecure(const PendingCheckout& pending,
-                                                                  const QString& account);
+    std::expected<void, SecureStoreError> saveSecure(const CheckoutAttempt& attempt, const QString& account);
+    std::expected<void, SecureStoreError> saveSecure(const PendingCheckout& pending, const QString& account);
     // For the contact account, a contact that could not be read at start-up is never written back over the
     // stored one (see the definition).
-    std::expected<void, SecureStore::SecureStoreError> saveSecureContact(const CustomerContact& contact,
-                                                                         const QString& account);
+    std::expected<void, SecureStoreError> saveSecureContact(const CustomerContact& contact, const QString& account);
 
     // Start-up.
     void restoreIfNeeded();
@@ -177,8 +182,8 @@ public:
     // Checkout.
     rt::Task<CheckoutResult<QUrl>> beginCheckout(CustomerContact contact);
     rt::Task<CheckoutResult<QUrl>> submitCheckout(CheckoutAttempt attempt);
-    std::expected<void, SecureStore::SecureStoreError> persistCheckoutAttempt();
-    std::expected<void, SecureStore::SecureStoreError> persistPendingCheckout();
+    std::expected<void, SecureStoreError> persistCheckoutAttempt();
+    std::expected<void, SecureStoreError> persistPendingCheckout();
     // Forget the attempt or the pending checkout, in memory and in the keychain.
     void clearCheckoutAttempt();
     void clearPendingCheckout();
@@ -209,7 +214,9 @@ private:
     // Why the bag takes no change now (locked), or no further line (full); nothing when it does.
     std::optional<QString> bagRefusal(bool addsLine) const;
     void persistOrders() { persist(orders.get(), ordersKey); }
-    void applyFetchedOrder(const APIClient::RemoteOrder& remote);
+    // An order as the service reported it, defined beside its use so that the wire records stay out of here.
+    struct FetchedOrder;
+    void applyFetchedOrder(const FetchedOrder& fetched);
     rt::Task<void> refreshMenuUnlessCancelled();
     rt::Task<void> refreshOrderUnlessCancelled(QString id);
     APIStatus statusFrom(bool accepting, bool open, bool checkoutFlag, std::optional<Date> nextOpen,
@@ -221,7 +228,7 @@ private:
     std::optional<QString> lookupToken(const QString& orderID) const;
 
     const Platform platform_;
-    SecureStore secureStore_;
+    std::unique_ptr<SecureStore> secureStore_;
     bool didRestore_ = false;
     bool serviceOpen_ = false;
     // A failed menu refresh leaves the status unavailable while the revision stays; the next refresh then

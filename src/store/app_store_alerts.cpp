@@ -2,6 +2,8 @@
 #include "platform/notify/notifier.h"
 #include "platform/push/push_provider.h"
 #include "platform/runtime/completion.h"
+#include "service/api_client.h"
+#include "service/wire/order_records.h"
 #include "store/app_store.h"
 
 // One place in the line of push-preference syncs. A ticket is granted the turn when the sync before it ends;
@@ -128,7 +130,7 @@ rt::Task<void> AppStore::syncRemotePushPreferencesInTurn(std::optional<bool> ena
         bool confirmed = false;
         try {
             const ServiceResult<APIClient::NotificationChannelResult> answer =
-                co_await api.updateNotificationPreferences(order.id, *token, wanted, destination);
+                co_await client_->updateNotificationPreferences(order.id, *token, wanted, destination);
             confirmed = wanted && answer && answer->pushReady && answer->channels.push == u"enabled";
         } catch (const rt::Cancelled&) {
             confirmed = false;  // unconfirmed, and on to the next order

@@ -1,5 +1,9 @@
 #include "model/identifiers.h"
 #include "platform/text/trimming.h"
+#include "service/api_client.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/order_records.h"
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 
@@ -74,7 +78,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::startNewCheckout(CustomerContact contac
     std::optional<CheckoutError> failure;
     CheckoutResult<QUrl> result = std::unexpected(APIClientError::invalidResponse());
 
-    const ServiceResult<APIClient::QuoteResponse> quote = co_await api.createQuote(lines, requestedPickupAt);
+    const ServiceResult<APIClient::QuoteResponse> quote = co_await client_->createQuote(lines, requestedPickupAt);
     if (!quote) {
         failure = quote.error();
     } else {
@@ -93,7 +97,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::startNewCheckout(CustomerContact contac
         attempt.createdAt = now();
 
         checkoutAttempt = attempt;  // the bag is locked from here on
-        if (std::expected<void, SecureStore::SecureStoreError> kept = persistCheckoutAttempt(); !kept) {
+        if (std::expected<void, SecureStoreError> kept = persistCheckoutAttempt(); !kept) {
             checkoutAttempt = std::nullopt;
             failure = kept.error();
         } else {
@@ -112,14 +116,14 @@ rt::Task<CheckoutResult<QUrl>> AppStore::startNewCheckout(CustomerContact contac
 }
 
 rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt) {
-    const ServiceResult<APIClient::CheckoutResponse> answer = co_await api.createCheckout(
+    const ServiceResult<APIClient::CheckoutResponse> answer = co_await client_->createCheckout(
         attempt.quoteID, attempt.idempotencyKey, attempt.pickupName, trimmedNonEmpty(attempt.email),
         trimmedNonEmpty(attempt.phone));
     if (!answer) co_return checkoutFailure(answer.error());
     // The id becomes a keychain account and later a request path: only the service's own shape is used.
     if (!isValidOrderID(answer->orderID)) co_return checkoutFailure(APIClientError::invalidResponse());
 
-    if (std::expected<void, SecureStore::SecureStoreError> saved = secureStore_.save(answer->lookupToken, answer->orderID);
+    if (std::expected<void, SecureStoreError> saved = secureStore_->save(answer->lookupToken, answer->orderID);
         !saved)
         co_return checkoutFailure(saved.error());
 
@@ -127,7 +131,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
     if (readyAlertsEnabled && deviceToken && !deviceToken->isEmpty()) {
         bool confirmed = false;
         try {
-            const ServiceResult<APIClient::NotificationChannelResult> push = co_await api.updateNotificationPreferences(
+            const ServiceResult<APIClient::NotificationChannelResult> push = co_await client_->updateNotificationPreferences(
                 answer->orderID, answer->lookupToken, true, QStringLiteral("apns:") + *deviceToken);
             confirmed = push && push->pushReady && push->channels.push == u"enabled";
         } catch (const rt::Cancelled&) {
@@ -156,7 +160,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
         co_return checkoutFailure(APIClientError::service(QStringLiteral("checkout_closed"), message(answer->status)));
     }
     pendingCheckout = pending;
-    if (std::expected<void, SecureStore::SecureStoreError> kept = persistPendingCheckout(); !kept)
+    if (std::expected<void, SecureStoreError> kept = persistPendingCheckout(); !kept)
         co_return checkoutFailure(kept.error());
     clearCheckoutAttempt();
     if (answer->checkoutURL) co_return *answer->checkoutURL;

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 
 namespace {
@@ -13,17 +14,17 @@ const std::array<QString, 6> staleAttemptCodes{
 
 }  // namespace
 
-std::expected<void, SecureStore::SecureStoreError> AppStore::persistCheckoutAttempt() {
+std::expected<void, SecureStoreError> AppStore::persistCheckoutAttempt() {
     if (!checkoutAttempt.get()) {
-        secureStore_.remove(attemptAccount);
+        secureStore_->remove(attemptAccount);
         return {};
     }
     return saveSecure(*checkoutAttempt.get(), attemptAccount);
 }
 
-std::expected<void, SecureStore::SecureStoreError> AppStore::persistPendingCheckout() {
+std::expected<void, SecureStoreError> AppStore::persistPendingCheckout() {
     if (!pendingCheckout.get()) {
-        secureStore_.remove(pendingAccount);
+        secureStore_->remove(pendingAccount);
         return {};
     }
     return saveSecure(*pendingCheckout.get(), pendingAccount);
@@ -31,12 +32,12 @@ std::expected<void, SecureStore::SecureStoreError> AppStore::persistPendingCheck
 
 void AppStore::clearCheckoutAttempt() {
     checkoutAttempt = std::nullopt;
-    secureStore_.remove(attemptAccount);
+    secureStore_->remove(attemptAccount);
 }
 
 void AppStore::clearPendingCheckout() {
     pendingCheckout = std::nullopt;
-    secureStore_.remove(pendingAccount);
+    secureStore_->remove(pendingAccount);
 }
 
 void AppStore::discardAttemptIfStale(const CheckoutError& error) {

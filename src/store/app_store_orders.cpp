@@ -1,6 +1,8 @@
 #include "model/identifiers.h"
 #include "platform/notify/notifier.h"
 #include "platform/runtime/executor.h"
+#include "service/api_client.h"
+#include "service/wire/order_records.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 
@@ -12,6 +14,10 @@ rt::Task<void> postNotification(notify::Notifier& notifier, notify::Notification
 }
 
 }  // namespace
+
+struct AppStore::FetchedOrder {
+    const APIClient::RemoteOrder& remote;
+};
 
 rt::Task<void> AppStore::refreshOrder(QString id) {
     try {
@@ -34,17 +40,18 @@ rt::Task<void> AppStore::refreshOrderUnlessCancelled(QString id) {
         co_return;
     }
     IDOverlapGuard guard(refreshingOrderIDs, id, life_);
-    const ServiceResult<APIClient::RemoteOrder> fetched = co_await api.fetchOrder(id, *token);
+    const ServiceResult<APIClient::RemoteOrder> fetched = co_await client_->fetchOrder(id, *token);
     if (!fetched) {
         checkoutMessage =
             QStringLiteral("Unable to refresh the order yet. Your bag and last known status are saved.");
         co_return;
     }
     // Other work ran while the request was out: everything below reads the store afresh.
-    applyFetchedOrder(*fetched);
+    applyFetchedOrder(FetchedOrder{*fetched});
 }
 
-void AppStore::applyFetchedOrder(const APIClient::RemoteOrder& remote) {
+void AppStore::applyFetchedOrder(const FetchedOrder& fetched) {
+    const APIClient::RemoteOrder& remote = fetched.remote;
     const QString& id = remote.id;
     std::optional<OrderRecord> found;
     for (const OrderRecord& order : orders.get()) {

@@ -2,6 +2,8 @@
 
 #include "platform/text/date_format.h"
 #include "platform/text/fixed_date_format.h"
+#include "service/api_client.h"
+#include "service/wire/pickup_records.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
 
@@ -30,7 +32,7 @@ rt::Task<void> AppStore::refreshPickupSlots() {
 
     ServiceResult<PickupAvailability> answer = std::unexpected(APIClientError::networkUnavailable());
     try {
-        answer = co_await api.fetchPickupSlots(date, itemCount, units);
+        answer = co_await client_->fetchPickupSlots(date, itemCount, units);
     } catch (const rt::Cancelled&) {
         // Like any failure: the fallback, and "as soon as possible".
     }

@@ -1,4 +1,6 @@
 #include "model/pickup/pickup_opens_text.h"
+#include "service/api_client.h"
+#include "service/wire/menu_records.h"
 #include "storage/site_content_cache.h"
 #include "store/app_store.h"
 #include "store/overlap_guard.h"
@@ -35,7 +37,7 @@ rt::Task<void> AppStore::refreshMenuUnlessCancelled() {
         co_return;
     }
     OverlapGuard guard(isRefreshingMenu, life_);
-    const ServiceResult<APIClient::RemoteConfiguration> first = co_await api.fetchConfiguration();
+    const ServiceResult<APIClient::RemoteConfiguration> first = co_await client_->fetchConfiguration();
     if (!first) {
         apiStatus = unavailableStatus();
         menuNeedsDownload_ = true;
@@ -49,7 +51,7 @@ rt::Task<void> AppStore::refreshMenuUnlessCancelled() {
         co_return;
     }
 
-    const ServiceResult<APIClient::MenuResult> downloaded = co_await api.fetchMenu();
+    const ServiceResult<APIClient::MenuResult> downloaded = co_await client_->fetchMenu();
     if (!downloaded) {
         apiStatus = unavailableStatus();
         menuNeedsDownload_ = true;
@@ -65,7 +67,7 @@ rt::Task<void> AppStore::refreshMenuUnlessCancelled() {
     const bool matchesFirst = downloaded->revision && *downloaded->revision == first->menuRevision;
     APIClient::RemoteConfiguration counting = *first;
     if (!matchesFirst) {
-        const ServiceResult<APIClient::RemoteConfiguration> second = co_await api.fetchConfiguration();
+        const ServiceResult<APIClient::RemoteConfiguration> second = co_await client_->fetchConfiguration();
         if (!second) {
             // The menu just applied stays applied.
             apiStatus = unavailableStatus();
@@ -87,7 +89,7 @@ rt::Task<void> AppStore::refreshSiteContent() {
     OverlapGuard guard(isRefreshingSiteContent, life_);
     ServiceResult<SiteContentEnvelope> envelope;
     try {
-        envelope = co_await api.fetchSiteContent();
+        envelope = co_await client_->fetchSiteContent();
     } catch (const rt::Cancelled&) {
         co_return;  // like any failure: the applied content stays
     }

@@ -2,6 +2,7 @@
 #include "platform/keychain/keychain_result.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
+#include "storage/secure_store.h"
 #include "storage/site_content_cache.h"
 #include "store/app_store.h"
 
@@ -74,7 +75,7 @@ void AppStore::restoreIfNeeded() {
             orders = records->mid(0, retainedOrderLimit);
     }
 
-    const keychain::ReadResult contactRead = secureStore_.readResult(contactAccount);
+    const keychain::ReadResult contactRead = secureStore_->readResult(contactAccount);
     contactUnreadable_ = contactRead.isUnavailable();
     customerContact = loadSecureContact(contactAccount).value_or(CustomerContact{});
 

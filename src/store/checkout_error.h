@@ -4,19 +4,19 @@
 #include <variant>
 
 #include "service/api_client_error.h"
-#include "storage/secure_store.h"
+#include "storage/secure_store_error.h"
 
 // Why a checkout step failed: the ordering service's error, or the keychain refusing to keep the attempt, the
 // lookup token or the pending checkout. Cancellation is not a case: it travels as rt::Cancelled.
 struct CheckoutError {
-    std::variant<APIClientError, SecureStore::SecureStoreError> error;
+    std::variant<APIClientError, SecureStoreError> error;
 
     CheckoutError(APIClientError e) : error(std::move(e)) {}                 // NOLINT: implicit on purpose
-    CheckoutError(SecureStore::SecureStoreError e) : error(std::move(e)) {}  // NOLINT: implicit on purpose
+    CheckoutError(SecureStoreError e) : error(std::move(e)) {}  // NOLINT: implicit on purpose
 
     const APIClientError* serviceError() const { return std::get_if<APIClientError>(&error); }
-    const SecureStore::SecureStoreError* secureStoreError() const {
-        return std::get_if<SecureStore::SecureStoreError>(&error);
+    const SecureStoreError* secureStoreError() const {
+        return std::get_if<SecureStoreError>(&error);
     }
     // True for the service's own error with exactly this code.
     bool hasServiceCode(const QString& code) const {
@@ -26,7 +26,7 @@ struct CheckoutError {
     // The sentence shown to the customer.
     QString errorDescription() const {
         if (const APIClientError* e = serviceError()) return e->errorDescription();
-        return std::get<SecureStore::SecureStoreError>(error).errorDescription();
+        return std::get<SecureStoreError>(error).errorDescription();
     }
 
     bool operator==(const CheckoutError&) const = default;

@@ -1,5 +1,6 @@
 #include "store/app_store.h"
 #include "app_harness.h"
+#include "storage/secure_store.h"
 
 #include "model/stored_list.h"
 #include "platform/json/value.h"

@@ -1,3 +1,4 @@
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 
 #include <gtest/gtest.h>

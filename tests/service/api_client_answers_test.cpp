@@ -1,3 +1,7 @@
+#include "service/wire/checkout_records.h"
+#include "service/wire/menu_records.h"
+#include "service/wire/order_records.h"
+#include "service/wire/pickup_records.h"
 #include "service_test_support.h"
 
 #include <functional>

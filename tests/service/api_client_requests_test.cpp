@@ -4,6 +4,10 @@
 
 #include "model/cart/cart_line.h"
 #include "platform/runtime/task_handle.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/menu_records.h"
+#include "service/wire/order_records.h"
+#include "service/wire/pickup_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace servicetest;

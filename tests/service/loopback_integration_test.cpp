@@ -15,6 +15,10 @@
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task_handle.h"
 #include "service/api_client.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/menu_records.h"
+#include "service/wire/order_records.h"
+#include "service/wire/pickup_records.h"
 #include "service_test_support.h"
 #include "support/test_data.h"
 

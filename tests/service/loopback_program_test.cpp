@@ -8,6 +8,7 @@
 #include "platform/net/qt_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "service/api_client.h"
+#include "service/wire/menu_records.h"
 #include "service_test_support.h"
 #include "support/test_data.h"
 

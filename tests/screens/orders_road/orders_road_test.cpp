@@ -24,6 +24,7 @@
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/wall_clock.h"
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/test_data.h"
 #include "ui/testing/test_host.h"

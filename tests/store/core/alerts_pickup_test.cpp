@@ -1,6 +1,7 @@
 #include "platform/net/rfc3339.h"
 #include "platform/text/date_format.h"
 #include "platform/text/fixed_date_format.h"
+#include "storage/secure_store.h"
 #include "store_harness.h"
 
 using namespace storetest;

@@ -1,5 +1,6 @@
 #include "platform/net/rfc3339.h"
 #include "platform/text/whole_match.h"
+#include "storage/secure_store.h"
 #include "store_harness.h"
 
 using namespace storetest;

@@ -23,6 +23,7 @@
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task.h"
 #include "platform/runtime/wall_clock.h"
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/fake_transport.h"
 

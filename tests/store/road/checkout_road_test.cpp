@@ -20,6 +20,7 @@
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/wall_clock.h"
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"

@@ -4,6 +4,7 @@
 #include "bag_screen_harness.h"
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
+#include "storage/secure_store.h"
 
 using namespace bagtest;
 using namespace std::chrono_literals;

@@ -24,6 +24,7 @@
 #include "platform/text/date_format.h"
 #include "screens/bag/core/bag_screen_harness.h"
 #include "screens/item/item_detail_view.h"
+#include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/hosted_payment.h"
 #include "support/keychain_turn.h"

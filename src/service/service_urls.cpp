@@ -1,6 +1,7 @@
-#include "service/api_client.h"
+#include "service/service_urls.h"
 
 #include "platform/net/percent_encoding.h"
+#include "platform/net/url_building.h"
 #include "platform/net/url_parts.h"
 #include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
@@ -46,7 +47,22 @@ std::optional<QUrl> httpsOnly(const net::URLParts& parts) {
 
 }  // namespace
 
-std::optional<QUrl> APIClient::normalizedServiceURL(QStringView text) {
+ServiceURLs::ServiceURLs(const std::optional<QString>& orderingAPIBaseURL,
+                         const std::optional<QString>& publicWebBaseURL) {
+    if (orderingAPIBaseURL) baseURL_ = normalizedServiceURL(*orderingAPIBaseURL);
+    if (publicWebBaseURL) verifiedAppLinkBaseURL_ = normalizedSiteURL(*publicWebBaseURL);
+    if (verifiedAppLinkBaseURL_) {
+        publicWebBaseURL_ = verifiedAppLinkBaseURL_;
+    } else if (baseURL_) {
+        // The service's parent folder: a base with the path /base/api serves its pages from /base/.
+        QUrl parent = *baseURL_;
+        const QString path = parent.path(QUrl::FullyEncoded);
+        parent.setPath(path.left(path.lastIndexOf(u'/') + 1), QUrl::StrictMode);
+        publicWebBaseURL_ = parent;
+    }
+}
+
+std::optional<QUrl> ServiceURLs::normalizedServiceURL(QStringView text) {
     std::optional<net::URLParts> parts = baseURLParts(text);
     if (!parts) return std::nullopt;
     // The rule reads the path as decoded: "/%61pi" already names the "api" folder.
@@ -54,13 +70,13 @@ std::optional<QUrl> APIClient::normalizedServiceURL(QStringView text) {
     return httpsOnly(*parts);
 }
 
-std::optional<QUrl> APIClient::normalizedSiteURL(QStringView text) {
+std::optional<QUrl> ServiceURLs::normalizedSiteURL(QStringView text) {
     const std::optional<net::URLParts> parts = baseURLParts(text);
     if (!parts) return std::nullopt;
     return httpsOnly(*parts);
 }
 
-QUrl APIClient::publicWebURL(QStringView path) const {
+QUrl ServiceURLs::publicWebURL(QStringView path) const {
     const QList<QStringView> components = path.split(u'/', Qt::SkipEmptyParts);
     const QStringView page = components.isEmpty() ? QStringView() : components.last();
     const QUrl base = publicWebBaseURL_.value_or(QUrl(QString::fromUtf16(defaultPublicWebBaseURL.data(),
@@ -69,7 +85,7 @@ QUrl APIClient::publicWebURL(QStringView path) const {
     return net::appendingPathComponent(base, page);
 }
 
-std::optional<QUrl> APIClient::siteAssetURL(const std::optional<QString>& reference) const {
+std::optional<QUrl> ServiceURLs::siteAssetURL(const std::optional<QString>& reference) const {
     if (!reference || !baseURL_) return std::nullopt;
     const QString trimmed = text::trimmed(*reference);
     if (trimmed.isEmpty()) return std::nullopt;
