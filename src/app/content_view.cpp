@@ -30,10 +30,12 @@ constexpr TabEntry kTabs[] = {
 
 ui::View ContentView::body() {
     AppStore& store = environmentObject<AppStore>();
+    // The tint goes outermost: the bag sheet takes the environment of the place it is presented from, and its
+    // bar buttons and pushed screens must wear the app's accent as the tabs do.
     return ui::TabView(ui::bind(store.selectedTab), tabs(store))
-        .tint(themeColor(u"accent", u"#631723"))
         .tabBarBackground(themeColor(u"background", u"#F8CC46"))
-        .sheet(ui::bind(store.isCartPresented), [this] { return cartSheet(); });
+        .sheet(ui::bind(store.isCartPresented), [this] { return cartSheet(); })
+        .tint(themeColor(u"accent", u"#631723"));
 }
 
 std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {

@@ -85,6 +85,22 @@ TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Orders")).color(), ui::Color::fromHex(u"#1F4E79"));
 }
 
+// The bag sheet is presented from the tab container; its bar buttons and everything pushed in it take the app's
+// tint, not the platform's blue.
+TEST(ContentView, TheBagSheetAndTheScreensPushedInItTakeTheAppsTint) {
+    AppHarness h(/*configured=*/false);
+    ScopedThemeDefaults theme(h.parts().defaults);
+    h.showWindow();
+    apptest::fillBag(h.app(), 1);
+    h.store().isCartPresented = true;
+    h.host().settle();
+    const ui::Color deliRed = ui::Color::fromHex(u"#631723");
+    EXPECT_EQ(h.host().find(ui::byRole(ui::Role::button, "DONE")).color(), deliRed);
+    h.host().tap(ui::byRole(ui::Role::button, "EDIT"));
+    ASSERT_TRUE(h.host().exists(ui::byRole(ui::Role::backButton)));
+    EXPECT_EQ(h.host().find(ui::byRole(ui::Role::backButton)).color(), deliRed);
+}
+
 TEST(ContentView, AMenuRowOpensTheItemScreenWhoseLineCountsOnTheBagButton) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
