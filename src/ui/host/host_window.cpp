@@ -154,6 +154,12 @@ void HostWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape in a field of the window or of a sheet puts the keyboard away first, as the keyboard's Done key does
+    // on the phone, so a customer typing in a form does not lose the sheet; an alert or a menu still closes.
+    if (event->key() == Qt::Key_Escape && fieldOfTopSheetIsFocused()) {
+        tree_->setFocus(std::nullopt);
+        return;
+    }
     // Escape closes the topmost presented layer (a menu, an alert, a sheet), as a swipe down or a tap outside
     // would on the phone.
     if (event->key() == Qt::Key_Escape && tree_->layers().size() > 1) {
@@ -161,6 +167,18 @@ void HostWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool HostWindow::fieldOfTopSheetIsFocused() const {
+    const std::optional<std::uint64_t> focused = tree_->focusedField();
+    const std::vector<Element*>& layers = tree_->layers();
+    if (!focused || layers.empty()) return false;
+    const Element* top = layers.back();
+    if (layers.size() > 1 && top->role != Role::sheet) return false;
+    const Element* layer = tree_->find(*focused);
+    if (!layer) return false;
+    while (layer->parent) layer = layer->parent;
+    return layer == top;
 }
 
 // ---- native editors ----

@@ -71,6 +71,8 @@ private:
     Editor makeEditor(const TextFieldInfo& field);
     void configureEditor(QWidget* widget, const TextFieldInfo& field);
     QRegion visibleRegion(const TextFieldInfo& field) const;
+    // Whether the focused field lies in the window's content with nothing presented, or in the topmost sheet.
+    bool fieldOfTopSheetIsFocused() const;
     std::uint64_t fieldIdOf(QObject* editor) const;
 
     QtTextMetrics metrics_;

@@ -165,5 +165,44 @@ TEST_F(HostEditorsTest, EscapeClosesAPresentedSheet) {
     EXPECT_TRUE(editor<QLineEdit>(QStringLiteral("Password"))->isVisible());
 }
 
+struct SheetFormModel : ObservableObject {
+    Published<QString> name{this};
+    Published<bool> showSheet{this, true};
+};
+
+// A sheet whose only content is a field, as a form presented over the window.
+class SheetFormScreen : public Component {
+public:
+    View body() override {
+        auto& m = environmentObject<SheetFormModel>();
+        return Text(QStringLiteral("Underneath")).sheet(bind(m.showSheet), [&m] {
+            return TextField(QStringLiteral("Name for pickup"), bind(m.name)).padding(16);
+        });
+    }
+};
+
+// Escape in a field of a sheet puts the keyboard away first, as the Done key would; the next one closes the sheet.
+TEST(HostEditors, EscapeInASheetsFieldLeavesTheFieldBeforeItClosesTheSheet) {
+    auto model = std::make_shared<SheetFormModel>();
+    auto window = hosttest::openWindow(model, [] { return Screen<SheetFormScreen>(); });
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->tree().textFields().size(), 1u);
+    auto* edit = qobject_cast<QLineEdit*>(window->editorFor(window->tree().textFields()[0].id));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus(Qt::MouseFocusReason);
+    settle(*window);
+    ASSERT_TRUE(window->tree().focusedField());
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    settle(*window);
+    EXPECT_FALSE(window->tree().focusedField());
+    EXPECT_TRUE(model->showSheet.get());
+    EXPECT_FALSE(edit->hasFocus());
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle(*window);
+    EXPECT_FALSE(model->showSheet.get());
+}
+
 }  // namespace
 }  // namespace ui
