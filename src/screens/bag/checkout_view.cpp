@@ -21,8 +21,15 @@ bool CheckoutView::isAccessibilitySize() const { return ui::isAccessibilitySize(
 
 ui::View CheckoutView::body() {
     AppStore& s = store();
-    ui::View scroll = ui::ScrollView(ui::VStack(ui::HAlign::leading, 0, {content()}), ui::Axis::vertical, true)
-                          .scrollDismissesKeyboardInteractively();
+    // A field that takes the focus from the Return key is brought into sight, as the phone does for its keyboard:
+    // an editor scrolled out of the window could not take the keys typed next.
+    ui::View scroll = ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) {
+        return ui::ScrollView(ui::VStack(ui::HAlign::leading, 0, {content()}), ui::Axis::vertical, true)
+            .scrollDismissesKeyboardInteractively()
+            .onChange(focusedField.get(), [proxy](const std::optional<ContactField>&, const std::optional<ContactField>& now) {
+                if (now) proxy.scrollTo(contactFieldKey(*now));
+            });
+    });
     // A desktop has no keyboard to carry the toolbar: its "Done" bar stands where the submit bar was, for as long
     // as a field has the focus.
     ui::View bottom = focusedField.get() && !s.pendingCheckout.get() ? keyboardToolbar() : submitBar();
@@ -160,9 +167,9 @@ ui::View CheckoutView::contactForm() {
     };
     return ui::Group({
         RuledSectionHeader(QString(), QStringLiteral("Pickup contact")),
-        contactFieldBox(name).id(QStringLiteral("name")),
-        contactFieldBox(email).id(QStringLiteral("email")),
-        contactFieldBox(phone).id(QStringLiteral("phone")),
+        contactFieldBox(name).id(contactFieldKey(ContactField::name)),
+        contactFieldBox(email).id(contactFieldKey(ContactField::email)),
+        contactFieldBox(phone).id(contactFieldKey(ContactField::phone)),
         notice(QStringLiteral("Used only if the deli needs to reach you about this order.")),
         notice(QStringLiteral("Payment is entered on the processor\u2019s secure checkout page. This app never "
                               "receives a card number.")),
@@ -186,6 +193,18 @@ void CheckoutView::capPhone() {
 }
 
 void CheckoutView::setFocus(std::optional<ContactField> field) { focusedField = field; }
+
+QString CheckoutView::contactFieldKey(ContactField field) {
+    switch (field) {
+    case ContactField::name:
+        return QStringLiteral("name");
+    case ContactField::email:
+        return QStringLiteral("email");
+    case ContactField::phone:
+        break;
+    }
+    return QStringLiteral("phone");
+}
 
 ui::View CheckoutView::interruptedRequestPanel(const CheckoutAttempt& attempt) {
     return ui::Group({

@@ -47,6 +47,8 @@ public:
     void capPickupName();
     void capPhone();
     void setFocus(std::optional<ContactField> field);
+    // The key of a field's box in the scrolling column.
+    static QString contactFieldKey(ContactField field);
     ui::View interruptedRequestPanel(const CheckoutAttempt& attempt);
     ui::View keyboardToolbar();
     ui::View submitBar();

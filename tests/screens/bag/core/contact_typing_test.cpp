@@ -1,0 +1,80 @@
+// The checkout contact form typed key by key in the real window, as a customer at a keyboard does.
+#include "bag_screen_harness.h"
+#include "ui/testing/window_test_host.h"
+
+using namespace bagtest;
+using ui::byRole;
+using ui::byText;
+using ui::Role;
+
+namespace {
+
+// The checkout screen of a bag of `lines` lines, in the bag sheet of the real window.
+struct ContactTyping {
+    explicit ContactTyping(int lines = 1, ui::Size size = {390, 844}) {
+        QList<CartLine> bag;
+        for (int i = 0; i < lines; ++i) bag.append(clubLine());
+        b.store->cart = bag;
+        auto s = b.store;
+        auto shell = b.sheet;
+        w = std::make_unique<ui::WindowTestHost>(
+            b.h.executor,
+            [s, shell] {
+                return ui::Text(QStringLiteral("Menu home"))
+                    .sheet(ui::bind(shell->isPresented), [] { return ui::NavigationStack(ui::Screen<CartView>()); })
+                    .environmentObject(s)
+                    .environmentObject(shell);
+            },
+            size);
+        w->tap(buttonNamed(QStringLiteral("REVIEW CHECKOUT")));
+    }
+    bool focused(const ui::Query& field) {
+        return w->focusedField() && w->find(field).element() && *w->focusedField() == w->find(field).element()->id;
+    }
+    BagScreen b;
+    std::unique_ptr<ui::WindowTestHost> w;
+};
+
+}  // namespace
+
+// In a short window the next field sits below the fold when Return moves the focus to it: it is brought into
+// sight, so the keys typed next reach it rather than nothing.
+TEST(ContactTyping, ReturnBringsTheNextFieldIntoSightAndItTakesTheKeys) {
+    ContactTyping c(6, {390, 520});
+    ui::WindowTestHost& w = *c.w;
+    w.typeKeys(nameField, QStringLiteral("Ada Lovelace"));
+    w.pressKey(Qt::Key_Return);
+    EXPECT_TRUE(c.focused(emailField));
+    w.pressKey(Qt::Key_A);
+    EXPECT_EQ(c.b.store->customerContact->email, QStringLiteral("a"));
+    w.pressKey(Qt::Key_Return);
+    EXPECT_TRUE(c.focused(phoneField));
+    w.pressKey(Qt::Key_5);
+    EXPECT_EQ(c.b.store->customerContact->phone, QStringLiteral("5"));
+    EXPECT_EQ(c.b.store->customerContact->pickupName, QStringLiteral("Ada Lovelace"));
+}
+
+// Escape is the keyboard's way to the Done bar's action: the field lets go, the submit bar comes back, and the
+// bag sheet stays.
+TEST(ContactTyping, EscapeLeavesTheFieldAndKeepsTheSheet) {
+    ContactTyping c;
+    ui::WindowTestHost& w = *c.w;
+    w.typeKeys(nameField, QStringLiteral("Ada"));
+    EXPECT_FALSE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
+    w.pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(c.b.sheetIsOpen());
+    EXPECT_FALSE(w.focusedField());
+    EXPECT_TRUE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
+}
+
+TEST(ContactTyping, TabAndShiftTabMoveBetweenTheFields) {
+    ContactTyping c;
+    ui::WindowTestHost& w = *c.w;
+    w.typeKeys(nameField, QStringLiteral("Ada"));
+    w.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(c.focused(emailField));
+    w.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(c.focused(phoneField));
+    w.pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(c.focused(emailField));
+}
