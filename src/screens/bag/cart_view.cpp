@@ -38,7 +38,7 @@ ui::View CartView::body() {
                                   ui::Button(ui::Text(QStringLiteral("DONE")).font(labelFont(12)),
                                              [close = dismiss()] { close(); })}})
         .alertWithField(QStringLiteral("Save as My Usual"), isSaveAlertPresented(),
-                        QStringLiteral("Name, such as Tavin\u2019s Reuben"), ui::bind(usualName),
+                        QStringLiteral("Name, such as Tavin's Reuben"), ui::bind(usualName),
                         saveUsualAlertActions(),
                         QStringLiteral("Saves the bread, toasting, additions, removals, note, and quantity. Current "
                                        "price and availability are checked each time you order it."))

@@ -259,7 +259,7 @@ TEST(CartView, SaveAsMyUsualAlertChecksTheNameAndSavesTheLine) {
     b.store->cart = QList<CartLine>{club, reuben};
     ui::TestHost& t = b.open();
     const auto saveButton = [&] { return t.find(byRole(Role::button, "Save")); };
-    const ui::Query field = ui::byPlaceholder(QStringLiteral("Name, such as Tavin\u2019s Reuben"));
+    const ui::Query field = ui::byPlaceholder(QStringLiteral("Name, such as Tavin's Reuben"));
 
     t.tap(ui::within(ui::byKey(club.id.toString()), byRole(Role::button, "SAVE THIS BUILD AS MY USUAL")));
     EXPECT_TRUE(t.exists(byText("Save as My Usual")));
