@@ -1,6 +1,5 @@
 // The bag's checkout block (the link into checkout, or why checkout cannot start, and the lock notice) and the
 // "Save as My Usual" alert.
-#include "design/panels/deli_panel_border.h"
 #include "design/components/deli_primary_button_style.h"
 #include "design/theme/style_terms.h"
 #include "design/theme/theme_fonts.h"
@@ -51,7 +50,7 @@ ui::View CartView::checkoutUnavailablePanel() {
                           .padding(12)
                           .maxWidth(ui::Alignment::leading())
                           .background(ui::ColorView(panelFill()).ignoresSafeArea());
-    return DeliPanelBorder(themeBorderWidth()).body(column).accessibilityCombine();
+    return outlined(column, borderColor(), themeBorderWidth()).accessibilityCombine();
 }
 
 QString CartView::checkoutUnavailableMessage() const {

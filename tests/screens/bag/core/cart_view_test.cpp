@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "bag_screen_harness.h"
+#include "design/theme/theme_source.h"
 
 using namespace bagtest;
 using ui::byLabel;
@@ -198,6 +199,29 @@ TEST(CartView, CheckoutBlockSaysWhyCheckoutCannotStart) {
         }
         EXPECT_FALSE(t.exists(byTextContaining("This order is locked"))) << c.what;
     }
+}
+
+// The panel's frame is a plain outline at the border width: a published corner radius rounds the shared panels,
+// not this one.
+TEST(CartView, UnavailablePanelIsOutlinedSquareAtTheBorderWidth) {
+    BagScreen b;
+    ScopedThemeDefaults theme(b.h.defaults);
+    SiteThemeSettings published;
+    published.cornerRadius = 12;
+    published.borderWidth = 6;
+    published.persist(b.h.defaults);
+    b.store->cart = QList<CartLine>{clubLine(2)};
+    b.store->apiStatus = APIStatus{false, "Ordering service unavailable", true, true, std::nullopt, 15};
+    ui::TestHost& t = b.open();
+    const ui::Rect panel = t.find(byTextContaining("ORDER SAVED")).frame();
+    int outlines = 0;
+    for (const ui::DrawCommand& command : t.displayList().commands) {
+        const auto* stroke = std::get_if<ui::StrokeShape>(&command);
+        if (!stroke || stroke->lineWidth != 6 || stroke->bounds.y > panel.y || stroke->bounds.maxY() < panel.maxY()) continue;
+        ++outlines;
+        EXPECT_EQ(stroke->shape.kind, ui::ShapeKind::rectangle);
+    }
+    EXPECT_EQ(outlines, 1);
 }
 
 TEST(CartView, LockedBagDisablesEveryBagControlButStillLeadsToCheckout) {
