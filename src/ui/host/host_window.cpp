@@ -228,8 +228,8 @@ void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
 
     QPalette palette = widget->palette();
     const QColor text = DisplayListPainter::qtColor(field.color);
-    QColor placeholder = text;
-    placeholder.setAlphaF(text.alphaF() * 0.45);
+    // The prompt colour the view asks for (or the platform's faint grey), as the painted field shows it.
+    const QColor placeholder = DisplayListPainter::qtColor(field.placeholderColor);
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::PlaceholderText, placeholder);

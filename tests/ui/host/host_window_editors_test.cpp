@@ -36,7 +36,10 @@ public:
                            .focused(bind(m.noteFocused))
                            .padding(8),
                        SecureField(QStringLiteral("Password"), bind(m.password)).padding(8),
-                       TextField(QStringLiteral("Promo code"), bind(m.code)).disabled(!m.codeEnabled.get()).padding(8),
+                       TextField(QStringLiteral("Promo code"), bind(m.code))
+                           .disabled(!m.codeEnabled.get())
+                           .promptColor(Color::rgb(24, 26, 23, 0.72))
+                           .padding(8),
                        Rectangle().fill(Color::gray()).frame(std::nullopt, 1400),
                    })),
                })
@@ -80,6 +83,16 @@ TEST_F(HostEditorsTest, EditorsFollowTheFieldKind) {
     code = editor<QLineEdit>(QStringLiteral("Promo code"));
     ASSERT_NE(code, nullptr);
     EXPECT_TRUE(code->isEnabled());
+}
+
+// The editor shows the placeholder in the colour the view asks for, as the painted field does.
+TEST_F(HostEditorsTest, PlaceholdersTakeThePromptColour) {
+    auto* password = editor<QLineEdit>(QStringLiteral("Password"));
+    auto* code = editor<QLineEdit>(QStringLiteral("Promo code"));
+    ASSERT_TRUE(password && code);
+    EXPECT_EQ(code->palette().color(QPalette::PlaceholderText), QColor::fromRgbF(24 / 255.0, 26 / 255.0, 23 / 255.0, 0.72));
+    EXPECT_EQ(password->palette().color(QPalette::PlaceholderText),
+              QColor::fromRgbF(60 / 255.0, 60 / 255.0, 67 / 255.0, 0.3));
 }
 
 TEST_F(HostEditorsTest, AGrowingFieldTakesNewLinesAndItsEditorGrowsWithIt) {
