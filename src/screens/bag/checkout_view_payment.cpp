@@ -9,6 +9,7 @@
 #include "platform/runtime/completion.h"
 #include "platform/text/currency.h"
 #include "platform/text/date_format.h"
+#include "screens/bag/bag_style.h"
 #include "screens/bag/checkout_view.h"
 #include "store/app_store.h"
 
@@ -34,9 +35,7 @@ rt::Task<void> refreshLeftToStore(AppStore& store, QString id) {
 
 ui::View CheckoutView::pendingPaymentPanel(const PendingCheckout& pending) {
     AppStore& s = store();
-    return ui::VStack(ui::HAlign::leading, 16, {pendingPaymentContent(pending)})
-        .padding(20)
-        .maxWidth(ui::Alignment::leading())
+    return bagColumn(ui::VStack(ui::HAlign::leading, 16, {pendingPaymentContent(pending)}).padding(20))
         .background(ui::ColorView(panelFill()).ignoresSafeArea())
         .task(pending.orderID, [&s, pending] { return pollPendingOrder(s, pending); })
         .id(QStringLiteral("payment"));

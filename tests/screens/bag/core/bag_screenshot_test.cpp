@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "bag_screen_harness.h"
+#include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
 #include "ui/testing/window_test_host.h"
@@ -73,8 +74,9 @@ void capture(const Shot& shot, ui::Size size, const QString& suffix) {
     BagScreen b;
     stage(b, shot.scene);
     auto s = b.store;
+    // Tinted as the app's root tints the bag sheet.
     ui::WindowTestHost w(b.h.executor, [s] {
-        return ui::NavigationStack(ui::Screen<CartView>()).environmentObject(s);
+        return ui::NavigationStack(ui::Screen<CartView>()).environmentObject(s).tint(accentColor());
     }, size);
     const bool checkout = shot.scene == Scene::checkoutNew || shot.scene == Scene::checkoutResume ||
                           shot.scene == Scene::checkoutPending || shot.scene == Scene::pickupChooser;
