@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core fonts-dejavu-extra tzdata
   libicu-dev nlohmann-json3-dev
-  libcpp-httplib-dev openssl libssl-dev
+  libcpp-httplib-dev openssl libssl-dev zlib1g-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11 xauth xvfb
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )

@@ -1,10 +1,10 @@
 #include "platform/net/qt_transport.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
+#include <QSslSocket>
+#include <QTcpSocket>
 
+#include "platform/net/response_reader.h"
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/completion.h"
 #include "platform/runtime/timer.h"
@@ -14,12 +14,8 @@ namespace {
 
 // The most redirects one send follows, as on the phone.
 constexpr int maxRedirects = 16;
-
-// One send, across its redirects: the reply in flight, and what the deadline did to it.
-struct Exchange {
-    QPointer<QNetworkReply> reply;
-    bool timedOut = false;
-};
+// What one read takes from the socket, and what the socket may buffer: a bound on memory whatever the peer sends.
+constexpr qint64 readChunkBytes = 64 * 1024;
 
 std::unexpected<TransportError> failure(TransportError::Kind kind, QString detail) {
     return std::unexpected(TransportError{kind, std::move(detail)});
@@ -56,96 +52,141 @@ HTTPRequest redirected(HTTPRequest request, int status, const QUrl& target) {
     return request;
 }
 
-// The error codes Qt derives from an HTTP status (400, 404, 500, ...): the answer itself is still there.
-// Connection, proxy and protocol failures (a connection lost mid-body included) are not among them.
-bool isStatusError(QNetworkReply::NetworkError error) {
-    const auto in = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
-        return error >= first && error <= last;
-    };
-    return error == QNetworkReply::NoError || in(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||  // what Qt makes of a 400
-           in(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError);
+// Headers the exchange writes itself, from the request's URL and body.
+bool isFramingHeader(const QByteArray& name) {
+    for (const char* own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"})
+        if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
-TransportResult tooLarge(qint64 maxBytes) {
-    return failure(TransportError::Kind::responseTooLarge, QStringLiteral("response body over %1 bytes").arg(maxBytes));
-}
-
-TransportResult outcome(QNetworkReply& reply, const Exchange& exchange, bool wasTooLarge, qint64 maxBytes) {
-    if (wasTooLarge) return tooLarge(maxBytes);
-    if (exchange.timedOut) return failure(TransportError::Kind::timedOut, QStringLiteral("request timed out"));
-
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Branch on the status first: a 404 or 500 also sets an error code, but it is a normal answer.
-    if (status.isValid() && isStatusError(reply.error())) {
-        QByteArray body = reply.readAll();
-        if (body.size() > maxBytes) return tooLarge(maxBytes);
-        HTTPResponse response;
-        response.status = status.toInt();
-        response.body = std::move(body);
-        for (const auto& [name, value] : reply.rawHeaderPairs()) response.headers.append({name, value});
-        return response;
+QByteArray requestHead(const HTTPRequest& request) {
+    QByteArray target = request.url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty()) target = "/";
+    if (request.url.hasQuery()) target += '?' + request.url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray head = request.method + ' ' + target + " HTTP/1.1\r\n";
+    head += "Host: " + request.url.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1() + "\r\n";
+    bool acceptsEncoding = false;
+    for (const auto& [name, value] : request.headers) {
+        if (isFramingHeader(name)) continue;
+        acceptsEncoding = acceptsEncoding || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+        head += name + ": " + value + "\r\n";
     }
-    return failure(TransportError::Kind::unreachable, reply.errorString());
+    if (!acceptsEncoding) head += "Accept-Encoding: gzip, deflate\r\n";
+    if (!request.body.isEmpty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH")
+        head += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    // One request per connection: nothing of one answer can be taken for the next.
+    head += "Connection: close\r\n\r\n";
+    return head;
 }
 
-// Aborts the reply if the awaiting frame is destroyed while the request is still in flight.
-struct AbortIfAbandoned {
-    QPointer<QNetworkReply> reply;
-    ~AbortIfAbandoned() {
-        if (reply && !reply->isFinished()) reply->abort();
+// One request on one connection: connects, writes the request once the connection (TLS included) is up, feeds
+// what arrives to a ResponseReader, and resolves `done` exactly once. Owned by the transport's parent object;
+// deletes itself after it has resolved.
+class Exchange final : public QObject {
+public:
+    Exchange(const HTTPRequest& request, const QSslConfiguration& tls, ResponseReader::Limits limits, QObject* parent)
+        : QObject(parent), reader_(limits, request.method == "HEAD"), request_(requestHead(request) + request.body) {
+        const bool secure = request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        if (secure) {
+            auto* ssl = new QSslSocket(this);
+            QSslConfiguration configuration = tls;
+            configuration.setAllowedNextProtocols({QByteArrayLiteral("http/1.1")});
+            ssl->setSslConfiguration(configuration);
+            socket_ = ssl;
+            connect(ssl, &QSslSocket::encrypted, this, [this] { socket_->write(request_); });
+        } else {
+            socket_ = new QTcpSocket(this);
+            connect(socket_, &QTcpSocket::connected, this, [this] { socket_->write(request_); });
+        }
+        socket_->setReadBufferSize(readChunkBytes);
+        connect(socket_, &QAbstractSocket::readyRead, this, [this] { readAvailable(); });
+        connect(socket_, &QAbstractSocket::disconnected, this, [this] { connectionEnded(); });
+        connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            // The peer closing is the end of an answer that runs to the close; anything else is a failure.
+            if (error == QAbstractSocket::RemoteHostClosedError) {
+                connectionEnded();
+            } else {
+                resolve(failure(TransportError::Kind::unreachable, socket_->errorString()));
+            }
+        });
+
+        const QString host = request.url.host();
+        const int port = effectivePort(request.url);
+        if (port <= 0) {
+            QMetaObject::invokeMethod(this, [this] {
+                resolve(failure(TransportError::Kind::unreachable, QStringLiteral("unsupported scheme")));
+            }, Qt::QueuedConnection);
+        } else if (secure) {
+            static_cast<QSslSocket*>(socket_)->connectToHostEncrypted(host, static_cast<quint16>(port));
+        } else {
+            socket_->connectToHost(host, static_cast<quint16>(port));
+        }
+    }
+
+    rt::Completion<TransportResult> done;
+
+    // Ends the exchange with `error` (a deadline, the transport closing); nothing more is read.
+    void stop(TransportError error) { resolve(std::unexpected(std::move(error))); }
+
+private:
+    void readAvailable() {
+        while (!done.isSettled() && socket_->bytesAvailable() > 0) {
+            const QByteArray bytes = socket_->read(readChunkBytes);
+            if (bytes.isEmpty()) break;
+            settleIfEnded(reader_.feed(bytes));
+        }
+    }
+
+    void connectionEnded() {
+        if (done.isSettled()) return;
+        readAvailable();
+        if (!done.isSettled()) settleIfEnded(reader_.closed());
+    }
+
+    void settleIfEnded(ResponseReader::State state) {
+        if (state == ResponseReader::State::complete) resolve(reader_.take());
+        if (state == ResponseReader::State::failed) resolve(std::unexpected(reader_.error()));
+    }
+
+    void resolve(TransportResult result) {
+        if (done.isSettled()) return;
+        done.resolve(std::move(result));
+        // Nothing more is wanted from this connection, and the peer is told so at once.
+        socket_->abort();
+        deleteLater();
+    }
+
+    ResponseReader reader_;
+    QByteArray request_;
+    QAbstractSocket* socket_ = nullptr;
+};
+
+// One send, across its redirects: the exchange in flight, and what the deadline did to it.
+struct Deadline {
+    QPointer<Exchange> exchange;
+    bool passed = false;
+};
+
+TransportResult timedOut() { return failure(TransportError::Kind::timedOut, QStringLiteral("request timed out")); }
+
+// Stops the exchange if the awaiting frame is destroyed while it is still in flight.
+struct StopIfAbandoned {
+    QPointer<Exchange> exchange;
+    ~StopIfAbandoned() {
+        if (exchange) exchange->stop(TransportError{TransportError::Kind::unreachable, QStringLiteral("abandoned")});
     }
 };
 
 // One request on the wire, no redirect followed.
-rt::Task<TransportResult> sendOnce(QNetworkAccessManager& manager, const HTTPRequest& request,
-                                   const QSslConfiguration& tls, qint64 maxBytes, std::shared_ptr<Exchange> exchange) {
-    if (exchange->timedOut) co_return failure(TransportError::Kind::timedOut, QStringLiteral("request timed out"));
-
-    QNetworkRequest qrequest(request.url);
-    for (const auto& [name, value] : request.headers) qrequest.setRawHeader(name, value);
-    qrequest.setSslConfiguration(tls);
-    qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    qrequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Followed here, not by Qt: Qt's own following re-sent the redirecting request now and then.
-    qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    // GET and HEAD through their own calls: Qt knows that a HEAD answer has no body only then.
-    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty() ? manager.get(qrequest)
-                           : request.method == "HEAD"                         ? manager.head(qrequest)
-                               : manager.sendCustomRequest(qrequest, request.method, request.body);
-    AbortIfAbandoned guard{reply};
-    exchange->reply = reply;
-
-    rt::Completion<TransportResult> done;
-    const auto wasTooLarge = std::make_shared<bool>(false);
-    const auto stopIfTooLarge = [reply, wasTooLarge, maxBytes](qint64 received) {
-        if (received > maxBytes && !*wasTooLarge && !reply->isFinished()) {
-            *wasTooLarge = true;
-            reply->abort();
-        }
-    };
-    // A declared length over the cap fails before any of the body is read (a HEAD answer declares a body it
-    // does not carry).
-    if (request.method != "HEAD") {
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopIfTooLarge] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid()) stopIfTooLarge(length.toLongLong());
-        });
-    }
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stopIfTooLarge](qint64 received, qint64) { stopIfTooLarge(received); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [reply, stopIfTooLarge] { stopIfTooLarge(reply->bytesAvailable()); });
-    // The outcome is taken from the reply at once, so the awaiting task never touches the reply (or the
-    // transport) again, whether or not they still exist when it resumes.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, exchange, wasTooLarge, done, maxBytes]() mutable {
-        done.resolve(outcome(*reply, *exchange, *wasTooLarge, maxBytes));
-        reply->deleteLater();
-    });
-    // Abort, never delete: the finished handler still runs and the reply cleans itself up.
-    done.onCancel([reply = QPointer<QNetworkReply>(reply)] {
-        if (reply && !reply->isFinished()) reply->abort();
+rt::Task<TransportResult> sendOnce(QObject& owner, const HTTPRequest& request, const QSslConfiguration& tls,
+                                   ResponseReader::Limits limits, std::shared_ptr<Deadline> deadline) {
+    if (deadline->passed) co_return timedOut();
+    auto* exchange = new Exchange(request, tls, limits, &owner);
+    StopIfAbandoned guard{exchange};
+    deadline->exchange = exchange;
+    rt::Completion<TransportResult> done = exchange->done;
+    done.onCancel([exchange = QPointer<Exchange>(exchange)] {
+        if (exchange) exchange->stop(TransportError{TransportError::Kind::unreachable, QStringLiteral("cancelled")});
     });
     co_return co_await done;
 }
@@ -153,7 +194,7 @@ rt::Task<TransportResult> sendOnce(QNetworkAccessManager& manager, const HTTPReq
 }  // namespace
 
 QtTransport::QtTransport(TrustConfiguration trust, qint64 maxResponseBytes)
-    : manager_(std::make_unique<QNetworkAccessManager>()),
+    : exchanges_(std::make_unique<QObject>()),
       tls_(QSslConfiguration::defaultConfiguration()),
       maxResponseBytes_(maxResponseBytes) {
     QList<QSslCertificate> authorities;
@@ -162,14 +203,12 @@ QtTransport::QtTransport(TrustConfiguration trust, qint64 maxResponseBytes)
     // An explicit list also stops Qt from loading system roots on demand, so onlyExtraCAs really is only them.
     tls_.setCaCertificates(authorities);
     tls_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 QtTransport::~QtTransport() {
-    // The manager deletes its replies, and a deleted reply never reports back: abort them first so every
-    // awaiting task gets its answer.
-    for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>())
-        if (!reply->isFinished()) reply->abort();
+    // Every awaiting task gets its answer before the exchanges go.
+    for (Exchange* exchange : exchanges_->findChildren<Exchange*>(Qt::FindDirectChildrenOnly))
+        exchange->stop(TransportError{TransportError::Kind::unreachable, QStringLiteral("transport closed")});
 }
 
 rt::Task<TransportResult> QtTransport::send(HTTPRequest request) {
@@ -179,25 +218,25 @@ rt::Task<TransportResult> QtTransport::send(HTTPRequest request) {
         if (!isSendableHeader(name, value))
             co_return failure(TransportError::Kind::requestRefused,
                               QStringLiteral("header %1 cannot be sent").arg(QString::fromLatin1(name.toPercentEncoding())));
-    // Copies, and a guarded manager: the transport may be gone by the time a redirect is followed.
-    const QPointer<QNetworkAccessManager> manager = manager_.get();
+    // Copies, and a guarded owner: the transport may be gone by the time a redirect is followed.
+    const QPointer<QObject> owner = exchanges_.get();
     const QSslConfiguration tls = tls_;
-    const qint64 maxBytes = maxResponseBytes_;
+    const ResponseReader::Limits limits{maxHeaderBytes, maxResponseBytes_};
     const QUrl origin = request.url;
 
     // One deadline for the whole exchange, redirects included (Qt's transfer time-out only notices silence),
     // on the task's executor clock, which keeps counting while the machine sleeps. Stopped with the frame.
-    const auto exchange = std::make_shared<Exchange>();
+    const auto deadline = std::make_shared<Deadline>();
     rt::detail::PromiseBase* task = rt::detail::currentTask();
-    rt::Timer deadline(task ? task->exec() : rt::currentExecutor());
-    deadline.startOneShot(request.timeout, [exchange] {
-        exchange->timedOut = true;
-        if (exchange->reply && !exchange->reply->isFinished()) exchange->reply->abort();
+    rt::Timer timer(task ? task->exec() : rt::currentExecutor());
+    timer.startOneShot(request.timeout, [deadline] {
+        deadline->passed = true;
+        if (deadline->exchange) deadline->exchange->stop(timedOut().error());
     });
 
     for (int redirects = 0;; ++redirects) {
-        if (!manager) co_return failure(TransportError::Kind::unreachable, QStringLiteral("transport closed"));
-        TransportResult result = co_await sendOnce(*manager, request, tls, maxBytes, exchange);
+        if (!owner) co_return failure(TransportError::Kind::unreachable, QStringLiteral("transport closed"));
+        TransportResult result = co_await sendOnce(*owner, request, tls, limits, deadline);
         if (!result || !isRedirect(result->status) || result->header("Location").isEmpty()) co_return result;
 
         const QUrl target = request.url.resolved(QUrl(QString::fromUtf8(result->header("Location"))));

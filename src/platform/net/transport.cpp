@@ -21,10 +21,14 @@ bool isTokenCharacter(char c) {
 
 }  // namespace
 
-bool isSendableHeader(QByteArrayView name, QByteArrayView value) {
+bool isHeaderName(QByteArrayView name) {
     if (name.isEmpty()) return false;
     for (const char c : name)
         if (!isTokenCharacter(c)) return false;
+    return true;
+}
+
+bool isHeaderValue(QByteArrayView value) {
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;

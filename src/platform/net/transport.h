@@ -18,9 +18,15 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // The first value of a header, the name compared case-insensitively; a null array when it is missing.
 QByteArray headerValue(const HeaderList& headers, const QByteArray& name);
 
-// What may be sent as a header: a name of token characters, and a value without control characters (a tab
-// excepted). A CR or LF in a value would end the header there and start another one of the sender's choosing.
-bool isSendableHeader(QByteArrayView name, QByteArrayView value);
+// A header name: one or more token characters.
+bool isHeaderName(QByteArrayView name);
+// A header value: no control characters (a tab excepted). A CR or LF would end the header there and start
+// another one of the sender's choosing.
+bool isHeaderValue(QByteArrayView value);
+// What may be sent as a header: both of the above.
+inline bool isSendableHeader(QByteArrayView name, QByteArrayView value) {
+    return isHeaderName(name) && isHeaderValue(value);
+}
 // Every character visible ASCII (0x21-0x7E): what a bearer token may hold.
 bool isVisibleASCII(QStringView text);
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task_handle.h"
 #include "support/https_server.h"
+#include "support/raw_http_server.h"
 #include "support/test_data.h"
 
 #include <httplib.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <zlib.h>
 
 namespace {
 
@@ -401,4 +403,46 @@ TEST_F(QtTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return clientLeft.load(); }, 3000));
 }
 
+// Qt read a response header of any size into memory (a 400 MB header was read whole). The header block now has
+// a bound of its own; the transfer stops at it, long before the server has sent its header.
+TEST_F(QtTransportTest, AnEndlessHeaderIsCutOffAtItsBound) {
+    testsupport::RawHttpServer endless("HTTP/1.1 200 OK\r\nX-Big: ", std::string(64 * 1024, 'a'), 1600, "\r\n\r\n");
+    net::HTTPRequest r = request("/config");
+    r.url = QUrl(QStringLiteral("http://127.0.0.1:%1/config").arg(endless.port()));
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = send(transport, r);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::responseTooLarge);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endless.clientLeft(); }, 3000));
+    EXPECT_LT(endless.sent(), std::size_t(16) << 20) << "the client stopped reading long before 100 MB";
+}
+
+// A small compressed body that inflates far past the cap is bounded after inflating, whatever its declared size.
+TEST_F(QtTransportTest, ACompressedBodyIsBoundedOnceInflated) {
+    const QByteArray zeros(64 * 1024 * 1024, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string gzipped(deflateBound(&stream, static_cast<uLong>(zeros.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(gzipped.data());
+    stream.avail_out = static_cast<uInt>(gzipped.size());
+    deflate(&stream, Z_FINISH);
+    gzipped.resize(stream.total_out);
+    deflateEnd(&stream);
+    ASSERT_LT(gzipped.size(), std::size_t(cap) * 10);
+
+    testsupport::RawHttpServer bomb("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                        std::to_string(gzipped.size()) + "\r\n\r\n",
+                                    gzipped, 1, "");
+    net::HTTPRequest r = request("/menu");
+    r.url = QUrl(QStringLiteral("http://127.0.0.1:%1/menu").arg(bomb.port()));
+    const auto result = send(capped, r);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, Kind::responseTooLarge);
+}
+
 }  // namespace
+
