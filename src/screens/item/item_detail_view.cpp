@@ -1,10 +1,10 @@
-#include "store/app_store.h"
 // The item screen's state, the values derived from it and the one-time seeding at first showing.
 #include "screens/item/item_detail_view.h"
 
 #include "model/money.h"
 #include "platform/text/comparison.h"
 #include "platform/text/trimming.h"
+#include "store/app_store.h"
 #include "ui/component.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include "store/app_store.h"
 // The primary button: its title, when it is disabled, the price it shows, and the commit that writes the
 // configuration into the bag or into a saved usual.
 #include "design/components/deli_primary_button_style.h"
@@ -11,6 +10,7 @@
 #include "platform/text/trimming.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"
+#include "store/app_store.h"
 #include "ui/controls.h"
 #include "ui/views.h"
 

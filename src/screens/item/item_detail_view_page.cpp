@@ -1,4 +1,3 @@
-#include "store/app_store.h"
 // The item page: background, scrolling column, pinned bottom bar, confirmation toast and navigation bar; the item
 // header with its heart; the frame of every option-group section and the scroll to an unmet group.
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "platform/text/trimming.h"
 #include "screens/item/item_detail_view.h"
 #include "screens/item/item_style.h"
+#include "store/app_store.h"
 #include "ui/controls.h"
 #include "ui/scroll.h"
 #include "ui/views.h"

@@ -10,6 +10,7 @@
 #include "design/design_store_harness.h"
 #include "model/menu/menu_item.h"
 #include "platform/runtime/manual_executor.h"
+#include "screens/menu/menu_home_view.h"
 #include "screens/menu/menu_sheets.h"
 #include "store/app_store.h"
 #include "ui/testing/test_host.h"
@@ -90,8 +91,6 @@ struct CompareScreen : StoreFixture {
 };
 
 }  // namespace menutest
-
-#include "screens/menu/menu_home_view.h"
 
 namespace menutest {
 
