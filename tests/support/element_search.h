@@ -1,8 +1,11 @@
 #pragma once
 // Looking inside a found view the way a screen test reads it: the control within, the texts it shows.
+#include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
+#include "ui/testing/query.h"
 #include "ui/tree/element.h"
 
 namespace testsupport {
@@ -25,6 +28,13 @@ inline QStringList textsBelow(const ui::Element* e) {
     if (e->kind == ui::NodeKind::text) texts << e->title;
     for (const ui::Element* k : e->children) texts << textsBelow(k);
     return texts;
+}
+
+// A query for one element already found, so that an action on it goes through the test driver like any other:
+// a disabled or covered element is refused, never activated directly.
+inline ui::Query theElement(const ui::Element* e, const QString& description) {
+    const std::uint64_t id = e ? e->id : 0;
+    return ui::Query{[id](const ui::Element& candidate) { return id != 0 && candidate.id == id; }, description};
 }
 
 }  // namespace testsupport

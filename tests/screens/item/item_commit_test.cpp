@@ -38,10 +38,7 @@ struct Commit {
     }
     QString title() { return textsBelow(primary().element()).value(0); }
     QString price() { return textsBelow(primary().element()).value(1); }
-    void commit() {
-        h().tree().activate(primary().element()->id);
-        h().settle();
-    }
+    void commit() { h().tap(testsupport::theElement(primary().element(), QStringLiteral("the primary button"))); }
     QList<CartLine> storedBag() {
         return decodeStoredList(screen.defaults.data(AppStore::cartKey).value_or(QByteArray()), decodeCartLine)
             .value_or(QList<CartLine>{});

@@ -175,8 +175,7 @@ inline void toggleGroup(ui::TestHost& host, const QString& groupID) {
         ADD_FAILURE() << "no header for " << groupID.toStdString();
         return;
     }
-    host.tree().activate(header->id);
-    host.settle();
+    host.tap(testsupport::theElement(header, QStringLiteral("the header of ") + groupID));
 }
 
 // The screen's opener in tests: a sheet raised by a flag, as the bag and the saved tab present the screen.
