@@ -1,5 +1,5 @@
-// The whole checkout road against the loopback ordering service over real HTTPS, with the real keychain, the
-// real defaults file and a notification server on the session bus.
+// The whole checkout, from quote to ready, against the loopback ordering service over real HTTPS, with the real
+// keychain, the real defaults file and a notification server on the session bus.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,9 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString notificationServer = QStringLiteral("org.quenderhofs.StoreRoadNotifications");
+const QString notificationServer = QStringLiteral("org.quenderhofs.StoreHTTPSNotifications");
 
-class CheckoutRoad : public ::testing::Test {
+class CheckoutOverHTTPS : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(keychainTurn.isHeld());
@@ -95,7 +95,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CheckoutRoad, QuoteCheckoutPaymentReturnPaidThenReady) {
+TEST_F(CheckoutOverHTTPS, QuoteCheckoutPaymentReturnPaidThenReady) {
     AppStore& s = launch();
     run(s.bootstrap());
     ASSERT_EQ(s.apiStatus->message, "Online ordering connected");
