@@ -20,9 +20,15 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Installing ${#missing[@]} packages with apt: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+echo "Updating the package lists"
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "Downloading and installing (this can take a few minutes)"
+# Only apt's download and set-up lines are shown; its warnings and errors reach the terminal as they are,
+# and a failed install stops the script.
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  { grep --line-buffered -E '^(Get:|Setting up )' || true; }
+echo "Packages installed"

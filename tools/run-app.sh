@@ -42,10 +42,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   fi
 fi
 
+say() { printf '==> %s\n' "$*"; }
+
+say "Checking the Debian packages the app needs"
 tools/install-deps.sh
+
 build=build/app
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quenderhofs-deli quenderhofs-loopback-service >/dev/null
+mkdir -p build
+say "Configuring the build in $build"
+if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=OFF \
+    >"$build.configure.log" 2>&1; then
+  cat "$build.configure.log" >&2
+  echo "Configuring failed (the log above is also in $build.configure.log)." >&2
+  exit 1
+fi
+say "Building the app and the loopback ordering service (the first build takes a few minutes)"
+cmake --build "$build" -j "$(nproc)" --target quenderhofs-deli quenderhofs-loopback-service
 
 run=$(mktemp -d)
 service_pid=""
@@ -60,7 +72,8 @@ trap cleanup EXIT
 
 echo '{}' > "$run/Info.json"
 if [ "$with_service" = 1 ]; then
-  bash tests/support/make-test-pki.sh "$run/pki"
+  say "Starting the loopback ordering service on 127.0.0.1 with a certificate authority for this run"
+  bash tests/support/make-test-pki.sh "$run/pki" >"$run/pki.log" 2>&1 || { cat "$run/pki.log" >&2; exit 1; }
   base=""
   for attempt in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 40000))
@@ -84,7 +97,7 @@ if [ "$with_service" = 1 ]; then
     cat "$run/service.log" >&2
     exit 1
   fi
-  echo "Ordering service: $base"
+  say "The ordering service is running at $base"
   printf '{\n  "OrderingAPIBaseURL": "%s",\n  "PublicWebBaseURL": "%s/"\n}\n' "$base" "${base%/api}" > "$run/Info.json"
   export QUENDERHOFS_EXTRA_CA_FILE="$run/pki/ca.pem"
 fi
@@ -94,5 +107,10 @@ args=()
 if [ -n "$screenshot" ]; then
   mkdir -p "$(dirname "$screenshot")"
   args+=(--screenshot "$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")")
+fi
+if [ -n "$screenshot" ]; then
+  say "Starting the app and writing its window to $screenshot"
+else
+  say "Starting the app window (closing it also stops the service)"
 fi
 "$build/src/app/quenderhofs-deli" ${args[@]+"${args[@]}"} ${links[@]+"${links[@]}"}
