@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "service/api_client.h"
+#include "service/service_urls.h"
 #include "store/app_store.h"
 
 // The visit page's settings of the build: the deli's own numbers and addresses, used where nothing usable is
@@ -14,7 +14,7 @@ inline const QString displayPhone = QStringLiteral("(512) 555-0148");
 inline const QString internationalPhone = QStringLiteral("+15125550148");
 
 // The deli's official website and the story page on it (https addresses).
-inline const QString websiteRoot = QStringView(APIClient::defaultPublicWebBaseURL).toString();
+inline const QString websiteRoot = QStringView(ServiceURLs::defaultPublicWebBaseURL).toString();
 inline const QString storyPage = websiteRoot + QStringLiteral("our-story");
 
 // The map service's search endpoint: the "api" and "query" items are added to it.
