@@ -126,7 +126,7 @@ bool boolFromText(const QString& s) {
 }  // namespace
 
 std::optional<QString> UserDefaults::string(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return std::nullopt;
     if (v->is_string()) return json::toQString(v->get_ref<const std::string&>());
     if (v->is_boolean()) return v->get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
@@ -137,7 +137,7 @@ std::optional<QString> UserDefaults::string(const QString& key) const {
 }
 
 bool UserDefaults::boolean(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return false;
     if (v->is_boolean()) return v->get<bool>();
     if (v->is_number_float()) return v->get<double>() != 0;
@@ -147,7 +147,7 @@ bool UserDefaults::boolean(const QString& key) const {
 }
 
 double UserDefaults::doubleValue(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return 0;
     if (v->is_number()) return v->get<double>();
     if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
@@ -156,7 +156,7 @@ double UserDefaults::doubleValue(const QString& key) const {
 }
 
 std::int64_t UserDefaults::integer(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return 0;
     if (v->is_number()) return integerOf(*v);
     if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
@@ -165,51 +165,77 @@ std::int64_t UserDefaults::integer(const QString& key) const {
 }
 
 std::optional<QByteArray> UserDefaults::data(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return std::nullopt;
     return storedData(*v);
 }
 
 std::optional<json::Value> UserDefaults::array(const QString& key) const {
-    auto v = stored(key);
+    auto v = read(key);
     if (!v || !v->is_array()) return std::nullopt;
     return v;
 }
 
 std::optional<QStringList> UserDefaults::stringArray(const QString& key) const {
-    const auto v = stored(key);
+    const auto v = read(key);
     if (!v) return std::nullopt;
     return json::as<QStringList>(*v);
 }
 
 std::optional<json::Value> UserDefaults::object(const QString& key) const {
-    auto v = stored(key);
+    auto v = read(key);
     if (!v) return std::nullopt;
     if (const json::Value* inner = wrapped(*v, objectTag)) return *inner;
     return v;
 }
 
-bool UserDefaults::set(const QString& key, const QString& value) { return store(key, json::toUtf8(value)); }
-bool UserDefaults::set(const QString& key, bool value) { return store(key, value); }
-bool UserDefaults::set(const QString& key, std::int64_t value) { return store(key, value); }
-bool UserDefaults::set(const QString& key, const QStringList& value) { return store(key, json::toJson(value)); }
+bool UserDefaults::set(const QString& key, const QString& value) { return write(key, json::toUtf8(value)); }
+bool UserDefaults::set(const QString& key, bool value) { return write(key, value); }
+bool UserDefaults::set(const QString& key, std::int64_t value) { return write(key, value); }
+bool UserDefaults::set(const QString& key, const QStringList& value) { return write(key, json::toJson(value)); }
 
 bool UserDefaults::set(const QString& key, double value) {
     if (!std::isfinite(value)) return false;  // the old value stays
-    return store(key, value);
+    return write(key, value);
 }
 
 bool UserDefaults::set(const QString& key, const QByteArray& value) {
-    return store(key, json::Value{{dataTag, json::toJson(value)}});
+    return write(key, json::Value{{dataTag, json::toJson(value)}});
 }
 
 bool UserDefaults::set(const QString& key, const json::Value& value) {
-    if (value.is_null()) return erase(key);
+    if (value.is_null()) return drop(key);
     if (holdsNonFinite(value)) return false;  // the old value stays
-    if (value.is_object()) return store(key, json::Value{{objectTag, value}});
-    return store(key, value);
+    if (value.is_object()) return write(key, json::Value{{objectTag, value}});
+    return write(key, value);
 }
 
-bool UserDefaults::remove(const QString& key) { return erase(key); }
+bool UserDefaults::remove(const QString& key) { return drop(key); }
+
+std::optional<json::Value> UserDefaults::read(const QString& key) const {
+    // Only a reader that re-evaluates (a view) needs its key watched: others are not worth the entry.
+    if (observation::isTracking()) {
+        auto it = sources_.find(key);
+        if (it == sources_.end()) it = sources_.emplace(key, std::make_unique<observation::Source>()).first;
+        it->second->recordRead();
+    }
+    return stored(key);
+}
+
+bool UserDefaults::write(const QString& key, json::Value storedForm) {
+    const bool kept = store(key, std::move(storedForm));
+    announce(key);
+    return kept;
+}
+
+bool UserDefaults::drop(const QString& key) {
+    const bool done = erase(key);
+    announce(key);
+    return done;
+}
+
+void UserDefaults::announce(const QString& key) {
+    if (auto it = sources_.find(key); it != sources_.end()) it->second->changed();
+}
 
 }  // namespace defaults

@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/json/value.h"
+#include "platform/observation/observable.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace defaults {
 
@@ -18,6 +21,7 @@ namespace defaults {
 //  - data: only a value stored as data (strings are never taken for data).
 //  - array / stringArray: only a stored array (stringArray: every element a string).
 //  - object: whatever is stored, as JSON; data shows as {"$data": "<base64>"}.
+// A view reading a key while it evaluates (see platform/observation) is told when that key is written or removed.
 // Setters return false when the value could not be kept: a non-finite number anywhere in it (the old value
 // stays), or a failed file write (the value still reads back in this process). Callers may ignore it.
 class UserDefaults {
@@ -32,7 +36,7 @@ public:
     std::optional<json::Value> array(const QString& key) const;
     std::optional<QStringList> stringArray(const QString& key) const;
     std::optional<json::Value> object(const QString& key) const;
-    bool contains(const QString& key) const { return stored(key).has_value(); }
+    bool contains(const QString& key) const { return read(key).has_value(); }
 
     bool set(const QString& key, const QString& value);
     bool set(const QString& key, const char* value) { return set(key, QString::fromUtf8(value)); }
@@ -51,6 +55,15 @@ protected:
     virtual std::optional<json::Value> stored(const QString& key) const = 0;
     virtual bool store(const QString& key, json::Value storedForm) = 0;
     virtual bool erase(const QString& key) = 0;
+
+private:
+    std::optional<json::Value> read(const QString& key) const;
+    bool write(const QString& key, json::Value storedForm);
+    bool drop(const QString& key);
+    void announce(const QString& key);
+
+    // Watched keys: those some view read.
+    mutable std::unordered_map<QString, std::unique_ptr<observation::Source>> sources_;
 };
 
 }  // namespace defaults

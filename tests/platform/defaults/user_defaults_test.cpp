@@ -139,3 +139,27 @@ TEST(UserDefaults, RemoveNullAndNonFinite) {
     EXPECT_FALSE(d.contains(key));
     EXPECT_FALSE(d.object(key));
 }
+
+namespace {
+struct KeyReader : observation::Dependent {
+    int told = 0;
+    void dependencyChanged() override { ++told; }
+};
+}  // namespace
+
+TEST(UserDefaultsObservation, AViewReadingAKeyIsToldWhenThatKeyIsWrittenOrRemoved) {
+    defaults::MemoryUserDefaults store;
+    KeyReader reader;
+    {
+        observation::Tracking tracking(&reader);
+        (void)store.string(QStringLiteral("quenderhofs.site-theme.accent"));
+        (void)store.contains(QStringLiteral("quenderhofs.site-theme.border-width"));
+    }
+    store.set(QStringLiteral("quenderhofs.cart"), QStringLiteral("[]"));  // a key it never read
+    EXPECT_EQ(reader.told, 0);
+    store.set(QStringLiteral("quenderhofs.site-theme.accent"), QStringLiteral("#112233"));
+    EXPECT_EQ(reader.told, 1);
+    store.set(QStringLiteral("quenderhofs.site-theme.border-width"), 3.0);
+    store.remove(QStringLiteral("quenderhofs.site-theme.accent"));
+    EXPECT_EQ(reader.told, 3);
+}
