@@ -78,3 +78,20 @@ TEST(ContactTyping, TabAndShiftTabMoveBetweenTheFields) {
     w.pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(c.focused(emailField));
 }
+
+// The caps hold key by key: the key past the limit leaves neither the store nor the editor longer.
+TEST(ContactTyping, KeysPastTheCapsAreNotKept) {
+    ContactTyping c;
+    ui::WindowTestHost& w = *c.w;
+    c.b.store->customerContact = CustomerContact{QString(99, u'n'), {}, QString(31, u'5')};
+    w.settle();
+    w.typeKeys(nameField, QStringLiteral("a"));
+    w.pressKey(Qt::Key_B);
+    EXPECT_EQ(c.b.store->customerContact->pickupName, QString(99, u'n') + u'a');
+    EXPECT_EQ(w.editorText(nameField), QString(99, u'n') + u'a');
+    w.typeKeys(phoneField, QStringLiteral("6"));
+    w.pressKey(Qt::Key_7);
+    EXPECT_EQ(c.b.store->customerContact->phone, QString(31, u'5') + u'6');
+    EXPECT_EQ(w.editorText(phoneField), QString(31, u'5') + u'6');
+    EXPECT_TRUE(c.focused(phoneField));
+}
