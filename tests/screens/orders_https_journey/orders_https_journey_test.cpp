@@ -48,7 +48,7 @@ std::string payOnHostedPage(const loopback::LoopbackService& service, const QUrl
 // same time (the store's checkout road) never see or clear this one's items.
 class OwnServiceKeychain final : public keychain::Keychain {
 public:
-    static inline const QString suffix = QStringLiteral(".orders-road-test");
+    static inline const QString suffix = QStringLiteral(".orders-https-journey-test");
     keychain::ReadResult read(const QString& service, const QString& account) override {
         return real.read(service + suffix, account);
     }
