@@ -1,6 +1,11 @@
 #include "storage/secure_store.h"
 
 QString SecureStoreError::errorDescription() const {
+    if (orderMayExist) {
+        return QStringLiteral(
+            "Secure order lookup could not be saved on this device. Your order may already be placed; retrying "
+            "checkout uses the same order key and will not place it twice.");
+    }
     return QStringLiteral(
         "Secure checkout recovery could not be saved on this device. Your bag remains saved; no order was "
         "submitted.");

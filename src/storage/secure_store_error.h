@@ -8,10 +8,14 @@ struct SecureStoreError {
     enum class Kind { unavailable, invalidEncoding };
     Kind kind = Kind::unavailable;
     std::int32_t status = 0;  // the refusing call's status (unavailable only)
+    // The refused text was the lookup token of an order the service has already created: the customer must
+    // not read that nothing was submitted.
+    bool orderMayExist = false;
 
     static SecureStoreError unavailable(std::int32_t status) { return {Kind::unavailable, status}; }
     static SecureStoreError invalidEncoding() { return {Kind::invalidEncoding, 0}; }
-    // One sentence for every case, so each failed secure save reads the same to the customer.
+    // One sentence for every case, so each failed secure save reads the same to the customer, except the one
+    // after the order exists.
     QString errorDescription() const;
     bool operator==(const SecureStoreError&) const = default;
 };

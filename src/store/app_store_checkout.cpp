@@ -124,8 +124,12 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
     if (!isValidOrderID(answer->orderID)) co_return checkoutFailure(APIClientError::invalidResponse());
 
     if (std::expected<void, SecureStoreError> saved = secureStore_->save(answer->lookupToken, answer->orderID);
-        !saved)
-        co_return checkoutFailure(saved.error());
+        !saved) {
+        // The service has made the order by now; the attempt and its key stay, so a retry finds the same order.
+        SecureStoreError refused = saved.error();
+        refused.orderMayExist = true;
+        co_return checkoutFailure(refused);
+    }
 
     const std::optional<QString> deviceToken = defaults.string(apnsTokenKey);
     if (readyAlertsEnabled && deviceToken && !deviceToken->isEmpty()) {

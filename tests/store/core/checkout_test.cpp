@@ -205,6 +205,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().secureStoreError());
         EXPECT_EQ(s.checkoutMessage.get(), result.error().errorDescription());
+        EXPECT_TRUE(s.checkoutMessage.get()->contains(u"no order was submitted"));
         EXPECT_FALSE(s.checkoutAttempt.get());
         EXPECT_TRUE(s.canEditCart());
         EXPECT_EQ(h.service.routes(), QStringList{quotes});
@@ -216,12 +217,26 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         fresh.service.on(checkouts, ok(checkoutJSON(orderA)));
         s.checkoutAttempt = attempt();
         fresh.refusingKeychain.refused = {orderA};
+        const CheckoutAttempt before = *s.checkoutAttempt.get();
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().secureStoreError());
         EXPECT_TRUE(s.checkoutAttempt.get());
+        // The service has made the order: saying that none was submitted would be false.
+        EXPECT_EQ(s.checkoutMessage.get(),
+                  "Secure order lookup could not be saved on this device. Your order may already be placed; "
+                  "retrying checkout uses the same order key and will not place it twice.");
+        EXPECT_EQ(s.checkoutAttempt.get(), before);
         EXPECT_TRUE(s.orders->isEmpty());
         EXPECT_FALSE(s.pendingCheckout.get());
+        // Retrying sends the same key: the service gives back the same order.
+        fresh.refusingKeychain.refused = {};
+        fresh.service.on(checkouts, ok(checkoutJSON(orderA)));
+        ASSERT_TRUE(fresh.run(s.beginCheckout(ada)));
+        const QList<net::HTTPRequest> sent = fresh.service.requests(checkouts);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(body(sent[0])["idempotency_key"], body(sent[1])["idempotency_key"]);
+        EXPECT_EQ(body(sent[1])["idempotency_key"], before.idempotencyKey.toStdString());
     }
     {
         // The pending checkout cannot be kept: it stays in memory, the attempt stays too, the order is recorded.
