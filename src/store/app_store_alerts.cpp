@@ -133,7 +133,10 @@ rt::Task<void> AppStore::syncRemotePushPreferencesInTurn(std::optional<bool> ena
                 co_await client_->updateNotificationPreferences(order.id, *token, wanted, destination);
             confirmed = wanted && answer && answer->pushReady && answer->channels.push == u"enabled";
         } catch (const rt::Cancelled&) {
-            confirmed = false;  // unconfirmed, and on to the next order
+            // The order whose update was cancelled counts as unconfirmed. The sync stops here: orders not yet
+            // reached keep what was recorded for them, or they would all alert twice.
+            recordRemotePushOrder(false, order.id);
+            throw;
         }
         recordRemotePushOrder(confirmed, order.id);
     }

@@ -140,17 +140,22 @@ TEST_F(StoreAlerts, ConfirmationNeedsPushReadyAndTheEnabledChannel) {
     EXPECT_EQ(confirmedPushOrders(h), QStringList{orderID(0)});
 }
 
-TEST_F(StoreAlerts, CancelledUpdateIsUnconfirmedAndTheSyncGoesOn) {
-    AppStore& s = withOrders(2);
+// The sync used to go on after a cancellation and mark every order it had not reached as unconfirmed, so those
+// alerted twice later. The cancelled order is unconfirmed; the sync stops; the others keep their entries.
+TEST_F(StoreAlerts, CancelledUpdateIsUnconfirmedAndTheSyncStops) {
+    AppStore& s = withOrders(3);
     h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
-    h.defaults.set(AppStore::remotePushOrdersKey, QStringList{orderID(0), orderID(1)});
+    h.defaults.set(AppStore::remotePushOrdersKey, QStringList{orderID(0), orderID(1), orderID(2)});
     h.transport.setHolding(true);
     rt::TaskHandle sync = h.start(s.syncRemotePushPreferences(true));
     sync.cancel();
     h.executor.runUntilIdle();
     EXPECT_TRUE(sync.isDone());
     EXPECT_FALSE(sync.error());
-    EXPECT_EQ(confirmedPushOrders(h), QStringList{});
+    EXPECT_EQ(h.service.count(), 1) << "nothing is sent after the cancellation";
+    QStringList kept = confirmedPushOrders(h);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{orderID(1), orderID(2)}));
 }
 
 TEST_F(StoreAlerts, SyncsRunOneAfterAnotherSoTheLastRequestWins) {
