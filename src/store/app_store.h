@@ -237,6 +237,10 @@ private:
     // The stored contact could not be read (keychain locked or unreachable): it must not be overwritten by
     // the empty contact shown meanwhile.
     bool contactUnreadable_ = false;
+    // Stored lists that were there but could not be read at start-up: their stored value is kept aside before
+    // the first save over it, so nothing the customer had is lost for good.
+    QSet<QString> unreadableStored_;
+    void keepAsideIfUnreadable(const QString& key);
     // Push-preference syncs run one at a time, in the order they were asked for.
     bool pushSyncRunning_ = false;
     std::deque<std::shared_ptr<PushSyncTicket>> pushSyncQueue_;
@@ -249,6 +253,7 @@ void AppStore::persist(const QList<T>& value, const QString& key) {
     const QByteArray bytes = encodeStoredList(value);
     // An encoding failure writes nothing: the value stored earlier stays.
     if (bytes.isEmpty()) return;
+    keepAsideIfUnreadable(key);
     defaults.set(key, bytes);
 }
 

@@ -49,30 +49,46 @@ void AppStore::restoreIfNeeded() {
         SiteThemeSettings{}.persist(defaults);
     }
 
+    // A stored value that is there but does not read hides its whole list, as a missing one would; it is
+    // remembered so that the first save over it keeps it aside first.
+    const auto unreadable = [this](const QString& key) {
+        if (defaults.contains(key)) unreadableStored_.insert(key);
+    };
+
     favoriteIDs = [&] {
         const std::optional<QStringList> ids = defaults.stringArray(favoritesKey);
+        if (!ids) unreadable(favoritesKey);
         return ids ? QSet<QString>(ids->begin(), ids->end()) : QSet<QString>{};
     }();
 
-    if (const std::optional<QByteArray> bytes = defaults.data(usualsKey)) {
-        if (std::optional<QList<SavedUsual>> usuals = decodeStoredList(*bytes, decodeSavedUsual)) {
-            // The cut comes before the checks: invalid entries among the first 100 are not replaced.
-            QList<SavedUsual> kept;
-            for (const SavedUsual& usual : usuals->mid(0, retainedUsualLimit))
-                if (isRestorableUsual(usual)) kept.append(usual);
-            savedUsuals = std::move(kept);
-        }
+    std::optional<QList<SavedUsual>> usuals;
+    if (const std::optional<QByteArray> bytes = defaults.data(usualsKey)) usuals = decodeStoredList(*bytes, decodeSavedUsual);
+    if (usuals) {
+        // The cut comes before the checks: invalid entries among the first 100 are not replaced.
+        QList<SavedUsual> kept;
+        for (const SavedUsual& usual : usuals->mid(0, retainedUsualLimit))
+            if (isRestorableUsual(usual)) kept.append(usual);
+        savedUsuals = std::move(kept);
+    } else {
+        unreadable(usualsKey);
     }
 
     readyAlertsEnabled = defaults.boolean(readyAlertsKey);
 
-    if (const std::optional<QByteArray> bytes = defaults.data(cartKey)) {
-        if (std::optional<QList<CartLine>> lines = decodeStoredList(*bytes, decodeCartLine)) cart = std::move(*lines);
+    std::optional<QList<CartLine>> lines;
+    if (const std::optional<QByteArray> bytes = defaults.data(cartKey)) lines = decodeStoredList(*bytes, decodeCartLine);
+    if (lines) {
+        cart = std::move(*lines);
+    } else {
+        unreadable(cartKey);
     }
 
-    if (const std::optional<QByteArray> bytes = defaults.data(ordersKey)) {
-        if (std::optional<QList<OrderRecord>> records = decodeStoredList(*bytes, decodeOrderRecord))
-            orders = records->mid(0, retainedOrderLimit);
+    std::optional<QList<OrderRecord>> records;
+    if (const std::optional<QByteArray> bytes = defaults.data(ordersKey)) records = decodeStoredList(*bytes, decodeOrderRecord);
+    if (records) {
+        orders = records->mid(0, retainedOrderLimit);
+    } else {
+        unreadable(ordersKey);
     }
 
     const keychain::ReadResult contactRead = secureStore_->readResult(contactAccount);
@@ -108,6 +124,12 @@ void AppStore::restoreIfNeeded() {
         cart = checkoutAttempt.get()->items;
         persistCart(cart);
     }
+}
+
+void AppStore::keepAsideIfUnreadable(const QString& key) {
+    if (!unreadableStored_.remove(key)) return;
+    // Once: whether or not it could be kept, the next saves write over what is stored then.
+    (void)defaults.keepAside(key);
 }
 
 void AppStore::migrateLegacyCheckoutState() {

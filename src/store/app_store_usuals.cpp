@@ -21,11 +21,13 @@ void AppStore::toggleFavorite(const QString& id) {
     favoriteIDs.modify([&](QSet<QString>& ids) {
         if (!ids.remove(id)) ids.insert(id);
     });
+    keepAsideIfUnreadable(favoritesKey);
     defaults.set(favoritesKey, QStringList(favoriteIDs->begin(), favoriteIDs->end()));
 }
 
 void AppStore::clearFavorites() {
     favoriteIDs = QSet<QString>{};
+    keepAsideIfUnreadable(favoritesKey);
     defaults.set(favoritesKey, QStringList{});
 }
 

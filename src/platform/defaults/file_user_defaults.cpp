@@ -137,6 +137,39 @@ bool FileUserDefaults::save() {
     return syncDirectory(dir);
 }
 
+bool FileUserDefaults::keepAside(const QString& key) {
+    const std::optional<json::Value> value = stored(key);
+    if (!value) return false;
+    // Data is kept as the bytes it holds (the stored lists are JSON text); anything else as its JSON.
+    std::optional<QByteArray> bytes = data(key);
+    if (!bytes) {
+        std::string text;
+        if (!json::writeTo(text, *value)) return false;
+        bytes = QByteArray::fromStdString(text);
+    }
+    const QString dir = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(dir)) return false;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // The key names the file: anything but letters, digits, ".", "_" and "-" becomes "_", so no key leaves the folder.
+    QString name = key;
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'.' && c != u'_' && c != u'-') c = u'_';
+    const QString base = path_ + QLatin1Char('.') + name + QStringLiteral(".unreadable-") + stamp;
+    QString aside = base;
+    for (int n = 1; QFileInfo::exists(aside); ++n) aside = base + QLatin1Char('-') + QString::number(n);
+    QSaveFile file(aside);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(*bytes) != bytes->size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit() || !syncDirectory(dir)) return false;
+    qWarning("defaults: the unreadable value of %s is kept as %s before it is replaced", qPrintable(key),
+             qPrintable(aside));
+    return true;
+}
+
 bool FileUserDefaults::changed() {
     dirty_ = true;
     if (!executor_) return save();

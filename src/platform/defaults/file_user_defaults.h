@@ -45,6 +45,10 @@ public:
     // How many times the file has been written by this object (for tests and measurements).
     std::uint64_t writeCount() const { return writeCount_; }
 
+    // Writes the stored value to "<file>.<key>.unreadable-<yyyyMMddTHHmmssZ>" beside the store (data as its
+    // bytes, anything else as JSON), and says so on standard error.
+    bool keepAside(const QString& key) override;
+
 protected:
     bool store(const QString& key, json::Value storedForm) override;
     bool erase(const QString& key) override;

@@ -18,4 +18,11 @@ bool MemoryUserDefaults::erase(const QString& key) {
     return true;
 }
 
+bool MemoryUserDefaults::keepAside(const QString& key) {
+    const std::optional<json::Value> value = MemoryUserDefaults::stored(key);
+    if (!value) return false;
+    keptAside_[key] = *value;
+    return true;
+}
+
 }  // namespace defaults

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/defaults/user_defaults.h"
 #include "platform/json/value.h"
+#include <map>
 
 namespace defaults {
 
@@ -9,6 +10,10 @@ class MemoryUserDefaults : public UserDefaults {
 public:
     MemoryUserDefaults() = default;
 
+    // Kept in memory, for tests: key -> the stored form at the time.
+    bool keepAside(const QString& key) override;
+    const std::map<QString, json::Value>& keptAside() const { return keptAside_; }
+
 protected:
     std::optional<json::Value> stored(const QString& key) const override;
     bool store(const QString& key, json::Value storedForm) override;
@@ -16,6 +21,9 @@ protected:
 
     // Every entry in its stored form: one JSON object, key -> value.
     json::Value entries_ = json::Value::object();
+
+private:
+    std::map<QString, json::Value> keptAside_;
 };
 
 }  // namespace defaults

@@ -50,6 +50,11 @@ public:
     bool set(const QString& key, const json::Value& value);
     bool remove(const QString& key);
 
+    // Keeps the value stored under `key` as it is now somewhere beside the store, for whoever wants to look at
+    // it, before a caller that could not read it replaces it. False when nothing is stored or it could not be
+    // kept.
+    virtual bool keepAside(const QString& key) = 0;
+
 protected:
     // The stored form of one entry, as the subclass keeps it (data and objects wrapped, see the .cpp).
     virtual std::optional<json::Value> stored(const QString& key) const = 0;

@@ -338,3 +338,22 @@ TEST_F(FileUserDefaultsTest, FailedLaterWriteIsTriedAgain) {
     EXPECT_TRUE(defaults::FileUserDefaults(path).contains(QStringLiteral("orders")));
     EXPECT_FALSE(d.hasPendingWrite());
 }
+
+TEST_F(FileUserDefaultsTest, KeepAsideWritesTheStoredValueBesideTheFileOnce) {
+    defaults::FileUserDefaults d(path);
+    const QByteArray list = R"([{"id":"QD-1"},{"id":5}])";
+    ASSERT_TRUE(d.set(QStringLiteral("quenderhofs.connected.orders"), list));
+    ASSERT_TRUE(d.set(QStringLiteral("../odd/key"), json::Value::array({1, "x"})));
+    WarningsCaught warnings;
+    EXPECT_TRUE(d.keepAside(QStringLiteral("quenderhofs.connected.orders")));
+    EXPECT_TRUE(d.keepAside(QStringLiteral("../odd/key")));
+    EXPECT_FALSE(d.keepAside(QStringLiteral("never stored")));
+    const QStringList orders = QDir(dir.path()).entryList({QStringLiteral("defaults.json.quenderhofs.connected.orders.unreadable-*")});
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(readAll(dir.filePath(orders.first())), list) << "data is kept as the bytes it holds";
+    const QStringList odd = QDir(dir.path()).entryList({QStringLiteral("defaults.json..._odd_key.unreadable-*")});
+    ASSERT_EQ(odd.size(), 1) << filesInDir().join(u' ').toStdString();
+    EXPECT_EQ(readAll(dir.filePath(odd.first())), R"([1,"x"])");
+    EXPECT_EQ(warnings.lines().size(), 2);
+    EXPECT_TRUE(warnings.lines().first().contains(dir.filePath(orders.first())));
+}

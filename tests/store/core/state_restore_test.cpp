@@ -333,3 +333,45 @@ TEST(StoreRestore, ContactTypedWhileHiddenIsTheCustomersToSave) {
     s.saveContactOnLeavingActive();
     EXPECT_EQ(h.secure(AppStore::contactAccount), recordText(CustomerContact{"Grace", "", ""}));
 }
+
+// One unreadable record hides its whole list, as before; but the next save used to write the list without it, and
+// the customer's other records were gone for good (3 good orders and 1 bad became 1 after a restore with a pending
+// checkout; a bag of 2 good lines and 1 bad lost them after the next change). The stored value is now kept aside
+// once, before the first save over it.
+TEST(StoreRestore, UnreadableStoredListIsKeptAsideBeforeTheFirstSaveOverIt) {
+    const auto withOneBad = [](const QByteArray& goodList) {
+        json::Value list = *json::parse(goodList);
+        list.push_back(json::Value{{"id", 5}});
+        return json::write(list);
+    };
+    StoreHarness h;
+    const QByteArray orders = withOneBad(encodeStoredList(QList<OrderRecord>{order(orderID(1)), order(orderID(2)), order(orderID(3))}));
+    const QByteArray bag = withOneBad(encodeStoredList(QList<CartLine>{line("reuben"), line("club")}));
+    h.defaults.set(AppStore::ordersKey, orders);
+    h.defaults.set(AppStore::cartKey, bag);
+    h.defaults.set(AppStore::favoritesKey, json::Value::array({"reuben", 7}));
+    h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
+    AppStore& s = h.make();
+    s.restoreIfNeeded();
+
+    // All or nothing, as before: the pending checkout's order and lines are all that show, and are saved.
+    EXPECT_EQ(s.orders->size(), 1);
+    EXPECT_EQ(s.cart.get(), pending(orderA).items);
+    EXPECT_EQ(decodeStoredList(*h.defaults.data(AppStore::ordersKey), decodeOrderRecord)->size(), 1);
+    // What was stored before is kept aside whole.
+    const auto& aside = h.defaults.keptAside();
+    ASSERT_TRUE(aside.contains(AppStore::ordersKey));
+    ASSERT_TRUE(aside.contains(AppStore::cartKey));
+    EXPECT_EQ(json::as<QByteArray>(aside.at(AppStore::ordersKey).at("$data")), orders);
+    EXPECT_EQ(json::as<QByteArray>(aside.at(AppStore::cartKey).at("$data")), bag);
+    EXPECT_FALSE(aside.contains(AppStore::favoritesKey)) << "not saved over yet";
+
+    // Once: later saves write over the new value, which reads.
+    s.toggleFavorite("club");
+    EXPECT_EQ(aside.at(AppStore::favoritesKey), json::Value::array({"reuben", 7}));
+    s.cart = QList<CartLine>{};
+    s.persistCart(s.cart);
+    EXPECT_EQ(json::as<QByteArray>(aside.at(AppStore::cartKey).at("$data")), bag);
+    s.toggleFavorite("reuben");
+    EXPECT_EQ(aside.at(AppStore::favoritesKey), json::Value::array({"reuben", 7}));
+}
