@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev openssl libssl-dev zlib1g-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11 xauth xvfb
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-19 libclang-rt-19-dev
 )
 
 missing=()

@@ -1,0 +1,73 @@
+// Every answer of the ordering service, through the client's own operations: the fuzzer's bytes are the body
+// (or, for one selector, the raw bytes of the HTTP answer on the connection). The first byte picks the
+// operation and the status.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/net/response_reader.h"
+#include "platform/runtime/manual_executor.h"
+#include "platform/runtime/run_sync.h"
+#include "service/api_client.h"
+#include "service/wire/checkout_records.h"
+#include "service/wire/menu_records.h"
+#include "service/wire/order_records.h"
+#include "service/wire/pickup_records.h"
+#include "model/site/site_content.h"
+
+namespace {
+
+class AnswerTransport final : public net::Transport {
+public:
+    net::HTTPResponse answer;
+    rt::Task<net::TransportResult> send(net::HTTPRequest) override {
+        net::HTTPResponse copy = answer;
+        co_return copy;
+    }
+};
+
+const QString orderID = QStringLiteral("QD-0123456789ABCDEF0123");
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const QByteArray body(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const int selector = data[0] % 10;
+    if (selector == 9) {
+        // The connection's bytes, fed in pieces of a size the input picks, then closed.
+        net::ResponseReader reader({1024, 64 * 1024}, (data[0] & 0x80) != 0);
+        const qsizetype piece = 1 + (data[0] >> 4);
+        for (qsizetype at = 0; at < body.size() && reader.state() == net::ResponseReader::State::reading; at += piece)
+            reader.feed(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
+        reader.closed();
+        if (reader.state() == net::ResponseReader::State::complete && reader.take().body.size() > 64 * 1024)
+            __builtin_trap();
+        return 0;
+    }
+    static rt::ManualExecutor executor;
+    static AnswerTransport transport;
+    static const APIClient client(QStringLiteral("https://deli.example"), QStringLiteral("https://www.deli.example"),
+                                  &transport);
+    transport.answer = net::HTTPResponse{(data[0] & 0x80) ? 422 : 200, body, {}};
+    switch (selector) {
+    case 0: (void)rt::runSync(executor, client.fetchConfiguration()); break;
+    case 1: (void)rt::runSync(executor, client.fetchMenu()); break;
+    case 2: (void)rt::runSync(executor, client.fetchSiteContent()); break;
+    case 3: (void)rt::runSync(executor, client.fetchPickupSlots(QStringLiteral("2025-01-31"), 2, 3)); break;
+    case 4: (void)rt::runSync(executor, client.createQuote({}, std::nullopt)); break;
+    case 5:
+        (void)rt::runSync(executor, client.createCheckout(QStringLiteral("Q-1"), QStringLiteral("K"),
+                                                          QStringLiteral("Ann"), std::nullopt, std::nullopt));
+        break;
+    case 6: (void)rt::runSync(executor, client.fetchOrder(orderID, QStringLiteral("tok"))); break;
+    case 7:
+        (void)rt::runSync(executor, client.updateNotificationPreferences(orderID, QStringLiteral("tok"), true,
+                                                                         QStringLiteral("apns:00ff")));
+        break;
+    default:
+        (void)rt::runSync(executor,
+                          client.updateNotificationPreferences(orderID, QStringLiteral("tok"), false, std::nullopt));
+        break;
+    }
+    return 0;
+}
