@@ -56,7 +56,10 @@ void setPlainTextKeepingCursor(QPlainTextEdit* edit, const QString& text) {
 
 }  // namespace
 
-HostWindow::HostWindow(QWidget* parent) : QWidget(parent), tree_(std::make_unique<ViewTree>(metrics_)) {
+HostWindow::HostWindow(QWidget* parent)
+    : QWidget(parent),
+      tree_(std::make_unique<ViewTree>(metrics_)),
+      keyboard_(std::make_unique<KeyboardNavigation>(*this, *tree_)) {
     loadDejaVuFonts();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
@@ -110,6 +113,7 @@ void HostWindow::performUpdate() {
     laidOutSize_ = {double(width()), double(height())};
     tree_->update(laidOutSize_);
     ++updatesPerformed_;
+    keyboard_->updated();
     syncEditors();
     update();
 }
@@ -118,6 +122,7 @@ void HostWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
     DisplayListPainter::paint(painter, tree_->displayList(), event->rect(), editorFrames_);
+    keyboard_->paintRing(painter);
     ++framesPainted_;
     Q_EMIT framePainted();
 }
@@ -129,6 +134,7 @@ void HostWindow::resizeEvent(QResizeEvent* event) {
 
 void HostWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    keyboard_->pointerPressed(point(event->position()));
     tree_->pointer(PointerPhase::press, point(event->position()));
 }
 
@@ -154,31 +160,20 @@ void HostWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a field of the window or of a sheet puts the keyboard away first, as the keyboard's Done key does
-    // on the phone, so a customer typing in a form does not lose the sheet; an alert or a menu still closes.
-    if (event->key() == Qt::Key_Escape && fieldOfTopSheetIsFocused()) {
-        tree_->setFocus(std::nullopt);
-        return;
-    }
-    // Escape closes the topmost presented layer (a menu, an alert, a sheet), as a swipe down or a tap outside
-    // would on the phone.
-    if (event->key() == Qt::Key_Escape && tree_->layers().size() > 1) {
-        tree_->dismissTopLayer();
-        return;
-    }
+    // Keys an editor did not use arrive here too (Escape, Return after a field's submit).
+    if (keyboard_->keyPress(event)) return;
     QWidget::keyPressEvent(event);
 }
 
-bool HostWindow::fieldOfTopSheetIsFocused() const {
-    const std::optional<std::uint64_t> focused = tree_->focusedField();
-    const std::vector<Element*>& layers = tree_->layers();
-    if (!focused || layers.empty()) return false;
-    const Element* top = layers.back();
-    if (layers.size() > 1 && top->role != Role::sheet) return false;
-    const Element* layer = tree_->find(*focused);
-    if (!layer) return false;
-    while (layer->parent) layer = layer->parent;
-    return layer == top;
+// Tab and Shift+Tab, from the window or from an editor: the window's own order, not Qt's widget chain.
+bool HostWindow::focusNextPrevChild(bool next) {
+    // Qt also asks this when a focused editor is hidden; the window keeps the focus then.
+    if (syncing_) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    updateNow();
+    return keyboard_->moveFocus(next);
 }
 
 // ---- native editors ----
@@ -197,6 +192,7 @@ HostWindow::Editor HostWindow::makeEditor(const TextFieldInfo& field) {
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setTabChangesFocus(true);
         edit->document()->setDocumentMargin(0);
         edit->viewport()->setAutoFillBackground(false);
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, id] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "ui/host/keyboard_navigation.h"
 #include "ui/host/qt_text_metrics.h"
 #include "ui/tree/view_tree.h"
 
@@ -40,6 +41,9 @@ public:
 
     // The native editor over a text field, while the field is on screen.
     QWidget* editorFor(std::uint64_t fieldId) const;
+    // The control the keyboard focus is on (Tab and Shift+Tab move it), and where its ring is drawn.
+    std::optional<std::uint64_t> keyboardFocus() const { return keyboard_->focusedControl(); }
+    std::optional<Rect> focusRing() const { return keyboard_->ringRect(); }
     std::uint64_t framesPainted() const { return framesPainted_; }
     std::uint64_t updatesPerformed() const { return updatesPerformed_; }
 
@@ -58,6 +62,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Editor {
@@ -71,12 +76,11 @@ private:
     Editor makeEditor(const TextFieldInfo& field);
     void configureEditor(QWidget* widget, const TextFieldInfo& field);
     QRegion visibleRegion(const TextFieldInfo& field) const;
-    // Whether the focused field lies in the window's content with nothing presented, or in the topmost sheet.
-    bool fieldOfTopSheetIsFocused() const;
     std::uint64_t fieldIdOf(QObject* editor) const;
 
     QtTextMetrics metrics_;
     std::unique_ptr<ViewTree> tree_;
+    std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unordered_map<std::uint64_t, Editor> editors_;
     std::vector<Rect> editorFrames_;  // fields whose text a shown editor draws
     bool updatePosted_ = false;

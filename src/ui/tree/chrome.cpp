@@ -23,10 +23,11 @@ View defaultButtonStyle(const ButtonConfiguration& config, const EnvironmentValu
     return config.label.foreground(colour).opacity(config.isPressed ? 0.5 : 1);
 }
 
-View plainButton(View label, std::function<void()> action, Role role, QString title) {
+View plainButton(View label, std::function<void()> action, Role role, QString title, ButtonRole buttonRole) {
     auto node = std::make_shared<ButtonNode>();
     node->label = std::move(label);
     node->action = std::move(action);
+    node->role = buttonRole;
     node->elementRole = role;
     node->title = std::move(title);
     node->styled = false;
@@ -194,7 +195,7 @@ View alertButton(const AlertAction& action, const Binding<bool>& isPresented, bo
                            isPresented.set(false);
                            if (run) run();
                        },
-                       Role::button, action.title)
+                       Role::button, action.title, action.role)
         .disabled(action.disabled)
         .opacity(action.disabled ? 0.4 : 1);
 }

@@ -15,8 +15,10 @@
 namespace ui {
 
 View defaultButtonStyle(const ButtonConfiguration& config, const EnvironmentValues& env);
-// A button showing its label as it is, with a role and title to be found by.
-View plainButton(View label, std::function<void()> action, Role role, QString title);
+// A button showing its label as it is, with a role and title to be found by, and the part it plays in an alert
+// (the keyboard's Escape takes the cancel button).
+View plainButton(View label, std::function<void()> action, Role role, QString title,
+                 ButtonRole buttonRole = ButtonRole::none);
 
 View segmentedControl(const PickerNode& picker, const EnvironmentValues& env);
 View menuPickerButton(const PickerNode& picker, std::function<void()> open);

@@ -1,0 +1,277 @@
+#include "ui/host/keyboard_navigation.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/node.h"
+#include "ui/tree/accessibility_tree.h"
+#include "ui/tree/element.h"
+#include "ui/tree/view_tree.h"
+
+namespace ui {
+
+namespace {
+
+// The ring stands this far outside the control and is this thick, in points.
+constexpr double kRingGap = 3;
+constexpr double kRingWidth = 2.5;
+constexpr double kRingRadius = 7;
+// A control scrolled to by the keyboard keeps this much room from the viewport's edge.
+constexpr double kRevealMargin = 12;
+
+const Element* layerOf(const Element* e) {
+    while (e->parent) e = e->parent;
+    return e;
+}
+
+bool isAlert(const ViewTree& tree) {
+    const auto& layers = tree.layers();
+    return layers.size() > 1 && (layers.back()->role == Role::alert || layers.back()->role == Role::dialog);
+}
+
+// The alert's buttons in order, with the part each plays.
+std::vector<const Element*> alertButtons(const Element* e) {
+    std::vector<const Element*> out;
+    if (!e->placed) return out;
+    if (e->kind == NodeKind::button) {
+        out.push_back(e);
+        return out;
+    }
+    for (const Element* c : e->children) {
+        auto inner = alertButtons(c);
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+
+ButtonRole buttonRole(const Element* e) { return e->as<ButtonNode>().role; }
+
+}  // namespace
+
+KeyboardNavigation::KeyboardNavigation(QWidget& window, ViewTree& tree) : window_(window), tree_(tree) {}
+
+std::uint64_t KeyboardNavigation::topLayerId() const {
+    const auto& layers = tree_.layers();
+    return layers.empty() ? 0 : layers.back()->id;
+}
+
+std::optional<std::uint64_t> KeyboardNavigation::focusedControl() const {
+    const std::uint64_t top = topLayerId();
+    if (const auto field = tree_.focusedField()) {
+        const Element* e = tree_.find(*field);
+        if (e && layerOf(e)->id == top) return field;
+    }
+    const auto it = focusedByLayer_.find(top);
+    if (it == focusedByLayer_.end() || !tree_.find(it->second)) return std::nullopt;
+    return it->second;
+}
+
+std::optional<Rect> KeyboardNavigation::ringRect() const {
+    if (!ringShown_) return std::nullopt;
+    const auto id = focusedControl();
+    const Element* e = id ? tree_.find(*id) : nullptr;
+    if (!e || !e->visible) return std::nullopt;
+    Rect r = e->frame.inset(-kRingGap, -kRingGap);
+    if (e->clip) r = r.intersected(e->clip->inset(-kRingGap, -kRingGap));
+    r = r.intersected(Rect{0, 0, tree_.windowSize().width, tree_.windowSize().height});
+    if (r.width <= 0 || r.height <= 0) return std::nullopt;
+    return r;
+}
+
+void KeyboardNavigation::repaintRing(const std::optional<Rect>& before) {
+    const auto toQt = [](const Rect& r) {
+        return QRectF(r.x, r.y, r.width, r.height).adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth).toAlignedRect();
+    };
+    if (before) window_.update(toQt(*before));
+    if (const auto now = ringRect()) window_.update(toQt(*now));
+}
+
+bool KeyboardNavigation::moveFocus(bool forward) {
+    const std::optional<Rect> before = ringRect();
+    const AccessibleElement root = accessibilityTree(tree_);
+    const std::vector<const AccessibleElement*> order = focusOrder(root);
+    if (order.empty()) return false;
+
+    const auto current = focusedControl();
+    auto at = current ? std::find_if(order.begin(), order.end(), [&](const AccessibleElement* x) { return x->id == *current; })
+                      : order.end();
+    std::size_t next;
+    if (at == order.end()) next = forward ? 0 : order.size() - 1;
+    else next = (std::size_t(at - order.begin()) + (forward ? 1 : order.size() - 1)) % order.size();
+    const AccessibleElement* target = order[next];
+
+    focusedByLayer_[topLayerId()] = target->id;
+    ringShown_ = true;
+    if (target->role == AccessibleRole::textField) {
+        tree_.setFocus(target->id);
+    } else {
+        if (tree_.focusedField()) tree_.setFocus(std::nullopt);
+        window_.setFocus(Qt::TabFocusReason);
+    }
+    reveal(target->id);
+    repaintRing(before);
+    return true;
+}
+
+void KeyboardNavigation::reveal(std::uint64_t id) {
+    const Element* e = tree_.find(id);
+    if (!e) return;
+    for (const Element* p = e->parent; p; p = p->parent) {
+        if (p->kind != NodeKind::scrollView) continue;
+        const Rect view = p->frame;
+        const Point offset = tree_.scrollOffset(p->id);
+        const bool vertical = p->as<ScrollViewNode>().axis == Axis::vertical;
+        const double start = vertical ? e->frame.y - view.y : e->frame.x - view.x;
+        const double length = vertical ? e->frame.height : e->frame.width;
+        const double extent = vertical ? view.height : view.width;
+        double delta = 0;
+        if (start < kRevealMargin) delta = start - kRevealMargin;
+        else if (start + length > extent - kRevealMargin)
+            delta = std::min(start + length - (extent - kRevealMargin), start - kRevealMargin);
+        if (std::abs(delta) < 0.5) continue;
+        tree_.setScrollOffset(p->id, vertical ? Point{offset.x, offset.y + delta} : Point{offset.x + delta, offset.y});
+    }
+}
+
+void KeyboardNavigation::pointerPressed(Point p) {
+    const std::optional<Rect> before = ringRect();
+    ringShown_ = false;
+    // Tab goes on from a clicked control, as it does from a clicked field.
+    if (const Element* hit = tree_.hitTest(p)) {
+        const AccessibleElement root = accessibilityTree(tree_);
+        for (const AccessibleElement* x : focusOrder(root))
+            if (x->id == hit->id) focusedByLayer_[topLayerId()] = x->id;
+    }
+    repaintRing(before);
+}
+
+void KeyboardNavigation::updated() {
+    std::vector<std::uint64_t> layers;
+    for (const Element* l : tree_.layers()) layers.push_back(l->id);
+    std::erase_if(focusedByLayer_, [&](const auto& entry) {
+        return std::find(layers.begin(), layers.end(), entry.first) == layers.end() || !tree_.find(entry.second);
+    });
+}
+
+bool KeyboardNavigation::keyPress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        return modifiers == Qt::NoModifier && escape();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier) return false;
+        if (isAlert(tree_)) {
+            const auto focused = focusedControl();
+            const Element* e = focused ? tree_.find(*focused) : nullptr;
+            if (ringShown_ && e && e->kind == NodeKind::button) return tree_.activate(*focused);
+            return answerAlert(false);
+        }
+        return activateFocused();
+    case Qt::Key_Space:
+        return modifiers == Qt::NoModifier && activateFocused();
+    case Qt::Key_Left:
+        if (modifiers == Qt::AltModifier) return goBack();
+        return modifiers == Qt::NoModifier && stepSlider(-1);
+    case Qt::Key_Down:
+        return modifiers == Qt::NoModifier && stepSlider(-1);
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return modifiers == Qt::NoModifier && stepSlider(1);
+    case Qt::Key_Back:
+        return goBack();
+    default:
+        return false;
+    }
+}
+
+bool KeyboardNavigation::activateFocused() {
+    if (!ringShown_) return false;
+    const auto id = focusedControl();
+    if (!id) return false;
+    const Element* e = tree_.find(*id);
+    // A field being typed in keeps its keys (Return has already submitted it).
+    if (!e || e->kind == NodeKind::slider || (e->kind == NodeKind::textField && tree_.focusedField() == id)) return false;
+    return tree_.activate(*id);
+}
+
+bool KeyboardNavigation::escape() {
+    // A field of the window or of the topmost sheet is left first, as the phone's Done key puts the keyboard
+    // away, so a customer typing in a form does not lose the sheet; the next Escape closes it. Alerts and menus
+    // close at once.
+    const auto& layers = tree_.layers();
+    const auto field = tree_.focusedField();
+    const Element* fieldElement = field ? tree_.find(*field) : nullptr;
+    if (fieldElement && !layers.empty() && layerOf(fieldElement) == layers.back() &&
+        (layers.size() == 1 || layers.back()->role == Role::sheet)) {
+        // Leaving the field keeps the keyboard's place on it, so Tab goes on from there.
+        focusedByLayer_[topLayerId()] = *field;
+        tree_.setFocus(std::nullopt);
+        window_.setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (layers.size() > 1) {
+        if (isAlert(tree_) && answerAlert(true)) return true;
+        return tree_.dismissTopLayer();
+    }
+    return false;
+}
+
+// Escape takes the cancel button (or the only button there is); Return the first ordinary one, else the
+// cancel button. A destructive action never answers Return by itself.
+bool KeyboardNavigation::answerAlert(bool cancel) {
+    const std::vector<const Element*> buttons = alertButtons(tree_.layers().back());
+    const Element* chosen = nullptr;
+    for (const Element* b : buttons)
+        if (buttonRole(b) == ButtonRole::cancel) chosen = b;
+    if (!cancel) {
+        for (const Element* b : buttons)
+            if (buttonRole(b) == ButtonRole::none && b->isEnabled()) {
+                chosen = b;
+                break;
+            }
+    }
+    if (!chosen && buttons.size() == 1) chosen = buttons.front();
+    if (!chosen || !chosen->isEnabled()) return chosen != nullptr;  // a disabled default: the key is still taken
+    return tree_.activate(chosen->id);
+}
+
+bool KeyboardNavigation::goBack() {
+    const std::uint64_t top = topLayerId();
+    const Element* back = nullptr;
+    tree_.forEachElement([&](const Element& e) {
+        if (e.role == Role::backButton && e.visible && layerOf(&e)->id == top) back = &e;
+    });
+    return back && tree_.activate(back->id);
+}
+
+bool KeyboardNavigation::stepSlider(int direction) {
+    if (!ringShown_) return false;
+    const auto id = focusedControl();
+    const Element* e = id ? tree_.find(*id) : nullptr;
+    if (!e || e->kind != NodeKind::slider) return false;
+    const auto& n = e->as<SliderNode>();
+    const double step = n.step > 0 ? n.step : (n.maximum - n.minimum) / 20;
+    tree_.setSliderValue(e->id, n.value.get() + direction * step);
+    return true;
+}
+
+void KeyboardNavigation::paintRing(QPainter& painter) const {
+    const auto ring = ringRect();
+    if (!ring) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(window_.palette().color(QPalette::Highlight), kRingWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF r(ring->x, ring->y, ring->width, ring->height);
+    painter.drawRoundedRect(r.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2), kRingRadius,
+                            kRingRadius);
+    painter.restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QRectF>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "ui/graphics/geometry.h"
+
+class QKeyEvent;
+class QPainter;
+class QWidget;
+
+namespace ui {
+
+class ViewTree;
+
+// The keyboard as the stand-in for touch. Tab and Shift+Tab move a focus ring through the controls of the
+// topmost layer in reading order (into a text field's editor too); Space and Return press the focused control;
+// Escape closes the top sheet, menu or dialog, cancels an alert, or leaves a text field; Return in an alert takes
+// its default action; Alt+Left goes back from a pushed screen; the arrow keys move a focused slider. Each layer
+// remembers its own focused control, so closing a sheet gives the focus back to what opened it.
+class KeyboardNavigation {
+public:
+    KeyboardNavigation(QWidget& window, ViewTree& tree);
+
+    // A key the window (or an editor that did not want it) received; true when it was used.
+    bool keyPress(QKeyEvent* event);
+    // Tab (forward) or Shift+Tab; false when there is nothing to focus.
+    bool moveFocus(bool forward);
+    // A click at `p` hides the ring (the ring is for the keyboard); Tab goes on from what was clicked.
+    void pointerPressed(Point p);
+    // After each update of the tree: forgets controls and layers that are gone.
+    void updated();
+    void paintRing(QPainter& painter) const;
+
+    // The control that has the keyboard focus in the topmost layer (a focused text field included).
+    std::optional<std::uint64_t> focusedControl() const;
+    // Where the ring is drawn, in window points; empty while it is hidden.
+    std::optional<Rect> ringRect() const;
+
+private:
+    std::uint64_t topLayerId() const;
+    bool activateFocused();
+    bool escape();
+    bool answerAlert(bool cancel);
+    bool goBack();
+    bool stepSlider(int direction);
+    void reveal(std::uint64_t id);
+    void repaintRing(const std::optional<Rect>& before);
+
+    QWidget& window_;
+    ViewTree& tree_;
+    std::unordered_map<std::uint64_t, std::uint64_t> focusedByLayer_;
+    bool ringShown_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,259 @@
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/testing/window_test_host.h"
+#include "ui/tree/accessibility_tree.h"
+#include "ui/ui.h"
+
+namespace ui {
+namespace {
+
+class Model : public ObservableObject {
+public:
+    Published<QString> search{this, ""};
+    Published<bool> sheet{this, false};
+    Published<bool> removeAlert{this, false};
+    Published<bool> renameAlert{this, false};
+    Published<QString> usualName{this, ""};
+    Published<bool> alerts{this, false};
+    Published<double> spice{this, 2};
+    Published<int> removed{this, 0};
+    Published<int> cancelled{this, 0};
+    Published<QString> saved{this, ""};
+    Published<int> tab{this, 0};
+};
+
+struct Dish {
+    QString name;
+    bool operator==(const Dish&) const = default;
+};
+
+class KeyboardScreen : public Component {
+public:
+    View body() override {
+        auto& m = environmentObject<Model>();
+        auto* model = &m;
+        return VStack({TextField("Search menu", bind(m.search)),
+                       Button("Open bag", [model] { model->sheet = true; }),
+                       NavigationLink(Text("Rye"), Dish{"Rye"}),
+                       Toggle("Ready alerts", bind(m.alerts)),
+                       Slider(bind(m.spice), 0, 5, 1),
+                       Button("Remove", [model] { model->removeAlert = true; }),
+                       Button("Rename", [model] { model->renameAlert = true; })})
+            .navigationTitle("Menu")
+            .navigationDestination<Dish>([](const Dish& d) { return Text("Dish " + d.name).navigationTitle(d.name); })
+            .sheet(bind(m.sheet),
+                   [model] {
+                       return VStack({Text("Your bag"), Button("Done", [model] { model->sheet = false; })});
+                   })
+            .alert("Remove the line?", bind(m.removeAlert),
+                   {AlertAction{"Cancel", ButtonRole::cancel, [model] { model->cancelled = model->cancelled + 1; }},
+                    AlertAction{"Remove", ButtonRole::destructive, [model] { model->removed = model->removed + 1; }}})
+            .alertWithField("Name this usual", bind(m.renameAlert), "Usual name", bind(m.usualName),
+                            {AlertAction{"Cancel", ButtonRole::cancel, {}},
+                             AlertAction{"Save", ButtonRole::none, [model] { model->saved = model->usualName.get(); },
+                                         false}});
+    }
+};
+
+class KeyboardNavigationTest : public ::testing::Test {
+protected:
+    KeyboardNavigationTest() {
+        w = std::make_unique<WindowTestHost>([m = model] {
+            return TabView(bind(m->tab), {Tab{0, "Menu", "list.bullet", NavigationStack(Screen<KeyboardScreen>())},
+                                          Tab{1, "Saved", "heart.fill", NavigationStack(Text("Saved list"))}})
+                .environmentObject(m);
+        });
+    }
+
+    // What a screen reader would say for the control the keyboard is on.
+    QString focused() {
+        w->settle();
+        const auto id = w->window().keyboardFocus();
+        if (!id) return QStringLiteral("(nothing)");
+        const AccessibleElement root = accessibilityTree(w->tree());
+        const AccessibleElement* x = findAccessible(root, *id);
+        return x ? x->spokenName() : QStringLiteral("(gone)");
+    }
+
+    QStringList tabThrough(int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QStringList names;
+        for (int i = 0; i < presses; ++i) {
+            w->pressKey(Qt::Key_Tab, modifiers);
+            names << focused();
+        }
+        return names;
+    }
+
+    void focusOn(const QString& name) {
+        for (int i = 0; i < 12 && focused() != name; ++i) w->pressKey(Qt::Key_Tab);
+        ASSERT_EQ(focused().toStdString(), name.toStdString());
+    }
+
+    std::shared_ptr<Model> model = std::make_shared<Model>();
+    std::unique_ptr<WindowTestHost> w;
+};
+
+std::string lines(const QStringList& list) { return list.join('\n').toStdString(); }
+
+TEST_F(KeyboardNavigationTest, TabAndShiftTabGoThroughTheControlsInReadingOrder) {
+    EXPECT_EQ(focused(), "(nothing)");
+    EXPECT_FALSE(w->window().focusRing());
+    EXPECT_EQ(lines(tabThrough(10)), lines({"Search menu", "Open bag", "Rye", "Ready alerts", "", "Remove", "Rename",
+                                            "Menu", "Saved", "Search menu"}));
+    EXPECT_EQ(lines(tabThrough(3, Qt::ShiftModifier)), lines({"Saved", "Menu", "Rename"}));
+}
+
+TEST_F(KeyboardNavigationTest, TabEntersAndLeavesATextFieldsEditor) {
+    w->pressKey(Qt::Key_Tab);
+    QWidget* editor = w->editor(byPlaceholder("Search menu"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(w->focusedField(), w->find(byPlaceholder("Search menu")).element()->id);
+    QTest::keyClicks(editor, "rye");
+    w->settle();
+    EXPECT_EQ(model->search.get(), "rye");
+
+    w->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Open bag");
+    EXPECT_EQ(w->focusedField(), std::nullopt);
+    EXPECT_NE(QApplication::focusWidget(), editor);
+    // Typing now goes nowhere near the field.
+    w->pressKey(Qt::Key_X);
+    EXPECT_EQ(model->search.get(), "rye");
+}
+
+TEST_F(KeyboardNavigationTest, SpaceAndReturnPressTheFocusedControl) {
+    focusOn("Ready alerts");
+    w->pressKey(Qt::Key_Space);
+    EXPECT_TRUE(model->alerts.get());
+    w->pressKey(Qt::Key_Return);
+    EXPECT_FALSE(model->alerts.get());
+
+    w->pressKey(Qt::Key_Tab);  // the slider: arrows move it by its step
+    w->pressKey(Qt::Key_Right);
+    EXPECT_EQ(model->spice.get(), 3);
+    w->pressKey(Qt::Key_Left);
+    w->pressKey(Qt::Key_Left);
+    EXPECT_EQ(model->spice.get(), 1);
+
+    focusOn("Saved");
+    w->pressKey(Qt::Key_Space);
+    EXPECT_EQ(model->tab.get(), 1);
+}
+
+TEST_F(KeyboardNavigationTest, EscapeClosesTheSheetAndTheFocusGoesBackToWhatOpenedIt) {
+    focusOn("Open bag");
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(model->sheet.get());
+    // The sheet is modal: Tab stays inside it.
+    EXPECT_EQ(lines(tabThrough(2)), lines({"Done", "Done"}));
+    w->pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(model->sheet.get());
+    EXPECT_EQ(focused(), "Open bag");
+    EXPECT_TRUE(w->window().focusRing());
+}
+
+TEST_F(KeyboardNavigationTest, EscapeLeavesATextFieldAndTabGoesOnFromIt) {
+    w->tap(byPlaceholder("Search menu"));
+    ASSERT_TRUE(w->focusedField());
+    w->pressKey(Qt::Key_Escape);
+    EXPECT_EQ(w->focusedField(), std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), &w->window());
+    w->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Open bag");
+}
+
+TEST_F(KeyboardNavigationTest, AltLeftGoesBackFromAPushedScreen) {
+    focusOn("Rye");
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(w->exists(byText("Dish Rye")));
+    w->pressKey(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(w->exists(byText("Dish Rye")));
+    EXPECT_TRUE(w->exists(byText("Open bag")));
+    // At the root there is nothing to go back to, and the key does nothing.
+    w->pressKey(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(w->exists(byText("Open bag")));
+}
+
+TEST_F(KeyboardNavigationTest, AlertsAnswerEscapeWithCancelAndReturnWithTheirDefaultAction) {
+    focusOn("Remove");
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(model->removeAlert.get());
+    w->pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(model->removeAlert.get());
+    EXPECT_EQ(model->cancelled.get(), 1);
+
+    // A destructive action is never the default: Return cancels here too.
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(model->removeAlert.get());
+    w->pressKey(Qt::Key_Return);
+    EXPECT_FALSE(model->removeAlert.get());
+    EXPECT_EQ(model->cancelled.get(), 2);
+    EXPECT_EQ(model->removed.get(), 0);
+
+    // Tabbing onto it and pressing Return is a deliberate choice.
+    w->pressKey(Qt::Key_Return);
+    EXPECT_EQ(lines(tabThrough(2)), lines({"Cancel", "Remove"}));
+    w->pressKey(Qt::Key_Return);
+    EXPECT_EQ(model->removed.get(), 1);
+
+    // The name alert: typed into its field, Return saves.
+    focusOn("Rename");
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(model->renameAlert.get());
+    w->typeKeys(byPlaceholder("Usual name"), "Tuesday");
+    w->pressKey(Qt::Key_Return);
+    EXPECT_FALSE(model->renameAlert.get());
+    EXPECT_EQ(model->saved.get(), "Tuesday");
+}
+
+TEST_F(KeyboardNavigationTest, TheFocusRingIsDrawnAroundTheControlAndAClickHidesIt) {
+    focusOn("Open bag");
+    const auto ring = w->window().focusRing();
+    ASSERT_TRUE(ring);
+    const Rect button = w->find(byText("Open bag")).frame();
+    EXPECT_LT(ring->x, button.x);
+    EXPECT_GT(ring->maxX(), button.maxX());
+
+    const QImage shot = w->window().screenshot(1).convertToFormat(QImage::Format_RGB32);
+    const QColor highlight = w->window().palette().color(QPalette::Highlight);
+    const auto ringPixels = [&](const QImage& image) {
+        int count = 0;
+        const int y = int(ring->y + ring->height / 2);
+        for (int x = int(ring->x) - 1; x <= int(ring->maxX()) + 1; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - highlight.red()) < 40 && std::abs(c.green() - highlight.green()) < 40 &&
+                std::abs(c.blue() - highlight.blue()) < 40)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_GE(ringPixels(shot), 2);  // its left and right sides
+
+    w->tap(byText("Ready alerts"));
+    EXPECT_FALSE(w->window().focusRing());
+    // Tab goes on from what was clicked.
+    w->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "");
+}
+
+TEST(KeyboardNavigation, TabScrollsAControlIntoSight) {
+    WindowTestHost w([] {
+        std::vector<View> rows;
+        for (int i = 0; i < 40; ++i) rows.push_back(Button(QStringLiteral("Row %1").arg(i), [] {}).frame(std::nullopt, 44));
+        return ScrollView(VStack(std::move(rows)));
+    });
+    for (int i = 0; i < 30; ++i) w.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(w.find(byText("Row 29")).isVisible());
+    const Rect row = w.find(byText("Row 29")).frame();
+    EXPECT_LE(row.maxY(), 844);
+    EXPECT_GE(row.y, 0);
+    ASSERT_TRUE(w.window().focusRing());
+}
+
+}  // namespace
+}  // namespace ui
