@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command inside a private D-Bus session with an unlocked gnome-keyring, a throw-away home and runtime
-# folder, so keychain and notification tests never touch the user's own session. Stops the keyring afterwards.
+# Runs a command inside a private D-Bus session with an unlocked gnome-keyring, the accessibility bus (whose
+# registry screen readers ask for applications), a throw-away home and runtime folder, so keychain, notification
+# and screen-reader tests never touch the user's own session. Stops the keyring and the bus afterwards.
 set -euo pipefail
 if [ "${QD_IN_TEST_SESSION:-}" != 1 ]; then
   exec env QD_IN_TEST_SESSION=1 dbus-run-session -- "$0" "$@"
@@ -12,13 +13,23 @@ export HOME=$home XDG_RUNTIME_DIR=$runtime XDG_DATA_HOME=$home/.local/share XDG_
   XDG_CONFIG_HOME=$home/.config
 printf %s test-keyring-password | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 gkd=$!
-cleanup() { kill "$gkd" 2>/dev/null || true; wait "$gkd" 2>/dev/null || true; rm -rf "$home" "$runtime"; }
+# The accessibility bus; its registry starts on it when first asked for.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+a11y=$!
+cleanup() {
+  kill "$gkd" "$a11y" 2>/dev/null || true
+  wait "$gkd" "$a11y" 2>/dev/null || true
+  rm -rf "$home" "$runtime"
+}
 trap cleanup EXIT
-for _ in $(seq 1 500); do
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
-    break
-  fi
-  sleep 0.01
+owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+for name in org.freedesktop.secrets org.a11y.Bus; do
+  for _ in $(seq 1 500); do
+    owned "$name" && break
+    sleep 0.01
+  done
 done
 "$@"

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "ui/host/display_list_painter.h"
+#include "ui/host/host_accessibility.h"
 #include "ui/host/qt_fonts.h"
 #include "ui/tree/element.h"
 
@@ -61,6 +62,7 @@ HostWindow::HostWindow(QWidget* parent)
       tree_(std::make_unique<ViewTree>(metrics_)),
       keyboard_(std::make_unique<KeyboardNavigation>(*this, *tree_)) {
     loadDejaVuFonts();
+    installHostAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(false);
@@ -115,6 +117,7 @@ void HostWindow::performUpdate() {
     ++updatesPerformed_;
     keyboard_->updated();
     syncEditors();
+    notifyHostAccessibility(*this);
     update();
 }
 
@@ -173,7 +176,9 @@ bool HostWindow::focusNextPrevChild(bool next) {
         return true;
     }
     updateNow();
-    return keyboard_->moveFocus(next);
+    const bool moved = keyboard_->moveFocus(next);
+    notifyHostAccessibility(*this);
+    return moved;
 }
 
 // ---- native editors ----

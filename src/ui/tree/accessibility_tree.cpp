@@ -162,11 +162,16 @@ public:
             for (const Element* c : shownChildren(e)) walk(c, a, out);
             return;
         case NodeKind::secondary:
-        case NodeKind::safeAreaInset:
-            // The decoration or bar beside the content is not what the modifiers above it describe.
+        case NodeKind::safeAreaInset: {
+            // The decoration or bar beside the content is not what the modifiers above it describe. A bar above
+            // or before the content is read first.
+            const bool barFirst = e->kind == NodeKind::safeAreaInset && e->children.size() > 1 &&
+                                  (as<SafeAreaInsetNode>(e).edge == Edge::top || as<SafeAreaInsetNode>(e).edge == Edge::leading);
+            if (barFirst) walk(e->children[1], {}, out);
             walk(e->children[0], a, out);
-            if (e->children.size() > 1) walk(e->children[1], {}, out);
+            if (e->children.size() > 1 && !barFirst) walk(e->children[1], {}, out);
             return;
+        }
         default:
             break;
         }

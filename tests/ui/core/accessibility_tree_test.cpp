@@ -214,4 +214,11 @@ TEST(AccessibilityTree, RowsScrolledAwayAreThereButOffScreen) {
     EXPECT_TRUE(lines.contains("button \"Row 29\" off-screen"));
 }
 
+TEST(AccessibilityTree, ABarAboveTheContentIsReadBeforeItAndOneBelowAfter) {
+    TestHost host(ScrollView(Text("The list"))
+                      .safeAreaInset(Edge::top, Button("Bag, 1 item", [] {}))
+                      .safeAreaInset(Edge::bottom, Button("Check out", [] {})));
+    EXPECT_EQ(lines(describe(host)), lines({"button \"Bag, 1 item\"", "text \"The list\"", "button \"Check out\""}));
+}
+
 }  // namespace

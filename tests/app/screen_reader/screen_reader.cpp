@@ -1,0 +1,177 @@
+#include "screen_reader.h"
+
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace screenreader {
+
+namespace {
+
+// A reference to one of the bus's objects, released when it goes.
+struct Ref {
+    AtspiAccessible* p = nullptr;
+    Ref() = default;
+    explicit Ref(AtspiAccessible* a) : p(a) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
+    Ref& operator=(Ref&& o) noexcept {
+        std::swap(p, o.p);
+        return *this;
+    }
+    ~Ref() {
+        if (p) g_object_unref(p);
+    }
+};
+
+std::string take(gchar* text) {
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+std::string message(GError*& error) {
+    std::string out = error ? error->message : "";
+    if (error) g_clear_error(&error);
+    return out;
+}
+
+// Deep enough for any screen, small enough that a loop in the tree cannot hang a test.
+constexpr int kMaxDepth = 40;
+constexpr std::size_t kMaxObjects = 5000;
+
+const std::pair<AtspiStateType, const char*> kStates[] = {
+    {ATSPI_STATE_FOCUSABLE, "focusable"}, {ATSPI_STATE_FOCUSED, "focused"},   {ATSPI_STATE_SELECTED, "selected"},
+    {ATSPI_STATE_CHECKED, "checked"},     {ATSPI_STATE_ENABLED, "enabled"},   {ATSPI_STATE_SHOWING, "showing"},
+    {ATSPI_STATE_MODAL, "modal"},         {ATSPI_STATE_EXPANDED, "expanded"},
+};
+
+}  // namespace
+
+bool Object::has(const std::string& state) const {
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+struct Reader::State {
+    Ref application;
+
+    // Visits the application's objects depth first until `visit` answers false.
+    void walk(const std::function<bool(AtspiAccessible*, int)>& visit) {
+        std::size_t seen = 0;
+        std::function<bool(AtspiAccessible*, int)> go = [&](AtspiAccessible* object, int depth) {
+            if (depth > kMaxDepth || ++seen > kMaxObjects) return false;
+            GError* error = nullptr;
+            const int count = atspi_accessible_get_child_count(object, &error);
+            message(error);
+            for (int i = 0; i < count; ++i) {
+                Ref child(atspi_accessible_get_child_at_index(object, i, &error));
+                message(error);
+                if (!child.p) continue;
+                if (!visit(child.p, depth)) return false;
+                if (!go(child.p, depth + 1)) return false;
+            }
+            return true;
+        };
+        if (application.p) go(application.p, 0);
+    }
+};
+
+Reader::Reader() : state_(std::make_unique<State>()) {
+    atspi_init();
+    // Generous: the application may share a loaded machine with a whole test suite.
+    atspi_set_timeout(20000, 60000);
+}
+
+Reader::~Reader() { state_.reset(); }
+
+bool Reader::findApplication(const std::string& name, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        Ref desktop(atspi_get_desktop(0));
+        GError* error = nullptr;
+        const int count = desktop.p ? atspi_accessible_get_child_count(desktop.p, &error) : 0;
+        error_ = message(error);
+        for (int i = 0; i < count; ++i) {
+            Ref app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
+            message(error);
+            if (!app.p) continue;
+            if (take(atspi_accessible_get_name(app.p, &error)) == name) {
+                message(error);
+                // Ask the application every time: what it shows changes under the test.
+                atspi_accessible_set_cache_mask(app.p, ATSPI_CACHE_NONE);
+                state_->application = std::move(app);
+                return true;
+            }
+            message(error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    if (error_.empty()) error_ = "no application named " + name + " on the accessibility bus";
+    return false;
+}
+
+std::vector<Object> Reader::read() {
+    std::vector<Object> objects;
+    if (!state_->application.p) return objects;
+    atspi_accessible_clear_cache(state_->application.p);
+    state_->walk([&](AtspiAccessible* a, int depth) {
+        GError* error = nullptr;
+        Object o;
+        o.depth = depth;
+        o.role = take(atspi_accessible_get_role_name(a, &error));
+        message(error);
+        o.name = take(atspi_accessible_get_name(a, &error));
+        message(error);
+        o.description = take(atspi_accessible_get_description(a, &error));
+        message(error);
+        if (AtspiStateSet* set = atspi_accessible_get_state_set(a)) {
+            for (const auto& [state, text] : kStates)
+                if (atspi_state_set_contains(set, state)) o.states.emplace_back(text);
+            g_object_unref(set);
+        }
+        if (AtspiAction* action = atspi_accessible_get_action_iface(a)) {
+            const int n = atspi_action_get_n_actions(action, &error);
+            message(error);
+            for (int i = 0; i < n; ++i) {
+                o.actions.push_back(take(atspi_action_get_action_name(action, i, &error)));
+                message(error);
+            }
+            g_object_unref(action);
+        }
+        objects.push_back(std::move(o));
+        return true;
+    });
+    return objects;
+}
+
+bool Reader::perform(const std::string& namePrefix, const std::string& action) {
+    bool done = false;
+    error_ = "nothing named \"" + namePrefix + "\" offers " + action;
+    if (state_->application.p) atspi_accessible_clear_cache(state_->application.p);
+    state_->walk([&](AtspiAccessible* a, int) {
+        GError* error = nullptr;
+        const std::string name = take(atspi_accessible_get_name(a, &error));
+        message(error);
+        if (name.rfind(namePrefix, 0) != 0) return true;
+        AtspiAction* actions = atspi_accessible_get_action_iface(a);
+        if (!actions) return true;
+        const int n = atspi_action_get_n_actions(actions, &error);
+        message(error);
+        for (int i = 0; i < n && !done; ++i) {
+            if (take(atspi_action_get_action_name(actions, i, &error)) != action) continue;
+            message(error);
+            done = atspi_action_do_action(actions, i, &error);
+            error_ = done ? std::string() : message(error);
+        }
+        g_object_unref(actions);
+        return !done;
+    });
+    return done;
+}
+
+}  // namespace screenreader
