@@ -15,6 +15,7 @@
 #include "platform/links/url_opener.h"
 #include "platform/runtime/executor.h"
 #include "ui/host/host_window.h"
+#include "ui/host/window_placement.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         window.setWindowTitle(QStringLiteral("Quenderhof's Deli"));
         window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { return platform.urlOpener.open(url); };
         window.setRoot([&app] { return app.windowContent(); });
+        // The window opens where and as large as it was when it last closed; a screenshot run keeps the
+        // default size and leaves the customer's placement alone.
+        if (options.screenshotPath.isEmpty())
+            new ui::WindowPlacement(window, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                                QStringLiteral("/window.conf"));
 
         auto bringToFront = [&window] {
             window.show();

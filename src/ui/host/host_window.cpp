@@ -66,7 +66,7 @@ HostWindow::HostWindow(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(false);
-    setMinimumSize(200, 300);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
     // The window itself holds the keyboard focus until a field asks for it; otherwise Qt would hand it to the
     // first editor when the window activates, focusing a field nobody tapped.

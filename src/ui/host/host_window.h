@@ -25,6 +25,9 @@ class HostWindow : public QWidget {
 public:
     static constexpr int kDefaultWidth = 390;
     static constexpr int kDefaultHeight = 844;
+    // The window resizes freely down to a small phone's screen.
+    static constexpr int kMinimumWidth = 320;
+    static constexpr int kMinimumHeight = 480;
 
     explicit HostWindow(QWidget* parent = nullptr);
     ~HostWindow() override;
