@@ -86,5 +86,24 @@ TEST_F(ItemScreenshot, TheConfirmationAfterUpdatingALine) {
     EXPECT_TRUE(paintedTexts().contains(QStringLiteral("BAG UPDATED")));
 }
 
+// The keyboard's focus ring on the primary button (the last control: one Shift+Tab from nothing focused), at a
+// phone's size and on a desktop-sized window.
+TEST_F(ItemScreenshot, TheKeyboardFocusOnThePrimaryButtonAtPhoneAndDesktopSize) {
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        show(false, size.height());
+        window->resize(size);
+        window->updateNow();
+        QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        window->updateNow();
+        const auto ring = window->focusRing();
+        ASSERT_TRUE(ring) << size.width();
+        const QString name = QStringLiteral("item_detail_focused_%1x%2.png").arg(size.width()).arg(size.height());
+        ASSERT_TRUE(window->saveScreenshot(screenshotPath(name), 2));
+        // The ring goes around the primary button, at the foot of the window.
+        EXPECT_GT(ring->y, size.height() / 2) << size.width();
+        EXPECT_LE(ring->maxY(), size.height()) << size.width();
+    }
+}
+
 }  // namespace
 }  // namespace itemtest
