@@ -100,6 +100,26 @@ TEST(DeliValueRow, RowOrColumnByTextSizeAndValueKeptTogetherOnRequest) {
     }
 }
 
+// Where a text's first line sits in the window.
+double firstBaseline(const Found& text) { return text.frame().y + text.element()->text.firstBaseline; }
+
+// The label reads beside the value's first line, however many lines the value wraps to, whatever wraps the texts.
+TEST(DeliValueRow, TheLabelSitsOnTheFirstLineOfAWrappedValue) {
+    ThemeStore theme;
+    const QString value = QStringLiteral("Calculated when the order is placed");
+    for (bool together : {false, true}) {
+        TestHost host(top(View(DeliValueRow("TAX", value, Font::footnote(), Font::headline(), together))
+                              .padding(16)
+                              .background(Color::white())),
+                      Size{together ? 390.0 : 250.0, 844});
+        SCOPED_TRACE(together ? "kept together" : "wrapping");
+        if (!together) {
+            EXPECT_GT(host.find(byText(value)).lineCount(), 1);
+        }
+        EXPECT_NEAR(firstBaseline(host.find(byText("TAX"))), firstBaseline(host.find(byText(value))), 1e-9);
+    }
+}
+
 TEST(DeliValueRow, WithoutAColourTheValueKeepsTheSurroundingOne) {
     ThemeStore theme;
     TestHost host(top(View(DeliValueRow("Total", "$12.00", Font::body(), Font::body(), true)).foreground(Color::red())));

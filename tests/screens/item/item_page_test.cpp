@@ -58,6 +58,21 @@ TEST_F(ItemPage, HeaderShowsCategoryNameAndPriceInCapitals) {
     EXPECT_EQ(other.h().findAll(byText("Price to confirm")).size(), 2u);
 }
 
+// The primary button's words and its total read on one line: the first baselines meet, at a phone's width (where
+// the words wrap) and on a wide window.
+TEST_F(ItemPage, ThePrimaryButtonsTwoTextsShareTheirFirstBaseline) {
+    for (const ui::Size window : {ui::Size{390, 844}, ui::Size{1280, 800}}) {
+        ItemScreen s;
+        ui::TestHost& host = s.present(sandwich(), std::nullopt, std::nullopt, window);
+        const ui::Found words = textView(host, "Choose 2 required options");
+        const ui::Found total = host.findAll(byText("$12.00")).back();
+        ASSERT_TRUE(words.exists() && total.exists());
+        EXPECT_NEAR(words.frame().y + words.element()->text.firstBaseline,
+                    total.frame().y + total.element()->text.firstBaseline, 1e-9)
+            << window.width;
+    }
+}
+
 TEST_F(ItemPage, LongDescriptionsCollapseToThreeLinesAndExpandOnRequest) {
     struct Case {
         QString description;
