@@ -25,8 +25,9 @@ const QEvent::Type kUpdateEvent = QEvent::Type(QEvent::registerEventType());
 const char* const kFieldIdProperty = "qdFieldId";
 constexpr int kLineEditMargin = 2;
 
-// Points a wheel notch scrolls when the device reports no pixel distance.
-constexpr double kPointsPerNotch = 48;
+// A wheel notch scrolls the desktop's number of lines (three unless set otherwise) of this many points, as a
+// scroll area of the desktop's own does; a touchpad's pixel distances are taken as they come.
+constexpr double kPointsPerWheelLine = 20;
 
 QRectF qtRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -154,7 +155,8 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
 void HostWindow::wheelEvent(QWheelEvent* event) {
     // The offset grows as the content moves up, the opposite of the wheel's angle.
     QPointF delta = event->pixelDelta();
-    if (delta.isNull()) delta = QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch;
+    if (delta.isNull())
+        delta = QPointF(event->angleDelta()) / 120.0 * (QApplication::wheelScrollLines() * kPointsPerWheelLine);
     if (event->inverted()) delta = -delta;
     if (tree_->scroll(point(event->position()), -delta.x(), -delta.y()))
         event->accept();

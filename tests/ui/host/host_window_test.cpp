@@ -108,6 +108,30 @@ TEST_F(HostWindowTest, WheelScrollsTheListAndKeepsItsOffsetAcrossRebuilds) {
     save(QStringLiteral("menu_scrolled.png"));
 }
 
+// A notch moves the desktop's number of wheel lines; a touchpad's pixels move as many points.
+TEST(HostWindowWheel, ANotchScrollsTheDesktopsStepAndATouchpadItsPixels) {
+    auto model = std::make_shared<SampleModel>();
+    auto window = hosttest::openWindow(model, [] {
+        return ScrollView(VStack({Rectangle().frame(100, 3000)})).id("list");
+    });
+    ASSERT_NE(window, nullptr);
+    std::uint64_t list = 0;
+    window->tree().forEachElement([&](const Element& e) {
+        if (e.kind == NodeKind::scrollView) list = e.id;
+    });
+    const auto wheel = [&](QPoint pixels, QPoint angle) {
+        const QPointF at(195, 100);
+        QWheelEvent event(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(window.get(), &event);
+        settle(*window);
+        return window->tree().scrollOffset(list).y;
+    };
+    EXPECT_DOUBLE_EQ(wheel({}, {0, -120}), QApplication::wheelScrollLines() * 20.0);
+    EXPECT_DOUBLE_EQ(wheel({0, -7}, {0, -120}), QApplication::wheelScrollLines() * 20.0 + 7);
+    EXPECT_DOUBLE_EQ(wheel({}, {0, 60}), QApplication::wheelScrollLines() * 10.0 + 7);  // half a notch back
+}
+
 TEST_F(HostWindowTest, TypingIntoTheSearchFieldUpdatesTheBindingAndSurvivesRebuilds) {
     QLineEdit* search = editorWithPlaceholder(QStringLiteral("Search menu"));
     ASSERT_NE(search, nullptr);
