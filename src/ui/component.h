@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <utility>
 
@@ -38,17 +39,34 @@ private:
 };
 
 View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make,
-                   std::function<void(Component&)> refresh, QString key);
+                   std::function<void(Component&)> refresh, QString key,
+                   std::shared_ptr<const void> arguments = {}, bool (*argumentsEqual)(const void*, const void*) = nullptr);
 
 namespace detail {
-// Hands a kept instance the arguments of this rebuild, when it takes them (a member update(args...)): its
-// inputs follow its parent while its state stays.
+template <class... Args>
+bool argumentsEqual(const void* a, const void* b) {
+    return *static_cast<const std::tuple<Args...>*>(a) == *static_cast<const std::tuple<Args...>*>(b);
+}
+
+// The node of a component of type T made from `args`, kept in one shared tuple. A kept instance is given the
+// arguments of this rebuild through its update(args...) when it has one, and otherwise keeps those it was made
+// with; arguments that can be compared let an unchanged instance skip evaluating its body.
 template <class T, class... Args>
-std::function<void(Component&)> refresher(const Args&... args) {
-    if constexpr (requires(T& t) { t.update(args...); })
-        return [args...](Component& c) { static_cast<T&>(c).update(args...); };
-    else
-        return {};
+View componentOf(QString key, Args... args) {
+    auto arguments = std::make_shared<const std::tuple<Args...>>(std::move(args)...);
+    std::function<void(Component&)> refresh;
+    if constexpr (requires(T& t, const Args&... a) { t.update(a...); })
+        refresh = [arguments](Component& c) {
+            std::apply([&c](const Args&... a) { static_cast<T&>(c).update(a...); }, *arguments);
+        };
+    bool (*equal)(const void*, const void*) = nullptr;
+    if constexpr ((std::equality_comparable<Args> && ...)) equal = &argumentsEqual<Args...>;
+    return componentView(
+        std::type_index(typeid(T)),
+        [arguments]() -> std::shared_ptr<Component> {
+            return std::apply([](const Args&... a) { return std::make_shared<T>(a...); }, *arguments);
+        },
+        std::move(refresh), std::move(key), arguments, equal);
 }
 }  // namespace detail
 
@@ -57,16 +75,12 @@ std::function<void(Component&)> refresher(const Args&... args) {
 // made with.
 template <class T, class... Args>
 View Screen(Args... args) {
-    return componentView(std::type_index(typeid(T)),
-                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); },
-                         detail::refresher<T>(args...), {});
+    return detail::componentOf<T>(QString(), std::move(args)...);
 }
 // Like Screen, but a different key replaces the instance (fresh state).
 template <class T, class... Args>
 View KeyedScreen(QString key, Args... args) {
-    return componentView(std::type_index(typeid(T)),
-                         [args...]() -> std::shared_ptr<Component> { return std::make_shared<T>(args...); },
-                         detail::refresher<T>(args...), std::move(key));
+    return detail::componentOf<T>(std::move(key), std::move(args)...);
 }
 
 }  // namespace ui

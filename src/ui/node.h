@@ -179,6 +179,26 @@ struct EnvironmentNode : ModifierNode {
     EnvironmentNode(View c, std::function<void(EnvironmentValues&)> f)
         : ModifierNode(NodeKind::environment, std::move(c)), apply(std::move(f)) {}
     std::function<void(EnvironmentValues&)> apply;
+    virtual void applyTo(EnvironmentValues& values) const {
+        if (apply) apply(values);
+    }
+    // Whether this node changes an environment exactly as `other` does; known only for plain settings, so that
+    // the views under an unchanged setting keep their environment (and need not evaluate again).
+    virtual bool sameChange(const EnvironmentNode&) const { return false; }
+};
+
+// One plain environment setting (a font, a colour, a line limit, an object handed down): a value and a setter.
+template <class T>
+struct EnvironmentSettingNode final : EnvironmentNode {
+    using Setter = void (*)(EnvironmentValues&, const T&);
+    EnvironmentSettingNode(View c, Setter s, T v) : EnvironmentNode(std::move(c), {}), setter(s), value(std::move(v)) {}
+    Setter setter;
+    T value;
+    void applyTo(EnvironmentValues& values) const override { setter(values, value); }
+    bool sameChange(const EnvironmentNode& other) const override {
+        const auto* o = dynamic_cast<const EnvironmentSettingNode*>(&other);
+        return o && o->setter == setter && o->value == value;
+    }
 };
 
 struct AccessibilityNode : ModifierNode {
@@ -407,6 +427,10 @@ struct ComponentNode : Node {
     std::function<std::shared_ptr<Component>()> make;
     std::function<void(Component&)> refresh;  // hands a kept instance this rebuild's arguments
     QString key;  // a different key makes a new instance
+    // The arguments, and how to tell them equal to another node's (null when they cannot be compared): a kept
+    // instance given equal arguments in an unchanged environment need not evaluate its body again.
+    std::shared_ptr<const void> arguments;
+    bool (*argumentsEqual)(const void*, const void*) = nullptr;
 };
 
 }  // namespace ui

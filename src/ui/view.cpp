@@ -1,5 +1,7 @@
 #include "ui/view.h"
 
+#include <tuple>
+
 #include "ui/component.h"
 #include "ui/node.h"
 
@@ -157,57 +159,64 @@ View View::resizable() const {
     return View(node);
 }
 
+namespace {
+template <class T>
+View setting(const View& v, void (*set)(EnvironmentValues&, const T&), T value) {
+    return View(std::make_shared<EnvironmentSettingNode<T>>(v, set, std::move(value)));
+}
+using LineLimits = std::tuple<std::optional<int>, std::optional<int>, bool>;  // maximum, minimum, reserves space
+}  // namespace
+
 View View::font(Font font) const {
-    return withEnvironment(*this, [font](EnvironmentValues& e) { e.font = font; });
+    return setting<Font>(*this, [](EnvironmentValues& e, const Font& f) { e.font = f; }, font);
 }
 View View::foreground(Color color) const {
-    return withEnvironment(*this, [color](EnvironmentValues& e) { e.foreground = color; });
+    return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.foreground = c; }, color);
 }
 View View::tint(Color color) const {
-    return withEnvironment(*this, [color](EnvironmentValues& e) {
-        e.tint = color;
-        e.tintChosen = true;
-    });
+    return setting<Color>(*this,
+                          [](EnvironmentValues& e, const Color& c) {
+                              e.tint = c;
+                              e.tintChosen = true;
+                          },
+                          color);
 }
+namespace {
+void setLineLimits(EnvironmentValues& e, const LineLimits& l) {
+    e.lineLimit = std::get<0>(l);
+    e.lineLimitMin = std::get<1>(l);
+    e.reservesSpace = std::get<2>(l);
+}
+}  // namespace
 View View::lineLimit(std::optional<int> limit) const {
-    return withEnvironment(*this, [limit](EnvironmentValues& e) {
-        e.lineLimit = limit;
-        e.lineLimitMin.reset();
-        e.reservesSpace = false;
-    });
+    return setting<LineLimits>(*this, setLineLimits, {limit, std::nullopt, false});
 }
 View View::lineLimit(int minimum, int maximum) const {
-    return withEnvironment(*this, [minimum, maximum](EnvironmentValues& e) {
-        e.lineLimit = maximum;
-        e.lineLimitMin = minimum;
-        e.reservesSpace = false;
-    });
+    return setting<LineLimits>(*this, setLineLimits, {maximum, minimum, false});
 }
 View View::lineLimit(int lines, bool reservesSpace) const {
-    return withEnvironment(*this, [lines, reservesSpace](EnvironmentValues& e) {
-        e.lineLimit = lines;
-        e.lineLimitMin.reset();
-        e.reservesSpace = reservesSpace;
-    });
+    return setting<LineLimits>(*this, setLineLimits, {lines, std::nullopt, reservesSpace});
 }
 View View::multilineTextAlignment(TextAlignment alignment) const {
-    return withEnvironment(*this, [alignment](EnvironmentValues& e) { e.multilineAlignment = alignment; });
+    return setting<TextAlignment>(*this, [](EnvironmentValues& e, const TextAlignment& a) { e.multilineAlignment = a; },
+                                  alignment);
 }
 View View::truncationMode(TruncationMode mode) const {
-    return withEnvironment(*this, [mode](EnvironmentValues& e) { e.truncation = mode; });
+    return setting<TruncationMode>(*this, [](EnvironmentValues& e, const TruncationMode& m) { e.truncation = m; }, mode);
 }
 View View::lineSpacing(double spacing) const {
-    return withEnvironment(*this, [spacing](EnvironmentValues& e) { e.lineSpacing = spacing; });
+    return setting<double>(*this, [](EnvironmentValues& e, const double& s) { e.lineSpacing = s; }, spacing);
 }
 View View::tracking(double points) const {
-    return withEnvironment(*this, [points](EnvironmentValues& e) { e.tracking = points; });
+    return setting<double>(*this, [](EnvironmentValues& e, const double& p) { e.tracking = p; }, points);
 }
 View View::dynamicTypeSize(DynamicTypeSize size) const {
-    return withEnvironment(*this, [size](EnvironmentValues& e) { e.dynamicTypeSize = size; });
+    return setting<DynamicTypeSize>(*this, [](EnvironmentValues& e, const DynamicTypeSize& s) { e.dynamicTypeSize = s; },
+                                    size);
 }
 View View::disabled(bool disabled) const {
     if (!disabled) return *this;
-    return withEnvironment(*this, [](EnvironmentValues& e) { e.isEnabled = false; });
+    return setting<bool>(*this, [](EnvironmentValues& e, const bool&) { e.isEnabled = false; }, true);
 }
 View View::buttonStyle(std::function<View(const ButtonConfiguration&)> style) const {
     return withEnvironment(*this, [style = std::move(style)](EnvironmentValues& e) { e.buttonStyle = style; });
@@ -216,16 +225,18 @@ View View::onSubmit(std::function<void()> action) const {
     return withEnvironment(*this, [action = std::move(action)](EnvironmentValues& e) { e.submit = action; });
 }
 View View::promptColor(Color color) const {
-    return withEnvironment(*this, [color](EnvironmentValues& e) { e.promptColor = color; });
+    return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.promptColor = c; }, color);
 }
 View View::tabBarBackground(Color color) const {
-    return withEnvironment(*this, [color](EnvironmentValues& e) { e.tabBarBackground = color; });
+    return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.tabBarBackground = c; }, color);
 }
 View View::environment(std::function<void(EnvironmentValues&)> change) const {
     return withEnvironment(*this, std::move(change));
 }
 View View::environmentObject(std::type_index type, std::shared_ptr<ObservableObject> object) const {
-    return withEnvironment(*this, [type, object](EnvironmentValues& e) { e.addObject(type, object); });
+    using Handed = std::pair<std::type_index, std::shared_ptr<ObservableObject>>;
+    return setting<Handed>(*this, [](EnvironmentValues& e, const Handed& h) { e.addObject(h.first, h.second); },
+                           Handed(type, std::move(object)));
 }
 
 View View::accessibilityLabel(QString label) const {
@@ -364,10 +375,13 @@ View View::navigationDestinationAny(std::type_index type, std::function<View(con
 }
 
 View componentView(std::type_index type, std::function<std::shared_ptr<Component>()> make,
-                   std::function<void(Component&)> refresh, QString key) {
+                   std::function<void(Component&)> refresh, QString key, std::shared_ptr<const void> arguments,
+                   bool (*argumentsEqual)(const void*, const void*)) {
     auto node = std::make_shared<ComponentNode>(type, std::move(make));
     node->refresh = std::move(refresh);
     node->key = std::move(key);
+    node->arguments = std::move(arguments);
+    node->argumentsEqual = argumentsEqual;
     return View(node);
 }
 

@@ -4,6 +4,8 @@
 #include "design/theme/theme_fonts.h"
 #include "design/theme/theme_readers.h"
 #include "design_test_support.h"
+#include "ui/testing/test_host.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -170,3 +172,28 @@ TEST(FixedColors, AreTheDelisOwnWhateverTheTheme) {
 }
 
 }  // namespace
+
+namespace {
+// A view drawn in the accent colour that counts its evaluations.
+class AccentLabel : public ui::Component {
+public:
+    static inline int bodies = 0;
+    ui::View body() override {
+        ++bodies;
+        return ui::Text(QStringLiteral("Order")).foreground(accentColor());
+    }
+};
+}  // namespace
+
+TEST(ThemeReaders, AViewDrawnWithAThemeTokenShowsANewlyPublishedThemeAtTheNextUpdateAndOnlyThen) {
+    ThemeStore theme;
+    AccentLabel::bodies = 0;
+    ui::TestHost host([] { return ui::Screen<AccentLabel>(); });
+    EXPECT_EQ(host.find(ui::byText("Order")).color().hex(), "#631723");
+    theme.store.set(QStringLiteral("quenderhofs.cart"), QStringLiteral("[]"));  // no theme token: nothing to do
+    EXPECT_FALSE(host.tree().needsUpdate());
+    theme.set(u"accent", "#0A0B0C");
+    EXPECT_TRUE(host.tree().needsUpdate());
+    EXPECT_EQ(host.find(ui::byText("Order")).color().hex(), "#0A0B0C");
+    EXPECT_EQ(AccentLabel::bodies, 2);
+}

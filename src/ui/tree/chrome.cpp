@@ -116,11 +116,10 @@ View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env
         .background(ColorView(env.tabBarBackground).ignoresSafeArea(Edges::bottom));
 }
 
-namespace {
-void collectPreferences(const Element* e, NavigationBarPreferences& p, bool& titleSet, bool& backgroundSet,
-                        bool& hiddenSet) {
-    if (e->kind == NodeKind::navigationStack || e->kind == NodeKind::tabView) return;
-    if (e->kind == NodeKind::navigationBar) {
+NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& settings) {
+    NavigationBarPreferences p;
+    bool titleSet = false, backgroundSet = false, hiddenSet = false;
+    for (const Element* e : settings) {
         const auto& n = e->as<NavigationBarNode>();
         if (n.title && !titleSet) {
             p.title = *n.title;
@@ -136,14 +135,6 @@ void collectPreferences(const Element* e, NavigationBarPreferences& p, bool& tit
         }
         for (const auto& item : n.items) p.items.push_back(item);
     }
-    for (const Element* c : e->children) collectPreferences(c, p, titleSet, backgroundSet, hiddenSet);
-}
-}  // namespace
-
-NavigationBarPreferences navigationBarPreferences(const Element* screen) {
-    NavigationBarPreferences p;
-    bool title = false, background = false, hidden = false;
-    collectPreferences(screen, p, title, background, hidden);
     return p;
 }
 

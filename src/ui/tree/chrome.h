@@ -34,8 +34,9 @@ struct NavigationBarPreferences {
     std::optional<Color> background;
     bool hidden = false;
 };
-// What the screen on top of a navigation stack asks of the bar (the outermost setting wins).
-NavigationBarPreferences navigationBarPreferences(const Element* screen);
+// What the screen on top of a navigation stack asks of the bar, from its bar settings outermost first (the
+// outermost setting wins).
+NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& settings);
 View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> back, const EnvironmentValues& env);
 inline constexpr double navigationBarHeight = 44;
 

@@ -16,16 +16,23 @@ namespace ui {
 struct ElementState;
 
 // One node of the built tree: the node it came from, its environment, and, after layout, its frame in window
-// points. Elements are rebuilt on every rebuild; what must survive (component instances, scroll offsets,
-// focus, tasks) lives in state kept by identity.
+// points. Elements live across updates: an update re-evaluates only the components whose observed state
+// changed, reconciles what they return with the elements already there (by identity), and lays out again only
+// where a size can have changed. What a stateful kind keeps (component instances, scroll offsets, focus, tasks)
+// lives in its state.
 struct Element {
+    Element() = default;
+    ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
     std::shared_ptr<const Node> node;
     NodeKind kind{};
     std::uint64_t id = 0;  // identity: parent's identity, node kind, and key or position
     Element* parent = nullptr;
     std::vector<Element*> children;
     std::shared_ptr<const EnvironmentValues> env;
-    ElementState* state = nullptr;  // persistent state of stateful kinds
+    ElementState* state = nullptr;  // persistent state of stateful kinds (owned)
     Role role = Role::none;
     QString key;          // explicit identity key (.id), empty when none
     QString title;        // text of a text node; placeholder of a text field; title of a tab or alert action
@@ -33,6 +40,8 @@ struct Element {
     int selected = -1;               // tab views: the shown tab; navigation stacks: the top screen;
                                      // views that fit: the chosen child
     Element* bar = nullptr;          // tab views: the tab bar; navigation stacks: the navigation bar
+    // Environment modifiers: the environment handed to the content, kept while neither it nor the setting changes.
+    std::shared_ptr<const EnvironmentValues> madeEnv;
 
     // Layout results.
     Rect frame;                    // window points, scroll offsets applied
@@ -47,14 +56,29 @@ struct Element {
     TextMeasurement lastText;
     bool hasLastText = false;
 
-    // Cached sizes for proposals seen in this layout pass.
+    // Sizes for proposals seen since the element (or anything inside it) last changed.
     struct CacheEntry {
         Proposal proposal;
         Size size;
     };
-    CacheEntry cache[4];
-    int cacheCount = 0;
-    int cacheNext = 0;
+    CacheEntry cache[3];
+    std::uint8_t cacheCount = 0;
+    std::uint8_t cacheNext = 0;
+
+    // Update bookkeeping (see the flags below).
+    std::uint16_t flags = 0;
+    // What the element was last placed with: the same again, with nothing inside changed, leaves it as it is.
+    Rect placedIn;
+    Proposal placedWith;
+    std::uint64_t placedContext = 0;
+
+    enum Flag : std::uint16_t {
+        needsRebuild = 1 << 0,     // rebuild from its own node (a pressed button, an opened menu, a pushed screen)
+        scopeDirty = 1 << 1,       // components: something the body read changed
+        dirtyBelow = 1 << 2,       // something inside needs rebuilding
+        layoutDirty = 1 << 3,      // its own size or placement may have changed
+        layoutDirtyBelow = 1 << 4, // something inside may have changed size
+    };
 
     template <class T>
     const T& as() const { return static_cast<const T&>(*node); }

@@ -56,11 +56,7 @@ ViewTree::ViewTree(const TextMetrics& metrics) : impl_(std::make_unique<Impl>(*t
         });
 }
 
-ViewTree::~ViewTree() {
-    // Running view tasks end with the tree.
-    for (auto& [id, s] : impl_->states)
-        if (s.taskRunning) s.task.cancel();
-}
+ViewTree::~ViewTree() = default;
 
 void ViewTree::setRoot(std::function<View()> root) {
     impl_->rootBuilder = std::move(root);
@@ -70,6 +66,7 @@ void ViewTree::setRoot(View root) {
     setRoot([root] { return root; });
 }
 EnvironmentValues& ViewTree::rootEnvironment() {
+    // Whatever the caller changes reaches everything: a forced rebuild with a fresh root environment.
     impl_->markDirty();
     return impl_->rootEnv;
 }
@@ -86,10 +83,7 @@ void ViewTree::update(Size windowSize) {
     if (windowSize != d.window) d.layoutDirty = true;
     d.window = windowSize;
     if (!d.dirty && !d.layoutDirty) return;
-    if (d.dirty) {
-        d.build();
-        d.sweep();
-    }
+    if (d.dirty) d.build();
     d.layoutDirty = false;
     d.layout();
     d.runLifecycle();
@@ -115,10 +109,6 @@ void ViewTree::forEachElement(const std::function<void(const Element&)>& visit) 
 const Element* ViewTree::find(std::uint64_t id) const { return impl_->lookup(id); }
 
 Element* ViewTree::Impl::lookup(std::uint64_t id) const {
-    if (byId.empty() && !arena.empty()) {
-        byId.reserve(arena.size());
-        for (const Element& e : arena) byId.emplace(e.id, const_cast<Element*>(&e));
-    }
     auto it = byId.find(id);
     return it == byId.end() ? nullptr : it->second;
 }
@@ -134,10 +124,10 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
     Impl& d = *impl_;
     const auto setPressed = [&](std::optional<std::uint64_t> id, bool on) {
         if (!id) return;
-        auto it = d.states.find(*id);
-        if (it != d.states.end() && it->second.pressed != on) {
-            it->second.pressed = on;
-            d.markDirty();
+        Element* e = d.lookup(*id);
+        if (e && e->state && e->state->pressed != on) {
+            e->state->pressed = on;
+            d.markForRebuild(e);  // its style draws it pressed or not
         }
     };
     const auto slide = [&](const Element* e) {
@@ -233,8 +223,9 @@ bool ViewTree::activate(std::uint64_t elementId) {
 
 std::vector<TextFieldInfo> ViewTree::textFields() const {
     std::vector<TextFieldInfo> fields;
-    forEachElement([&](const Element& e) {
-        if (e.kind != NodeKind::textField || !e.visible) return;
+    for (const Element* field : impl_->textFieldElements) {
+        const Element& e = *field;
+        if (!e.visible) continue;
         const auto& n = e.as<TextFieldNode>();
         TextFieldInfo info;
         info.id = e.id;
@@ -251,7 +242,7 @@ std::vector<TextFieldInfo> ViewTree::textFields() const {
         info.focused = impl_->focused == e.id;
         info.enabled = e.env->isEnabled;
         fields.push_back(info);
-    });
+    }
     return fields;
 }
 
@@ -261,7 +252,8 @@ void ViewTree::setText(std::uint64_t fieldId, const QString& text) {
     const auto& n = e->as<TextFieldNode>();
     if (n.text && n.text.get() != text) {
         n.text.set(text);
-        impl_->markDirty();
+        // Its readers follow a published value; the field itself follows whatever it is bound to.
+        impl_->scopeChanged(*impl_->ownerScope(e));
     }
 }
 
@@ -284,31 +276,31 @@ void ViewTree::setFocus(std::optional<std::uint64_t> fieldId) {
     d.focused = fieldId;
     if (previous && previous->get()) previous->set(false);
     if (next && !next->get()) next->set(true);
-    d.markDirty();
+    d.markLayoutDirty();  // nothing to rebuild, but the host places its editors' focus at the next update
 }
 
 std::optional<std::uint64_t> ViewTree::focusedField() const { return impl_->focused; }
 
 Point ViewTree::scrollOffset(std::uint64_t scrollViewId) const {
-    auto it = impl_->states.find(scrollViewId);
-    return it == impl_->states.end() ? Point{} : it->second.offset;
+    const Element* e = impl_->lookup(scrollViewId);
+    return e && e->state ? e->state->offset : Point{};
 }
 
 void ViewTree::setScrollOffset(std::uint64_t scrollViewId, Point offset) {
-    auto it = impl_->states.find(scrollViewId);
-    if (it == impl_->states.end()) return;
-    ElementState& s = it->second;
+    Element* e = impl_->lookup(scrollViewId);
+    if (!e || !e->state) return;
+    ElementState& s = *e->state;
     const double maxY = std::max(0.0, s.contentSize.height - s.viewport.height);
     const double maxX = std::max(0.0, s.contentSize.width - s.viewport.width);
     const Point clamped{std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
     if (clamped == s.offset) return;
     s.offset = clamped;
-    impl_->markLayoutDirty();
+    impl_->markNeedsPlacing(e);  // its content moves; no size changes
 }
 
 Size ViewTree::scrollContentSize(std::uint64_t scrollViewId) const {
-    auto it = impl_->states.find(scrollViewId);
-    return it == impl_->states.end() ? Size{} : it->second.contentSize;
+    const Element* e = impl_->lookup(scrollViewId);
+    return e && e->state ? e->state->contentSize : Size{};
 }
 
 void ViewTree::scrollTo(std::uint64_t readerId, const QString& key, std::optional<UnitPoint> anchor) {
@@ -323,7 +315,7 @@ void ViewTree::setSliderValue(std::uint64_t sliderId, double value) {
     if (n.step > 0) v = std::clamp(n.minimum + std::round((v - n.minimum) / n.step) * n.step, n.minimum, n.maximum);
     if (v != n.value.get()) {
         n.value.set(v);
-        impl_->markDirty();
+        impl_->scopeChanged(*impl_->ownerScope(e));
     }
 }
 
@@ -331,7 +323,7 @@ void ViewTree::selectOption(std::uint64_t pickerId, int index) {
     const Element* e = find(pickerId);
     if (!e || e->kind != NodeKind::picker || !e->env->isEnabled) return;
     e->as<PickerNode>().selectedIndex.set(index);
-    impl_->markDirty();
+    impl_->scopeChanged(*impl_->ownerScope(e));
 }
 
 bool ViewTree::dismissTopLayer() {

@@ -3,13 +3,14 @@
 // The view tree's internals, shared by its build, layout, paint and input parts. Not for screens.
 
 #include <any>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/observation/observable.h"
 #include "platform/runtime/task_handle.h"
 #include "ui/component.h"
 #include "ui/scroll.h"
@@ -28,15 +29,48 @@ struct NavigationModel {
     void push(std::any value) { path.push_back({std::move(value), nextSerial++}); }
 };
 
-// What survives a rebuild, by identity.
+// A part of the tree built by evaluating code that reads observed state: a component's body, the window's
+// root, a presented layer's content. What it reads while building (including the closures its views run then)
+// makes it depend on that; a change marks it for evaluation at the next update.
+struct Scope final : observation::Dependent {
+    Scope(ViewTree::Impl& t, Element* e) : tree(t), element(e) {}
+    ViewTree::Impl& tree;
+    Element* element;  // the component element; null for the root and layers (see owner)
+    struct LayerEntry* layer = nullptr;
+
+protected:
+    void dependencyChanged() override;
+};
+
+// A presentation asked for by an element (a sheet, a menu, an alert): its own root, built from `make`.
+enum class LayerKind { window, sheet, menu, dialog, alert };
+
+struct LayerEntry {
+    std::uint64_t id = 0;
+    LayerKind kind = LayerKind::window;
+    Element* requester = nullptr;
+    std::shared_ptr<const EnvironmentValues> env;
+    std::function<View()> make;
+    std::function<void()> dismiss;  // what a tap outside does (menus, dialogs); empty: nothing
+    std::function<void()> close;    // what a swipe down or Escape does (sheets, menus, dialogs)
+    bool dirty = true;              // make is new, or something it read changed
+    std::unique_ptr<Scope> scope;
+    Element* root = nullptr;
+    // Sheets: the dismiss target handed down, and the environment made from the requester's.
+    std::shared_ptr<std::function<void()>> dismissTarget;
+    std::shared_ptr<const EnvironmentValues> madeFrom;
+};
+
+// What a stateful element keeps across updates.
 struct ElementState {
-    std::uint64_t seenBuild = 0;
-    std::shared_ptr<const Node> lastNode;
     // Components.
     std::shared_ptr<Component> component;
     std::optional<std::type_index> componentType;
     QString componentKey;
+    std::shared_ptr<const void> componentArguments;
     Subscription subscription;
+    std::unique_ptr<Scope> scope;
+    std::uint64_t evaluatedGeneration = 0;
     // Lifecycle hooks.
     bool appeared = false;
     bool hasLastValue = false;
@@ -52,68 +86,69 @@ struct ElementState {
     bool positionSeen = false;
     // Buttons.
     bool pressed = false;
-    // Navigation stacks and presentations.
+    // Text fields, toggles, sliders: the bound value as last built (layout and painting read these).
+    QString fieldText;
+    std::optional<bool> focusRequested;
+    bool isOn = false;
+    double sliderValue = 0;
+    // Navigation stacks: the model, the destinations and bars registered inside, and each level's environment.
     std::shared_ptr<NavigationModel> navigation;
-    std::shared_ptr<std::function<void()>> dismissTarget;
+    std::vector<Element*> destinations;
+    std::vector<Element*> navigationBars;
+    struct Level {
+        std::shared_ptr<const EnvironmentValues> madeFrom, env;
+        std::shared_ptr<std::function<void()>> dismissTarget;
+    };
+    std::unordered_map<std::uint64_t, Level> levels;
+    bool buildingLevels = false;
     // Pop-up menus and menu pickers.
     bool menuOpen = false;
-    // Tab views: the identities of the state kept under each tab, so a tab that is not shown need not be built.
-    std::vector<std::vector<std::uint64_t>> tabStates;
-    int lastSelected = -1;
+    // Elements that present a layer: its identity while presented.
+    std::optional<std::uint64_t> layer;
 };
-
-enum class LayerKind { window, sheet, menu, dialog, alert };
 
 struct Layer {
     LayerKind kind = LayerKind::window;
     Element* root = nullptr;
-    std::function<void()> dismiss;  // what a tap outside does (menus, dialogs); empty: nothing
-    std::function<void()> close;    // what a swipe down or Escape does (sheets, menus, dialogs)
+    std::function<void()> dismiss;
+    std::function<void()> close;
 };
 
 struct ViewTree::Impl {
-    explicit Impl(ViewTree& t, const TextMetrics& m) : tree(t), metrics(m) {}
+    explicit Impl(ViewTree& t, const TextMetrics& m) : tree(t), metrics(m), rootScope(*this, nullptr) {}
+    ~Impl();
 
     ViewTree& tree;
     const TextMetrics& metrics;
     std::function<View()> rootBuilder;
     EnvironmentValues rootEnv;
+    std::shared_ptr<const EnvironmentValues> rootEnvShared;
     EdgeInsets safeArea;
     std::function<void()> needsUpdateHandler;
-    bool dirty = true;        // needs a rebuild
+    bool dirty = true;        // something needs rebuilding
     bool layoutDirty = true;  // needs layout and paint only
     bool building = false;
-    bool elementsFresh = false;  // built and not yet laid out: nothing to reset before placing
+    bool freshScope = false;  // building for a scope that just forgot what it read: nothing may be skipped
     Size window{390, 844};
     std::uint64_t builds = 0;
     DisplayList list;
 
+    // Forced rebuilds (a new root, setNeedsRebuild, a tap): every component evaluates again.
+    std::uint64_t forcedGeneration = 1;
+    bool forced = true;
+
     // The built tree.
-    std::deque<Element> arena;
+    Scope rootScope;
+    bool rootDirty = true;
+    Element* rootElement = nullptr;
+    std::vector<std::unique_ptr<LayerEntry>> layerEntries;  // in the order they were first asked for
     std::vector<Element*> layerRoots;
     std::vector<Layer> layers;
-    std::vector<Element*> textFieldElements;
-    bool hasScrollPositions = false;  // some scroll view reports its position
-    // Elements by identity, made on first use after a build.
-    mutable std::unordered_map<std::uint64_t, Element*> byId;
+    std::unordered_map<std::uint64_t, Element*> byId;
+    std::vector<Element*> textFieldElements;  // in the order they were made
+    std::vector<Element*> hookElements;       // appear, disappear and task hooks, in the order they were made
+    std::unordered_set<Element*> positionedScrollViews;  // scroll views bound to a position
     Element* lookup(std::uint64_t id) const;
-    std::unordered_map<std::uint64_t, ElementState> states;
-
-    // Objects handed down the tree: any change of theirs rebuilds.
-    std::unordered_map<const ObservableObject*, Subscription> objectSubscriptions;
-    std::unordered_map<const ObservableObject*, bool> objectsSeen;
-    void watchObjects(const EnvironmentValues& env, std::size_t from);
-
-    // Requests collected while building.
-    struct LayerRequest {
-        LayerKind kind;
-        std::uint64_t id;
-        std::shared_ptr<const EnvironmentValues> env;
-        std::function<View()> make;
-        std::function<void()> dismiss;
-        std::function<void()> close;
-    };
-    std::vector<LayerRequest> layerRequests;
 
     // Input and focus.
     std::optional<std::uint64_t> focused;
@@ -132,33 +167,41 @@ struct ViewTree::Impl {
     std::vector<ScrollRequest> scrollRequests;
     std::shared_ptr<ScrollProxy::Sink> scrollSink;
 
-    // Navigation stacks being built, innermost last.
-    struct NavigationContext {
-        std::weak_ptr<NavigationModel> model;
-        std::vector<const NavigationDestinationNode*> destinations;
-        std::vector<std::pair<const NavigationDestinationNode*, std::shared_ptr<const EnvironmentValues>>> flags;
-    };
-    std::vector<NavigationContext*> navigation;
-
     // Deferred actions (hooks, binding writes) run after a pass, never in the middle of one.
     std::vector<std::function<void()>> deferred;
 
-    void markDirty();
-    void markLayoutDirty();
+    // Marking work (view_tree_build.cpp).
+    void markDirty();         // a forced rebuild of everything
+    void markLayoutDirty();   // layout and paint again, nothing to rebuild
+    void requestUpdate();     // tell the host an update is due
+    void scopeChanged(Scope& scope);
+    void markForRebuild(Element* e);        // rebuild this element from its node
+    void markLayoutChanged(Element* e);     // its size may have changed: drop cached sizes up to the root
+    void markNeedsPlacing(Element* e);      // place it again (its content moved), sizes unchanged
+    Scope* ownerScope(const Element* e);
 
     // Build (view_tree_build.cpp).
     void build();
-    Element* buildNode(const View& view, Element* parent, std::uint64_t id, std::shared_ptr<const EnvironmentValues> env);
-    void buildChildren(const std::vector<View>& views, Element* parent, std::uint64_t id,
-                       const std::shared_ptr<const EnvironmentValues>& env, std::vector<Element*>& out);
-    void buildNavigationStack(Element* e, const std::shared_ptr<const EnvironmentValues>& env);
+    void evaluateRoot();
+    void evaluateLayer(LayerEntry& entry);
+    void refresh(Element* e);
+    Element* create(const View& view, Element* parent, std::uint64_t id, std::shared_ptr<const EnvironmentValues> env);
+    void update(Element* e, const View& view, std::shared_ptr<const EnvironmentValues> env);
+    void buildKind(Element* e, const Node* previous, bool envChanged);
+    void rebuildElement(Element* e);
+    void destroy(Element* e);
+    void buildNavigationStack(Element* e);
+    void buildTabView(Element* e);
     void openMenu(std::uint64_t id);
-    void requestMenu(Element* e, std::vector<MenuAction> actions);
+    LayerEntry* layerEntry(std::uint64_t layerId);
+    LayerEntry& requestLayer(Element* requester, LayerKind kind, std::uint64_t layerId,
+                             std::shared_ptr<const EnvironmentValues> env, std::function<View()> make,
+                             std::function<void()> dismiss, std::function<void()> close);
+    void withdrawLayer(Element* requester);
+    void registerNavigation(Element* e);
+    void unregisterNavigation(Element* e);
     ElementState& stateFor(Element* e);
-    // State by identity, marked as still in the tree (and recorded for the tabs being built).
-    ElementState& touch(std::uint64_t id);
-    std::vector<std::vector<std::uint64_t>*> recorders;
-    void sweep();
+    void syncFocus();
 
     // Layout (layout/).
     void layout();

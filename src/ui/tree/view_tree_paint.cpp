@@ -99,14 +99,14 @@ struct Painter {
         }
         case NodeKind::textField: {
             const auto& n = as<TextFieldNode>(e);
-            const QString value = n.text ? n.text.get() : QString();
+            const QString value = e->state ? e->state->fieldText : QString();
             if (value.isEmpty()) text(e, n.placeholder, e->env->promptColor.value_or(defaultPromptColor), f, std::nullopt);
             else text(e, n.secure ? QString(value.size(), QChar(0x2022)) : value, e->env->resolvedForeground(), f, std::nullopt);
             break;
         }
         case NodeKind::toggle: {
             children(e);
-            const bool on = as<ToggleNode>(e).isOn.get();
+            const bool on = e->state && e->state->isOn;
             const Rect track{f.maxX() - 51, f.y + (f.height - 31) / 2, 51, 31};
             const Color onColour = e->env->tintChosen ? e->env->tint : kSwitchOn;
             fill(geometry(ShapeKind::capsule, track, 15.5), on ? onColour : kTrack);
@@ -118,7 +118,8 @@ struct Painter {
         case NodeKind::slider: {
             const auto& n = as<SliderNode>(e);
             const double range = n.maximum - n.minimum;
-            const double t = range > 0 ? std::clamp((n.value.get() - n.minimum) / range, 0.0, 1.0) : 0;
+            const double value = e->state ? e->state->sliderValue : n.minimum;
+            const double t = range > 0 ? std::clamp((value - n.minimum) / range, 0.0, 1.0) : 0;
             const Rect track{f.x, f.midY() - 2, f.width, 4};
             fill(geometry(ShapeKind::capsule, track, 2), kTrack);
             fill(geometry(ShapeKind::capsule, {f.x, track.y, f.width * t, 4}, 2), e->env->tint);

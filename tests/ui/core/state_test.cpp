@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/runtime/sleep.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
@@ -330,3 +332,100 @@ TEST(Environment, ModifiersNearestTheViewWin) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TwoValues : ObservableObject {
+    Published<int> left{this, 0};
+    Published<int> right{this, 0};
+    Published<QString> heading{this, "Menu"};
+};
+
+// Counts its evaluations; reads one value of the store, or none.
+class Reading : public Component {
+public:
+    Reading(QString name, int which) : name(std::move(name)), which(which) {}
+    QString name;
+    int which;
+    static inline std::map<QString, int> bodies;
+    View body() override {
+        ++bodies[name];
+        auto& v = environmentObject<TwoValues>();
+        const int value = which == 0 ? v.left.get() : which == 1 ? v.right.get() : 0;
+        return Text(QString("%1 %2").arg(name).arg(value));
+    }
+};
+
+class Page : public Component {
+public:
+    static inline int bodies = 0;
+    View body() override {
+        ++bodies;
+        auto& v = environmentObject<TwoValues>();
+        return VStack({Text(v.heading.get()),
+                       // Equal arguments under unchanged settings: kept as they are when the page evaluates again.
+                       Screen<Reading>(QString("left"), 0).font(Font::headline()).foreground(Color::gray()),
+                       Screen<Reading>(QString("right"), 1),
+                       Screen<Reading>(QString("none"), 2).padding(4)});
+    }
+};
+
+}  // namespace
+
+TEST(Incremental, OnlyTheReadersOfAChangedValueEvaluateAgain) {
+    auto values = std::make_shared<TwoValues>();
+    Reading::bodies.clear();
+    Page::bodies = 0;
+    TestHost host([values] { return Screen<Page>().environmentObject(values); });
+    const auto before = Reading::bodies;
+    values->left = 1;
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("left 1")));
+    EXPECT_EQ(Reading::bodies["left"], before.at("left") + 1);
+    EXPECT_EQ(Reading::bodies["right"], before.at("right"));
+    EXPECT_EQ(Reading::bodies["none"], before.at("none"));
+    EXPECT_EQ(Page::bodies, 1);
+
+    // The page reads the heading: it evaluates again, and its unchanged children do not.
+    values->heading = "Specials";
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("Specials")));
+    EXPECT_EQ(Page::bodies, 2);
+    EXPECT_EQ(Reading::bodies["left"], before.at("left") + 1);
+    EXPECT_EQ(Reading::bodies["none"], before.at("none"));
+
+    // A forced rebuild still evaluates everything.
+    host.tree().setNeedsRebuild();
+    host.settle();
+    EXPECT_EQ(Reading::bodies["none"], before.at("none") + 1);
+}
+
+TEST(Incremental, ValuesReadInClosuresTheTreeRunsAreFollowedToo) {
+    // A disclosure reads its flag, a button style a value, a sheet its presentation flag: each while built.
+    struct Flags : ObservableObject {
+        Published<bool> open{this, false};
+        Published<bool> pressedLook{this, false};
+        Published<bool> sheet{this, false};
+    };
+    auto flags = std::make_shared<Flags>();
+    TestHost host([flags] {
+        return VStack({DisclosureGroup(bind(flags->open), Text("Extras"), Text("Pickles")),
+                       Button("Order", [] {}).buttonStyle([flags](const ButtonConfiguration& c) {
+                           return c.label.opacity(flags->pressedLook.get() ? 0.5 : 1);
+                       })})
+            .sheet(bind(flags->sheet), [] { return Text("Bag"); });
+    });
+    EXPECT_FALSE(host.exists(byText("Pickles")));
+    flags->open = true;
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("Pickles")));
+    flags->pressedLook = true;
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byText("Order")).element()->opacity, 0.5);
+    flags->sheet = true;
+    host.settle();
+    EXPECT_EQ(host.presentationCount(), 1);
+    flags->sheet = false;
+    host.settle();
+    EXPECT_EQ(host.presentationCount(), 0);
+}

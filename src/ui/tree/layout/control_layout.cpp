@@ -45,6 +45,8 @@ void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
         const Context saved = ctx;
         ctx.safe = content;
         ctx.full = reachingUnsafeEdges(frame);
+        for (std::size_t i = 0; i < e->children.size(); ++i)
+            if (int(i) != e->selected) unplace(e->children[i]);
         if (e->selected >= 0 && std::size_t(e->selected) < e->children.size())
             place(e->children[e->selected], content, Proposal::of(content.size()));
         ctx = saved;
@@ -60,6 +62,8 @@ void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
         const Rect reach = reachingUnsafeEdges(frame);
         ctx.full = reach;
         ctx.safe = content;
+        for (std::size_t i = 0; i < e->children.size(); ++i)
+            if (int(i) != e->selected) unplace(e->children[i]);
         Element* top = e->children[e->selected];
         place(top, content, Proposal::of(content.size()));
         ctx = saved;

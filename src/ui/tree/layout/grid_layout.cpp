@@ -107,6 +107,8 @@ Size LayoutEngine::viewThatFitsSize(Element* e, Proposal p) {
 void LayoutEngine::placeViewThatFits(Element* e, const Rect& frame, Proposal p) {
     const int chosen = chooseFit(e, p);
     e->selected = chosen;
+    for (std::size_t i = 0; i < e->children.size(); ++i)
+        if (int(i) != chosen) unplace(e->children[i]);
     if (chosen >= 0) place(e->children[chosen], frame, p);
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "ui/tree/layout/layout_engine.h"
 
@@ -55,7 +57,34 @@ Size LayoutEngine::computeSize(Element* e, Proposal p) {
     }
 }
 
+namespace {
+// What placing an element takes from around it, apart from its frame and proposal.
+std::uint64_t contextKey(const LayoutEngine::Context& c) {
+    const auto mix = [](std::uint64_t h, double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return (h ^ bits) * 0x100000001b3ULL;
+    };
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (double v : {c.safe.x, c.safe.y, c.safe.width, c.safe.height, c.full.x, c.full.y, c.full.width, c.full.height,
+                     c.opacity, c.visible ? 1.0 : 0.0})
+        h = mix(h, v);
+    if (c.clip)
+        for (double v : {c.clip->x, c.clip->y, c.clip->width, c.clip->height}) h = mix(h, v);
+    return mix(h, c.clip ? 1.0 : 0.0);
+}
+}  // namespace
+
 void LayoutEngine::place(Element* e, Rect frame, Proposal p) {
+    // Placed before exactly so, with nothing inside changed: everything inside is where it was.
+    const std::uint64_t key = contextKey(ctx);
+    constexpr auto dirty = Element::layoutDirty | Element::layoutDirtyBelow;
+    if (e->placed && !(e->flags & dirty) && e->placedIn == frame && e->placedWith == p && e->placedContext == key)
+        return;
+    e->placedIn = frame;
+    e->placedWith = p;
+    e->placedContext = key;
+    e->flags &= ~dirty;
     setPlaced(e, frame);
     switch (e->kind) {
     case NodeKind::text:
@@ -102,8 +131,18 @@ void LayoutEngine::place(Element* e, Rect frame, Proposal p) {
 void LayoutEngine::setPlaced(Element* e, const Rect& frame) {
     e->frame = frame;
     e->placed = true;
+    e->visible = ctx.visible;
     e->clip = ctx.clip;
     e->opacity = ctx.opacity;
+}
+
+void LayoutEngine::unplace(Element* e) {
+    if (!e->placed) return;  // nothing inside an element off the screen is on it
+    e->placed = false;
+    e->visible = false;
+    e->clip.reset();
+    for (Element* c : e->children) unplace(c);
+    if (e->bar) unplace(e->bar);
 }
 
 // A container's frame grown to the unsafe edges it touches: how far backgrounds inside it may reach.
@@ -140,21 +179,6 @@ bool LayoutEngine::isPassThrough(NodeKind k) {
     }
 }
 
-namespace {
-
-void unplace(Element* e) {
-    e->placed = false;
-    e->hasLastText = false;
-    e->visible = false;
-    e->clip.reset();
-    e->cacheCount = 0;
-    e->cacheNext = 0;
-    for (Element* c : e->children) unplace(c);
-    if (e->bar) unplace(e->bar);
-}
-
-}  // namespace
-
 }  // namespace ui::layout
 
 namespace ui {
@@ -166,9 +190,10 @@ Size ViewTree::Impl::sizeThatFits(Element* e, Proposal p) {
         if (e->cache[i].proposal == p) return e->cache[i].size;
     LayoutEngine engine{*this, {}};
     const Size s = engine.computeSize(e, p);
+    constexpr int kEntries = int(sizeof(Element::cache) / sizeof(Element::CacheEntry));
     e->cache[e->cacheNext] = {p, s};
-    e->cacheNext = (e->cacheNext + 1) % 4;
-    e->cacheCount = std::min(e->cacheCount + 1, 4);
+    e->cacheNext = std::uint8_t((e->cacheNext + 1) % kEntries);
+    e->cacheCount = std::uint8_t(std::min(e->cacheCount + 1, kEntries));
     return s;
 }
 
@@ -185,8 +210,6 @@ void ViewTree::Impl::layout() {
 }
 
 void ViewTree::Impl::placeLayers() {
-    if (!std::exchange(elementsFresh, false))
-        for (const Layer& l : layers) unplace(l.root);
     const Rect windowRect{0, 0, window.width, window.height};
     const Rect safe{safeArea.leading, safeArea.top, window.width - safeArea.horizontal(), window.height - safeArea.vertical()};
     for (const Layer& l : layers) {

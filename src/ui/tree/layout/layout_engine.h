@@ -85,9 +85,12 @@ struct LayoutEngine {
         Rect safe;
         Rect full;
         double opacity = 1;
+        bool visible = true;  // inside every enclosing viewport (children of lazy stacks may not be)
     } ctx;
 
     Size size(Element* e, Proposal p) { return impl.sizeThatFits(e, p); }
+    // Takes an element (and everything inside it) off the screen: a tab not shown, a screen pushed over.
+    static void unplace(Element* e);
 
     // The dispatcher (layout_engine.cpp).
     Size computeSize(Element* e, Proposal p);

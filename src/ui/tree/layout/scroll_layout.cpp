@@ -66,14 +66,15 @@ Element* enclosingScrollView(Element* e) {
     return nullptr;
 }
 
-void collectScrollViews(Element* e, std::vector<Element*>& out) {
-    if (e->kind == NodeKind::scrollView && e->placed) out.push_back(e);
-    for (Element* c : e->children) collectScrollViews(c, out);
+// Its content moved: placed again at the next pass (this one is running already).
+void needsPlacing(Element* e) {
+    e->flags |= Element::layoutDirty;
+    for (Element* p = e->parent; p; p = p->parent) p->flags |= Element::layoutDirtyBelow;
 }
 
 }  // namespace
 
-}  // namespace ui
+}  // namespace ui::layout
 
 namespace ui {
 
@@ -97,6 +98,7 @@ void ViewTree::Impl::applyScrollRequests() {
         else if (t.maxY() > v.maxY()) dy = std::min(t.maxY() - v.maxY(), t.y - v.y);
         const double maxOffset = std::max(0.0, s.contentSize.height - v.height);
         s.offset.y = std::clamp(s.offset.y + dy, 0.0, maxOffset);
+        needsPlacing(scroller);
         moved = true;
     }
 
@@ -108,8 +110,8 @@ void ViewTree::Impl::applyScrollRequests() {
 
     // Scroll views bound to a position: follow a new value from outside, then report the top keyed child.
     std::vector<Element*> scrollers;
-    if (hasScrollPositions)
-        for (const Layer& l : layers) collectScrollViews(l.root, scrollers);
+    for (Element* e : positionedScrollViews)
+        if (e->placed) scrollers.push_back(e);
     for (Element* e : scrollers) {
         const auto& n = static_cast<const ScrollViewNode&>(*e->node);
         if (!n.position) continue;
@@ -119,6 +121,7 @@ void ViewTree::Impl::applyScrollRequests() {
             if (Element* target = findKeyed(e, *wanted); target && target->placed) {
                 const double maxOffset = std::max(0.0, s.contentSize.height - s.viewport.height);
                 s.offset.y = std::clamp(s.offset.y + target->frame.y - s.viewport.y, 0.0, maxOffset);
+                needsPlacing(e);
                 s.reportedPosition = wanted;
                 moved = true;
             }
@@ -145,4 +148,5 @@ void ViewTree::Impl::applyScrollRequests() {
     }
 }
 
-}  // namespace ui}  // namespace ui
+}  // namespace ui
+

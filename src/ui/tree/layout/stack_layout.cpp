@@ -192,7 +192,16 @@ void LayoutEngine::placeStack(Element* e, const Rect& frame, Proposal p) {
     if (stackArrangement(e, arrangement)) {
         const StackPlan plan = planStack(e, arrangement, p);
         const auto frames = stackFrames(arrangement, plan, frame);
-        for (std::size_t i = 0; i < frames.size(); ++i) place(e->children[i], frames[i], plan.proposals[i]);
+        const bool lazy = e->kind == NodeKind::stack && as<StackNode>(e).lazy;
+        const Context saved = ctx;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            // A lazy stack's rows are there for a person only while they are in (or touch) the viewport.
+            if (lazy)
+                ctx.visible = saved.visible && (!ctx.clip || frames[i].intersects(*ctx.clip) ||
+                                                (frames[i].height == 0 && ctx.clip->contains(frames[i].origin())));
+            place(e->children[i], frames[i], plan.proposals[i]);
+        }
+        ctx = saved;
     } else {
         const Alignment a = as<StackNode>(e).alignment;
         for (Element* c : e->children) place(c, aligned(frame, size(c, p), a), p);

@@ -66,7 +66,7 @@ Size LayoutEngine::textFieldSize(const Element* e, Proposal p) const {
     const auto& n = as<TextFieldNode>(e);
     const EnvironmentValues& env = *e->env;
     const ResolvedFont font = env.resolvedFont();
-    const QString text = n.text ? n.text.get() : QString();
+    const QString text = e->state ? e->state->fieldText : QString();
     double width;
     if (finite(p.width)) width = *p.width;
     else if (p.width) width = infinity;
