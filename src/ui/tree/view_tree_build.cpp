@@ -441,6 +441,12 @@ void ViewTree::Impl::refresh(Element* e) {
     }
     if (!(e->flags & Element::dirtyBelow)) return;
     e->flags &= ~Element::dirtyBelow;
+    if (e->state && e->state->lazy) {
+        // Rows off the screen keep what changed for when they come near it.
+        for (Element* c : std::vector<Element*>(e->children))
+            if (c->placed) refresh(c);
+        return;
+    }
     if (e->kind == NodeKind::tabView) {
         // The tabs not shown keep what changed for when they are shown.
         if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) refresh(e->children[e->selected]);
@@ -505,6 +511,7 @@ void ViewTree::Impl::destroy(Element* e) {
     if (e->kind == NodeKind::textField) std::erase(textFieldElements, e);
     if (e->kind == NodeKind::lifecycle) std::erase(hookElements, e);
     if (e->kind == NodeKind::scrollView) positionedScrollViews.erase(e);
+    if (e->state && e->state->lazy) lazyStacks.erase(e);  // its built rows were among the children
     if (e->kind == NodeKind::navigationDestination || e->kind == NodeKind::navigationBar) unregisterNavigation(e);
     if (ElementState* s = e->state) {
         // Gone from the tree: it disappears now.
@@ -567,6 +574,14 @@ void ViewTree::Impl::buildKind(Element* e, const Node* previous, bool envChanged
         containerChildren(as<GroupNode>(e).children);
         break;
     case NodeKind::stack:
+        if (as<StackNode>(e).lazy && as<StackNode>(e).axis == StackAxis::vertical) {
+            // Rows are built as they come near the viewport, while laid out.
+            children.keepAll();
+            buildLazyRows(e);
+            break;
+        }
+        containerChildren(as<StackNode>(e).children);
+        break;
     case NodeKind::adaptiveStack:
         containerChildren(as<StackNode>(e).children);
         break;
@@ -1016,6 +1031,112 @@ void ViewTree::Impl::buildNavigationStack(Element* e) {
         e->bar = create(bar, e, barId, env);
         markLayoutChanged(e);
     }
+}
+
+void ViewTree::Impl::buildLazyRows(Element* e) {
+    const auto& n = as<StackNode>(e);
+    ElementState& s = stateFor(e);
+    if (!s.lazy) {
+        s.lazy = std::make_unique<LazyRows>();
+        lazyStacks.insert(e);
+    }
+    LazyRows& lazy = *s.lazy;
+    lazy.spacing = n.spacing.value_or(8);
+
+    std::vector<std::pair<std::uint64_t, const View*>> flat;
+    flat.reserve(n.children.size());
+    flatten(n.children, e->id, flat);
+
+    // Rows keep their elements and heights by identity.
+    std::vector<LazyRows::Row> old = std::move(lazy.rows);
+    lazy.rows.clear();
+    lazy.rows.reserve(flat.size());
+    bool structureChanged = old.size() != flat.size();
+    std::unordered_map<std::uint64_t, std::size_t> index;
+    const auto oldRow = [&](std::size_t position, std::uint64_t id) -> LazyRows::Row* {
+        if (position < old.size() && old[position].id == id) return &old[position];
+        structureChanged = true;
+        if (index.empty())
+            for (std::size_t i = 0; i < old.size(); ++i) index.emplace(old[i].id, i);
+        auto it = index.find(id);
+        return it == index.end() ? nullptr : &old[it->second];
+    };
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        const auto& [id, view] = flat[i];
+        LazyRows::Row row;
+        if (LazyRows::Row* kept = oldRow(i, id); kept && kept->id == id) {
+            row = std::move(*kept);
+            kept->id = 0;
+            kept->element = nullptr;
+            row.stale = row.element && row.view.nodePtr() != view->nodePtr();
+        }
+        row.id = id;
+        row.view = *view;
+        // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
+        for (const Node* node = &view->node(); node;) {
+            if (node->kind == NodeKind::identity) {
+                row.key = static_cast<const IdentityNode*>(node)->key;
+                break;
+            }
+            const auto* modifier = dynamic_cast<const ModifierNode*>(node);
+            node = modifier ? &modifier->content.node() : nullptr;
+        }
+        lazy.rows.push_back(std::move(row));
+    }
+    for (LazyRows::Row& gone : old)
+        if (gone.element) destroy(gone.element);
+
+    // The children are the rows built, in row order.
+    lazy.rowOf.clear();
+    e->children.clear();
+    for (std::size_t i = 0; i < lazy.rows.size(); ++i)
+        if (Element* built = lazy.rows[i].element) {
+            built->parent = e;
+            lazy.rowOf[built] = i;
+            e->children.push_back(built);
+        }
+    std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
+    if (structureChanged) {
+        lazy.resetSums();
+        markLayoutChanged(e);
+    }
+    // The rows on the screen follow now; the others when they come back near it.
+    for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
+        LazyRows::Row& row = lazy.rows[i];
+        if (row.element && row.stale && row.element->placed) {
+            update(row.element, row.view, e->env);
+            row.stale = false;
+        }
+    }
+}
+
+Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* owner) {
+    LazyRows& lazy = *stack->state->lazy;
+    LazyRows::Row& row = lazy.rows[index];
+    const bool building = row.stale || !row.element ||
+                          (row.element->flags & (Element::needsRebuild | Element::scopeDirty | Element::dirtyBelow));
+    if (!building) return row.element;
+    // Built inside the layout pass as part of the stack's owner: what the row reads, its owner depends on.
+    const bool outerBuilding = std::exchange(this->building, true);
+    const bool outerFresh = std::exchange(freshScope, false);
+    observation::Tracking tracking(owner);
+    if (!row.element) {
+        Element* built = create(row.view, stack, row.id, stack->env);
+        lazy.rows[index].element = built;
+        lazy.rowOf[built] = index;
+        auto& children = stack->children;
+        const auto at = std::lower_bound(children.begin(), children.end(), index,
+                                         [&](const Element* c, std::size_t i) { return lazy.rowOf.at(c) < i; });
+        children.insert(at, built);
+    } else if (row.stale) {
+        update(row.element, row.view, stack->env);
+    } else {
+        refresh(row.element);
+    }
+    lazy.rows[index].stale = false;
+    freshScope = outerFresh;
+    this->building = outerBuilding;
+    return lazy.rows[index].element;
 }
 
 void ViewTree::Impl::registerNavigation(Element* e) {

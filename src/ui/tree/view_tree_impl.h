@@ -13,6 +13,7 @@
 #include "platform/observation/observable.h"
 #include "platform/runtime/task_handle.h"
 #include "ui/component.h"
+#include "ui/tree/lazy_rows.h"
 #include "ui/scroll.h"
 #include "ui/tree/view_tree.h"
 
@@ -103,6 +104,9 @@ struct ElementState {
     bool buildingLevels = false;
     // Pop-up menus and menu pickers.
     bool menuOpen = false;
+    // Lazy stacks: their rows, built or not.
+    std::unique_ptr<LazyRows> lazy;
+    std::vector<Element*> placedRows;
     // Elements that present a layer: its identity while presented.
     std::optional<std::uint64_t> layer;
 };
@@ -148,6 +152,7 @@ struct ViewTree::Impl {
     std::vector<Element*> textFieldElements;  // in the order they were made
     std::vector<Element*> hookElements;       // appear, disappear and task hooks, in the order they were made
     std::unordered_set<Element*> positionedScrollViews;  // scroll views bound to a position
+    std::unordered_set<Element*> lazyStacks;
     Element* lookup(std::uint64_t id) const;
 
     // Input and focus.
@@ -192,6 +197,9 @@ struct ViewTree::Impl {
     void destroy(Element* e);
     void buildNavigationStack(Element* e);
     void buildTabView(Element* e);
+    void buildLazyRows(Element* e);
+    // Builds (or brings up to date) row `index` of a lazy stack, while it is being laid out.
+    Element* ensureRow(Element* stack, std::size_t index, Scope* owner);
     void openMenu(std::uint64_t id);
     LayerEntry* layerEntry(std::uint64_t layerId);
     LayerEntry& requestLayer(Element* requester, LayerKind kind, std::uint64_t layerId,

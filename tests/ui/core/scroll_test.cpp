@@ -124,3 +124,73 @@ TEST(Scroll, DraggingScrollsAndDoesNotTapWhatWasUnderTheFinger) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row whose height depends on its number (40 to 120 points), counting how many were ever built.
+class TallRow : public Component {
+public:
+    explicit TallRow(int n) : n(n) {}
+    int n;
+    static inline int built = 0;
+    View body() override {
+        ++built;
+        return Text(QString("tall %1").arg(n)).frame(std::nullopt, 40 + (n * 37) % 81).maxWidth();
+    }
+};
+
+View tallRows(int count, std::shared_ptr<ScrollProxy> proxy = nullptr) {
+    return ScrollViewReader([count, proxy](const ScrollProxy& p) {
+        if (proxy) *proxy = p;
+        std::vector<int> numbers(count);
+        for (int i = 0; i < count; ++i) numbers[i] = i;
+        return ScrollView(LazyVStack(HAlign::leading, 0,
+                                     {ForEach(numbers, [](int i) { return QString::number(i); },
+                                              [](int i) { return Screen<TallRow>(i); })}));
+    });
+}
+
+}  // namespace
+
+TEST(LazyStack, OnlyTheRowsInAndNearTheViewportAreBuilt) {
+    TallRow::built = 0;
+    TestHost host([] { return tallRows(10000); }, {390, 400});
+    EXPECT_TRUE(host.exists(byText("tall 0")));
+    EXPECT_LT(TallRow::built, 30);
+    // The content is as long as every row would be, estimated from those measured.
+    const Size content = host.tree().scrollContentSize(host.find(byRole(Role::scrollView)).element()->id);
+    EXPECT_GT(content.height, 10000 * 40.0);
+    EXPECT_LT(content.height, 10000 * 121.0);
+    host.scroll(byRole(Role::scrollView), 400);
+    EXPECT_LT(TallRow::built, 40);
+}
+
+TEST(LazyStack, ScrollingToARowNotYetBuiltPutsItExactlyWhereAsked) {
+    auto proxy = std::make_shared<ScrollProxy>();
+    TestHost host([proxy] { return tallRows(5000, proxy); }, {390, 400});
+    proxy->scrollTo("3210", UnitPoint::top());
+    host.settle();
+    const Rect viewport = host.find(byRole(Role::scrollView)).frame();
+    EXPECT_DOUBLE_EQ(host.find(byKey("3210")).frame().y, viewport.y);
+    proxy->scrollTo("1234");  // above: the least scrolling that shows it whole, at the top
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("1234")).frame().y, viewport.y);
+    proxy->scrollTo("4000", UnitPoint::bottom());
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("4000")).frame().maxY(), viewport.maxY());
+}
+
+TEST(LazyStack, RowsMeasuredAboveTheViewportDoNotMoveWhatIsOnTheScreen) {
+    auto proxy = std::make_shared<ScrollProxy>();
+    TestHost host([proxy] { return tallRows(3000, proxy); }, {390, 400});
+    proxy->scrollTo("2000", UnitPoint::top());
+    host.settle();
+    // Scrolling up into rows never measured: each step moves what is shown by exactly the step.
+    for (int step = 0; step < 12; ++step) {
+        const Found anchor = host.findAll(byTextContaining("tall ")).front();
+        const QString text = anchor.text();
+        const double y = anchor.frame().y;
+        host.scroll(byRole(Role::scrollView), -150);
+        EXPECT_NEAR(host.find(byText(text)).frame().y, y + 150, 1e-6) << text.toStdString();
+    }
+}

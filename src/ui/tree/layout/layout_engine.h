@@ -86,6 +86,10 @@ struct LayoutEngine {
         Rect full;
         double opacity = 1;
         bool visible = true;  // inside every enclosing viewport (children of lazy stacks may not be)
+        // Inside a scroll view: how far lazy rows measured above the first one shown moved it (the scroll view
+        // follows, so what is on the screen stays put), and whether a lazy stack's length changed.
+        double* anchorShift = nullptr;
+        bool* contentResized = nullptr;
     } ctx;
 
     Size size(Element* e, Proposal p) { return impl.sizeThatFits(e, p); }
@@ -108,6 +112,9 @@ struct LayoutEngine {
     Size stackSize(Element* e, Proposal p);
     void placeStack(Element* e, const Rect& frame, Proposal p);
     Size spacerSize(const Element* e, Proposal p) const;
+    // Lazy stacks: their length from measured and estimated rows; only the rows near the viewport placed.
+    Size lazySize(Element* e, Proposal p);
+    void placeLazy(Element* e, const Rect& frame, Proposal p);
 
     // Grids and views that fit (grid_layout.cpp).
     GridPlan planGrid(Element* e, Proposal p);

@@ -2,6 +2,7 @@
 // for by readers and positions bound to the top keyed child, applied after layout.
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/tree/layout/layout_engine.h"
 
@@ -20,23 +21,33 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
     ElementState& s = *e->state;
     const Axis axis = n.axis;
     const Proposal cp = makeProposal(axis, std::nullopt, p.along(other(axis)));
-    const Size content = size(e->children[0], cp);
-    s.contentSize = content;
-    s.viewport = frame;
-    const double maxOffset = std::max(0.0, along(content, axis) - along(frame.size(), axis));
-    if (axis == Axis::vertical) {
-        s.offset.y = std::clamp(s.offset.y, 0.0, maxOffset);
-        s.offset.x = 0;
-    } else {
-        s.offset.x = std::clamp(s.offset.x, 0.0, maxOffset);
-        s.offset.y = 0;
+    // Lazy rows measured while placed may lengthen the content or move the rows above those shown: placed
+    // again (at most twice more) with the offset moved by as much, so what is on the screen stays put.
+    for (int pass = 0; pass < 3; ++pass) {
+        const Size content = size(e->children[0], cp);
+        s.contentSize = content;
+        s.viewport = frame;
+        const double maxOffset = std::max(0.0, along(content, axis) - along(frame.size(), axis));
+        if (axis == Axis::vertical) {
+            s.offset.y = std::clamp(s.offset.y, 0.0, maxOffset);
+            s.offset.x = 0;
+        } else {
+            s.offset.x = std::clamp(s.offset.x, 0.0, maxOffset);
+            s.offset.y = 0;
+        }
+        double shift = 0;
+        bool resized = false;
+        const Context saved = ctx;
+        ctx.clip = ctx.clip ? ctx.clip->intersected(frame) : frame;
+        ctx.safe = frame;
+        ctx.full = frame;
+        ctx.anchorShift = axis == Axis::vertical ? &shift : nullptr;
+        ctx.contentResized = &resized;
+        place(e->children[0], {frame.x - s.offset.x, frame.y - s.offset.y, content.width, content.height}, cp);
+        ctx = saved;
+        if (shift == 0 && !resized) break;
+        s.offset.y += shift;
     }
-    const Context saved = ctx;
-    ctx.clip = ctx.clip ? ctx.clip->intersected(frame) : frame;
-    ctx.safe = frame;
-    ctx.full = frame;
-    place(e->children[0], {frame.x - s.offset.x, frame.y - s.offset.y, content.width, content.height}, cp);
-    ctx = saved;
 }
 
 namespace {
@@ -72,6 +83,33 @@ void needsPlacing(Element* e) {
     for (Element* p = e->parent; p; p = p->parent) p->flags |= Element::layoutDirtyBelow;
 }
 
+bool inside(const Element* e, const Element* within) {
+    for (; e; e = e->parent)
+        if (e == within) return true;
+    return false;
+}
+
+// A keyed row of a lazy stack inside `within` that is not built yet: its scroll view moves to where the row is
+// estimated to be, so that placing builds it and it can be found.
+bool revealLazyRow(const std::unordered_set<Element*>& lazyStacks, Element* within, const QString& key) {
+    for (Element* stack : lazyStacks) {
+        if (!stack->placed || !inside(stack, within)) continue;
+        const LazyRows& lazy = *stack->state->lazy;
+        for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
+            if (lazy.rows[i].key != key) continue;
+            Element* scroller = enclosingScrollView(stack);
+            if (!scroller || !scroller->state) return false;
+            ElementState& s = *scroller->state;
+            const double stackTop = stack->frame.y - scroller->frame.y + s.offset.y;
+            const double maxOffset = std::max(0.0, s.contentSize.height - s.viewport.height);
+            s.offset.y = std::clamp(stackTop + lazy.top(i), 0.0, maxOffset);
+            needsPlacing(scroller);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 }  // namespace ui::layout
@@ -81,24 +119,40 @@ namespace ui {
 using namespace layout;
 
 void ViewTree::Impl::applyScrollRequests() {
+    const auto keyed = [this](Element* within, const QString& key) {
+        Element* target = findKeyed(within, key);
+        if ((!target || !target->placed) && revealLazyRow(lazyStacks, within, key)) {
+            placeLayers();
+            target = findKeyed(within, key);
+        }
+        return target;
+    };
     bool moved = false;
     for (const ScrollRequest& r : std::exchange(scrollRequests, {})) {
         Element* reader = lookup(r.reader);
         if (!reader) continue;
-        Element* target = findKeyed(reader, r.key);
+        Element* target = keyed(reader, r.key);
         if (!target || !target->placed) continue;
         Element* scroller = enclosingScrollView(target);
         if (!scroller || !scroller->state) continue;
         ElementState& s = *scroller->state;
-        const Rect v = s.viewport;
-        const Rect t = target->frame;
-        double dy = 0;
-        if (r.anchor) dy = (t.y + r.anchor->y * t.height) - (v.y + r.anchor->y * v.height);
-        else if (t.y < v.y) dy = t.y - v.y;
-        else if (t.maxY() > v.maxY()) dy = std::min(t.maxY() - v.maxY(), t.y - v.y);
-        const double maxOffset = std::max(0.0, s.contentSize.height - v.height);
-        s.offset.y = std::clamp(s.offset.y + dy, 0.0, maxOffset);
-        needsPlacing(scroller);
+        // Rows measured on the way (lazy ones shown for the first time) may move the target: again until it
+        // sits exactly where asked.
+        for (int attempt = 0; attempt < 4 && target && target->placed; ++attempt) {
+            const Rect v = s.viewport;
+            const Rect t = target->frame;
+            double dy = 0;
+            if (r.anchor) dy = (t.y + r.anchor->y * t.height) - (v.y + r.anchor->y * v.height);
+            else if (t.y < v.y) dy = t.y - v.y;
+            else if (t.maxY() > v.maxY()) dy = std::min(t.maxY() - v.maxY(), t.y - v.y);
+            const double maxOffset = std::max(0.0, s.contentSize.height - v.height);
+            const double wanted = std::clamp(s.offset.y + dy, 0.0, maxOffset);
+            if (std::abs(wanted - s.offset.y) < 1e-9) break;
+            s.offset.y = wanted;
+            needsPlacing(scroller);
+            placeLayers();
+            target = findKeyed(reader, r.key);
+        }
         moved = true;
     }
 
@@ -118,10 +172,16 @@ void ViewTree::Impl::applyScrollRequests() {
         ElementState& s = *e->state;
         const std::optional<QString> wanted = n.position->get();
         if (s.positionSeen && wanted != s.reportedPosition && wanted) {
-            if (Element* target = findKeyed(e, *wanted); target && target->placed) {
-                const double maxOffset = std::max(0.0, s.contentSize.height - s.viewport.height);
-                s.offset.y = std::clamp(s.offset.y + target->frame.y - s.viewport.y, 0.0, maxOffset);
-                needsPlacing(e);
+            if (Element* target = keyed(e, *wanted); target && target->placed) {
+                for (int attempt = 0; attempt < 4 && target && target->placed; ++attempt) {
+                    const double maxOffset = std::max(0.0, s.contentSize.height - s.viewport.height);
+                    const double to = std::clamp(s.offset.y + target->frame.y - s.viewport.y, 0.0, maxOffset);
+                    if (std::abs(to - s.offset.y) < 1e-9) break;
+                    s.offset.y = to;
+                    needsPlacing(e);
+                    placeLayers();
+                    target = findKeyed(e, *wanted);
+                }
                 s.reportedPosition = wanted;
                 moved = true;
             }

@@ -172,6 +172,7 @@ std::vector<Rect> LayoutEngine::stackFrames(const StackArrangement& arrangement,
 }
 
 Size LayoutEngine::stackSize(Element* e, Proposal p) {
+    if (e->state && e->state->lazy) return lazySize(e, p);
     StackArrangement arrangement;
     if (stackArrangement(e, arrangement)) {
         Size s = planStack(e, arrangement, p).size;
@@ -188,6 +189,7 @@ Size LayoutEngine::stackSize(Element* e, Proposal p) {
 }
 
 void LayoutEngine::placeStack(Element* e, const Rect& frame, Proposal p) {
+    if (e->state && e->state->lazy) return placeLazy(e, frame, p);
     StackArrangement arrangement;
     if (stackArrangement(e, arrangement)) {
         const StackPlan plan = planStack(e, arrangement, p);
@@ -216,6 +218,101 @@ Size LayoutEngine::spacerSize(const Element* e, Proposal p) const {
         return makeSize(arrangement.axis, offer ? std::max(*offer, minimum) : minimum, 0);
     }
     return {std::max(p.width.value_or(0), minimum), std::max(p.height.value_or(0), minimum)};
+}
+
+namespace {
+// Sizes inside and around a lazy stack depend on rows it measured just now: forget those kept.
+void dropCachedSizes(Element* e) {
+    for (Element* p = e; p; p = p->parent) p->cacheCount = p->cacheNext = 0;
+}
+}  // namespace
+
+Size LayoutEngine::lazySize(Element* e, Proposal p) {
+    const LazyRows& lazy = *e->state->lazy;
+    double width = finite(p.width) ? *p.width : 0;
+    if (!finite(p.width))
+        for (const Element* row : e->children) width = std::max(width, row->frame.width);
+    return {width, lazy.totalHeight()};
+}
+
+void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
+    LazyRows& lazy = *e->state->lazy;
+    std::vector<Element*>& placedRows = e->state->placedRows;
+    const Alignment alignment = as<StackNode>(e).alignment;
+    const Proposal rowProposal{p.width, std::nullopt};
+    const double width = p.width.value_or(-1);
+    if (width != lazy.measuredWidth) {
+        // Heights measured at another width say nothing about this one.
+        lazy.measuredWidth = width;
+        for (LazyRows::Row& row : lazy.rows) row.height = -1;
+        lazy.resetSums();
+    }
+    const std::size_t count = lazy.rows.size();
+
+    // The rows in and near the viewport (all of them outside any).
+    double viewTop = 0, viewBottom = infinity, margin = 0;
+    if (ctx.clip) {
+        viewTop = ctx.clip->y - frame.y;
+        viewBottom = ctx.clip->maxY() - frame.y;
+        margin = std::max(100.0, ctx.clip->height / 2);
+    }
+    const std::size_t anchor = lazy.rowAt(viewTop);
+    const double anchorTop = anchor < count ? lazy.top(anchor) : 0;
+    Scope* owner = impl.ownerScope(e);
+    bool measuredChanged = false;
+    // Builds and measures the rows in range. Measuring moves the rows after (and the range with them): again
+    // until the range holds still, building only the rows not done yet.
+    std::size_t first = 0, end = 0;
+    for (int round = 0; round < 4; ++round) {
+        const std::size_t wantFirst = lazy.rowAt(viewTop - margin);
+        bool changed = false;
+        std::size_t i = wantFirst;
+        for (; i < count && lazy.top(i) < viewBottom + margin; ++i) {
+            if (round > 0 && i >= first && i < end) continue;
+            Element* row = impl.ensureRow(e, i, owner);
+            changed |= lazy.measure(i, size(row, rowProposal).height);
+        }
+        const bool same = round > 0 && wantFirst == first && i == end;
+        first = round > 0 ? std::min(first, wantFirst) : wantFirst;
+        end = round > 0 ? std::max(end, i) : i;
+        measuredChanged |= changed;
+        if (!changed || same) break;
+    }
+    // Everything between is built (a range that moved may have left a gap).
+    for (std::size_t i = first; i < end; ++i)
+        if (!lazy.rows[i].element || lazy.rows[i].height < 0) {
+            Element* row = impl.ensureRow(e, i, owner);
+            measuredChanged |= lazy.measure(i, size(row, rowProposal).height);
+        }
+    if (measuredChanged) {
+        if (anchor < count && ctx.anchorShift) *ctx.anchorShift += lazy.top(anchor) - anchorTop;
+        if (ctx.contentResized) *ctx.contentResized = true;
+        dropCachedSizes(e);
+    }
+
+    // Rows placed before and now out of range leave the screen.
+    std::vector<Element*> nowPlaced;
+    nowPlaced.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.rows[i].element);
+    for (Element* row : placedRows)
+        if (std::find(nowPlaced.begin(), nowPlaced.end(), row) == nowPlaced.end()) unplace(row);
+    placedRows = nowPlaced;
+    lazy.placedFirst = first;
+    lazy.placedEnd = end;
+
+    const Context saved = ctx;
+    for (std::size_t i = first; i < end; ++i) {
+        Element* row = lazy.rows[i].element;
+        const Size s = size(row, rowProposal);
+        const double rowWidth = finite(p.width) ? *p.width : frame.width;
+        const Rect rowFrame{frame.x + (rowWidth - s.width) * factor(alignment.horizontal), frame.y + lazy.top(i), s.width,
+                            s.height};
+        // A row is there for a person only while it is in (or touches) the viewport.
+        ctx.visible = saved.visible && (!ctx.clip || rowFrame.intersects(*ctx.clip) ||
+                                        (rowFrame.height == 0 && ctx.clip->contains(rowFrame.origin())));
+        place(row, rowFrame, rowProposal);
+    }
+    ctx = saved;
 }
 
 }  // namespace ui::layout

@@ -1,0 +1,123 @@
+#pragma once
+
+// The rows of a lazy stack: every row's view and identity, but elements only for the rows built so far (those
+// in and near the viewport, and those shown before). Heights are measured when a row is built and estimated
+// for the others (the average of those measured); positions come from sums kept in Fenwick trees, so finding
+// the rows at a scroll offset costs the same however many rows there are.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/view.h"
+
+namespace ui {
+
+struct Element;
+
+// Prefix sums with updates in logarithmic time.
+class FenwickSums {
+public:
+    void reset(std::size_t n) { tree_.assign(n + 1, 0.0); }
+    // Builds from values in linear time.
+    void build(const std::vector<double>& values) {
+        tree_.assign(values.size() + 1, 0.0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            tree_[i + 1] += values[i];
+            const std::size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
+            if (parent < tree_.size()) tree_[parent] += tree_[i + 1];
+        }
+    }
+    void add(std::size_t index, double delta) {
+        for (std::size_t i = index + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+    }
+    // The sum of the first `count` values.
+    double prefix(std::size_t count) const {
+        double sum = 0;
+        for (std::size_t i = std::min(count, tree_.size() - 1); i > 0; i -= i & (~i + 1)) sum += tree_[i];
+        return sum;
+    }
+    std::size_t size() const { return tree_.empty() ? 0 : tree_.size() - 1; }
+
+private:
+    std::vector<double> tree_{0.0};
+};
+
+struct LazyRows {
+    struct Row {
+        std::uint64_t id = 0;
+        View view;
+        QString key;                 // its explicit key, when it has one
+        Element* element = nullptr;  // built, or not yet
+        double height = -1;          // as measured at `measuredWidth`; below zero: not measured
+        bool stale = false;          // its view changed since it was last built
+    };
+    std::vector<Row> rows;
+    std::unordered_map<const Element*, std::size_t> rowOf;
+    double spacing = 0;
+    double measuredWidth = -1;
+    FenwickSums measured;    // measured heights, zero for the others
+    FenwickSums unmeasured;  // one for each row not measured
+    double measuredTotal = 0;
+    std::size_t measuredCount = 0;
+    // The rows placed by the last layout.
+    std::size_t placedFirst = 0, placedEnd = 0;
+
+    double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }
+    // Where row `i` starts, from the top of the stack.
+    double top(std::size_t i) const {
+        return measured.prefix(i) + unmeasured.prefix(i) * estimate() + spacing * double(i);
+    }
+    double heightOf(std::size_t i) const { return rows[i].height >= 0 ? rows[i].height : estimate(); }
+    double totalHeight() const {
+        if (rows.empty()) return 0;
+        return top(rows.size()) - spacing;
+    }
+    // The first row whose bottom lies below `y` (the count of rows when none does).
+    std::size_t rowAt(double y) const {
+        std::size_t low = 0, high = rows.size();
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (top(mid) + heightOf(mid) <= y) low = mid + 1;
+            else high = mid;
+        }
+        return low;
+    }
+    // Records a row's measured height; true when it changed.
+    bool measure(std::size_t i, double height) {
+        Row& row = rows[i];
+        if (row.height == height) return false;
+        if (row.height >= 0) {
+            measured.add(i, height - row.height);
+            measuredTotal += height - row.height;
+        } else {
+            measured.add(i, height);
+            unmeasured.add(i, -1);
+            measuredTotal += height;
+            ++measuredCount;
+        }
+        row.height = height;
+        return true;
+    }
+    // Forgets every measurement (the width changed): rebuilds the sums from the rows.
+    void resetSums() {
+        std::vector<double> heights(rows.size()), unknown(rows.size());
+        measuredTotal = 0;
+        measuredCount = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].height >= 0) {
+                heights[i] = rows[i].height;
+                measuredTotal += rows[i].height;
+                ++measuredCount;
+            } else {
+                unknown[i] = 1;
+            }
+        }
+        measured.build(heights);
+        unmeasured.build(unknown);
+    }
+};
+
+}  // namespace ui
