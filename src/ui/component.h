@@ -9,6 +9,7 @@
 
 #include "ui/binding.h"
 #include "ui/environment.h"
+#include "ui/node.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -43,31 +44,34 @@ View componentView(std::type_index type, std::function<std::shared_ptr<Component
                    std::shared_ptr<const void> arguments = {}, bool (*argumentsEqual)(const void*, const void*) = nullptr);
 
 namespace detail {
-template <class... Args>
-bool argumentsEqual(const void* a, const void* b) {
-    return *static_cast<const std::tuple<Args...>*>(a) == *static_cast<const std::tuple<Args...>*>(b);
-}
-
-// The node of a component of type T made from `args`, kept in one shared tuple. A kept instance is given the
-// arguments of this rebuild through its update(args...) when it has one, and otherwise keeps those it was made
-// with; arguments that can be compared let an unchanged instance skip evaluating its body.
+// The node of a component of type T placed with `args`, kept in the node itself.
 template <class T, class... Args>
-View componentOf(QString key, Args... args) {
-    auto arguments = std::make_shared<const std::tuple<Args...>>(std::move(args)...);
-    std::function<void(Component&)> refresh;
-    if constexpr (requires(T& t, const Args&... a) { t.update(a...); })
-        refresh = [arguments](Component& c) {
-            std::apply([&c](const Args&... a) { static_cast<T&>(c).update(a...); }, *arguments);
-        };
-    bool (*equal)(const void*, const void*) = nullptr;
-    if constexpr ((std::equality_comparable<Args> && ...)) equal = &argumentsEqual<Args...>;
-    return componentView(
-        std::type_index(typeid(T)),
-        [arguments]() -> std::shared_ptr<Component> {
-            return std::apply([](const Args&... a) { return std::make_shared<T>(a...); }, *arguments);
-        },
-        std::move(refresh), std::move(key), arguments, equal);
-}
+struct ScreenNode final : ComponentNode {
+    explicit ScreenNode(QString k, Args... a)
+        : ComponentNode(std::type_index(typeid(T)), {}), arguments(std::move(a)...) {
+        key = std::move(k);
+    }
+    std::tuple<Args...> arguments;
+
+    static constexpr bool takesUpdates = requires(T& t, const Args&... a) { t.update(a...); };
+
+    std::shared_ptr<Component> makeInstance() const override {
+        return std::apply([](const Args&... a) { return std::make_shared<T>(a...); }, arguments);
+    }
+    bool refreshes() const override { return takesUpdates; }
+    void refreshInstance(Component& instance) const override {
+        if constexpr (takesUpdates)
+            std::apply([&instance](const Args&... a) { static_cast<T&>(instance).update(a...); }, arguments);
+    }
+    bool sameArguments(const ComponentNode& previous) const override {
+        if constexpr ((std::equality_comparable<Args> && ...)) {
+            const auto* p = dynamic_cast<const ScreenNode*>(&previous);
+            return p && p->arguments == arguments;
+        } else {
+            return false;
+        }
+    }
+};
 }  // namespace detail
 
 // Places a component of type T. A new instance is made from `args` when none of that type is in this place;
@@ -75,12 +79,12 @@ View componentOf(QString key, Args... args) {
 // made with.
 template <class T, class... Args>
 View Screen(Args... args) {
-    return detail::componentOf<T>(QString(), std::move(args)...);
+    return View(std::make_shared<detail::ScreenNode<T, Args...>>(QString(), std::move(args)...));
 }
 // Like Screen, but a different key replaces the instance (fresh state).
 template <class T, class... Args>
 View KeyedScreen(QString key, Args... args) {
-    return detail::componentOf<T>(std::move(key), std::move(args)...);
+    return View(std::make_shared<detail::ScreenNode<T, Args...>>(std::move(key), std::move(args)...));
 }
 
 }  // namespace ui

@@ -431,6 +431,18 @@ struct ComponentNode : Node {
     // instance given equal arguments in an unchanged environment need not evaluate its body again.
     std::shared_ptr<const void> arguments;
     bool (*argumentsEqual)(const void*, const void*) = nullptr;
+
+    // The instance for this place, and this node's arguments for a kept one. Screen<T>(args...) keeps its
+    // arguments in the node itself (one allocation per placed screen) and overrides these.
+    virtual std::shared_ptr<Component> makeInstance() const { return make(); }
+    virtual bool refreshes() const { return bool(refresh); }
+    virtual void refreshInstance(Component& instance) const {
+        if (refresh) refresh(instance);
+    }
+    // Whether `previous` (the node this place had before) carried equal arguments; false when unknown.
+    virtual bool sameArguments(const ComponentNode& previous) const {
+        return argumentsEqual && arguments && previous.arguments && argumentsEqual(arguments.get(), previous.arguments.get());
+    }
 };
 
 }  // namespace ui

@@ -61,6 +61,7 @@ View Group(std::vector<View> children);
 template <class Range, class KeyOf, class Make>
 View ForEach(const Range& range, KeyOf keyOf, Make make) {
     std::vector<View> children;
+    if constexpr (requires { std::size(range); }) children.reserve(std::size(range));
     for (const auto& element : range) children.push_back(make(element).id(QString(keyOf(element))));
     return Group(std::move(children));
 }

@@ -261,6 +261,37 @@ void flatten(const std::vector<View>& views, std::uint64_t id, std::vector<std::
     }
 }
 
+// Row positions by identity, in one open-addressed table (a list of thousands of rows is looked up on every
+// keystroke that filters it).
+class IdentityIndex {
+public:
+    void build(const std::vector<LazyRows::Row>& rows) {
+        std::size_t capacity = 16;
+        while (capacity < rows.size() * 2) capacity <<= 1;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::size_t at = std::size_t(rows[i].id) & mask_;
+            while (slots_[at].position) at = (at + 1) & mask_;
+            slots_[at] = {rows[i].id, std::uint32_t(i + 1)};
+        }
+    }
+    bool built() const { return !slots_.empty(); }
+    std::optional<std::size_t> find(std::uint64_t id) const {
+        for (std::size_t at = std::size_t(id) & mask_; slots_[at].position; at = (at + 1) & mask_)
+            if (slots_[at].id == id) return std::size_t(slots_[at].position - 1);
+        return std::nullopt;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;
+        std::uint32_t position = 0;  // row + 1; 0: empty
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 Element* navigationStackAround(const Element* e) {
     for (Element* p = e->parent; p; p = p->parent)
         if (p->kind == NodeKind::navigationStack) return p;
@@ -641,7 +672,7 @@ void ViewTree::Impl::buildKind(Element* e, const Node* previous, bool envChanged
         if (!s.component || s.componentType != n.type || s.componentKey != n.key) {
             s.subscription.reset();
             s.scope = std::make_unique<Scope>(*this, e);
-            s.component = n.make();
+            s.component = n.makeInstance();
             s.componentType = n.type;
             s.componentKey = n.key;
             Scope* scope = s.scope.get();
@@ -649,13 +680,11 @@ void ViewTree::Impl::buildKind(Element* e, const Node* previous, bool envChanged
         } else {
             const bool sameArguments =
                 previous == e->node.get() ||
-                (n.argumentsEqual && s.componentArguments && n.arguments &&
-                 n.argumentsEqual(n.arguments.get(), s.componentArguments.get()));
-            if (!sameArguments && n.refresh) n.refresh(*s.component);
+                (previous && n.sameArguments(static_cast<const ComponentNode&>(*previous)));
+            if (!sameArguments && n.refreshes()) n.refreshInstance(*s.component);
             evaluate = (e->flags & Element::scopeDirty) || s.evaluatedGeneration != forcedGeneration || envChanged ||
-                       (!sameArguments && n.refresh);
+                       (!sameArguments && n.refreshes());
         }
-        s.componentArguments = n.arguments;
         s.component->environment_ = env;
         if (!evaluate) {
             // Its content stays as it was, apart from what changed inside it.
@@ -1052,14 +1081,13 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
     lazy.rows.clear();
     lazy.rows.reserve(flat.size());
     bool structureChanged = old.size() != flat.size();
-    std::unordered_map<std::uint64_t, std::size_t> index;
+    IdentityIndex index;
     const auto oldRow = [&](std::size_t position, std::uint64_t id) -> LazyRows::Row* {
         if (position < old.size() && old[position].id == id) return &old[position];
         structureChanged = true;
-        if (index.empty())
-            for (std::size_t i = 0; i < old.size(); ++i) index.emplace(old[i].id, i);
-        auto it = index.find(id);
-        return it == index.end() ? nullptr : &old[it->second];
+        if (!index.built()) index.build(old);
+        const auto at = index.find(id);
+        return at ? &old[*at] : nullptr;
     };
     for (std::size_t i = 0; i < flat.size(); ++i) {
         const auto& [id, view] = flat[i];

@@ -68,7 +68,6 @@ struct ElementState {
     std::shared_ptr<Component> component;
     std::optional<std::type_index> componentType;
     QString componentKey;
-    std::shared_ptr<const void> componentArguments;
     Subscription subscription;
     std::unique_ptr<Scope> scope;
     std::uint64_t evaluatedGeneration = 0;
