@@ -350,6 +350,56 @@ TEST_F(LoopbackIntegration, AConnectionDroppedMidAnswerIsUnreachable) {
     EXPECT_TRUE(run(client.fetchOrder(id, token)));
 }
 
+rt::Task<void> checkoutInto(APIClient client, QString quoteID, QString key,
+                            std::optional<ServiceResult<APIClient::CheckoutResponse>>* out) {
+    *out = co_await client.createCheckout(std::move(quoteID), std::move(key), u"Ann"_s, std::nullopt, std::nullopt);
+}
+
+// A held checkout waits, body read and no order made, until it is released; a held answer comes after its order is
+// made, and is then cut off. Either way the key makes one order.
+TEST_F(LoopbackIntegration, HeldCheckoutsWaitForTheirRelease) {
+    const auto quote = run(client.createQuote({bagLine(u"cannoli"_s, 1, {})}, std::nullopt));
+    ASSERT_TRUE(quote);
+    const auto isHeld = [&] { return service.waitUntilHeld(1, 0ms); };
+
+    service.addFault(Fault::heldRequest("POST", "/api/checkouts"));
+    std::optional<ServiceResult<APIClient::CheckoutResponse>> result;
+    rt::TaskHandle handle = rt::spawn(executor, checkoutInto(client, quote->quoteID, u"key-held"_s, &result));
+    ASSERT_TRUE(QTest::qWaitFor(isHeld, 10000));
+    EXPECT_TRUE(service.orderIDs().empty());
+    EXPECT_NE(service.requests().back().body.find("\"idempotency_key\":\"key-held\""), std::string::npos);
+    EXPECT_FALSE(result);
+    service.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 10000));
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ(service.orderIDs(), std::vector<std::string>{(*result)->orderID.toStdString()});
+    EXPECT_EQ(service.orderIDForKey("key-held"), (*result)->orderID.toStdString());
+
+    service.addFault(Fault::heldAnswer("POST", "/api/checkouts"));
+    result.reset();
+    handle = rt::spawn(executor, checkoutInto(client, quote->quoteID, u"key-lost"_s, &result));
+    ASSERT_TRUE(QTest::qWaitFor(isHeld, 10000));
+    ASSERT_EQ(service.orderIDs().size(), 2u);
+    const std::optional<std::string> made = service.orderIDForKey("key-lost");
+    EXPECT_EQ(made, service.orderIDs().back());
+    service.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 10000));
+    EXPECT_EQ(result, std::unexpected(APIClientError::networkUnavailable()));
+    const auto again = run(client.createCheckout(quote->quoteID, u"key-lost"_s, u"Ann"_s, std::nullopt, std::nullopt));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->orderID.toStdString(), made);
+    EXPECT_EQ(service.orderIDs().size(), 2u);
+    EXPECT_FALSE(service.orderIDForKey("key-never"));
+
+    // Stopping the service ends a hold: nothing keeps it waiting for a release that never comes.
+    service.addFault(Fault::heldRequest("POST", "/api/checkouts"));
+    result.reset();
+    handle = rt::spawn(executor, checkoutInto(client, quote->quoteID, u"key-stopped"_s, &result));
+    ASSERT_TRUE(QTest::qWaitFor(isHeld, 10000));
+    service.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle.isDone(); }, 10000));
+}
+
 TEST_F(LoopbackIntegration, RedirectsStayOnTheServicesOrigin) {
     const auto [id, token] = placeOrder();
     const std::string path = "/api/orders/" + id.toStdString();

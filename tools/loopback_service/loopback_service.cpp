@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -20,11 +21,20 @@ namespace loopback {
 using nlohmann::json;
 using Clock = std::chrono::system_clock;
 
-Fault Fault::delayed(std::string method, std::string path, std::chrono::milliseconds delay) {
+namespace {
+
+Fault matching(Fault::Kind kind, std::string method, std::string path) {
     Fault f;
-    f.kind = Kind::delay;
+    f.kind = kind;
     f.method = std::move(method);
     f.path = std::move(path);
+    return f;
+}
+
+}  // namespace
+
+Fault Fault::delayed(std::string method, std::string path, std::chrono::milliseconds delay) {
+    Fault f = matching(Kind::delay, std::move(method), std::move(path));
     f.delay = delay;
     return f;
 }
@@ -36,10 +46,7 @@ Fault Fault::errorEnvelope(std::string method, std::string path, int status, con
 }
 
 Fault Fault::rawBody(std::string method, std::string path, int status, std::string body, std::string contentType) {
-    Fault f;
-    f.kind = Kind::answer;
-    f.method = std::move(method);
-    f.path = std::move(path);
+    Fault f = matching(Kind::answer, std::move(method), std::move(path));
     f.status = status;
     f.body = std::move(body);
     f.contentType = std::move(contentType);
@@ -47,21 +54,22 @@ Fault Fault::rawBody(std::string method, std::string path, int status, std::stri
 }
 
 Fault Fault::dropConnection(std::string method, std::string path) {
-    Fault f;
-    f.kind = Kind::drop;
-    f.method = std::move(method);
-    f.path = std::move(path);
-    return f;
+    return matching(Kind::drop, std::move(method), std::move(path));
 }
 
 Fault Fault::redirect(std::string method, std::string path, std::string location, int status) {
-    Fault f;
-    f.kind = Kind::redirect;
-    f.method = std::move(method);
-    f.path = std::move(path);
+    Fault f = matching(Kind::redirect, std::move(method), std::move(path));
     f.location = std::move(location);
     f.status = status;
     return f;
+}
+
+Fault Fault::heldRequest(std::string method, std::string path) {
+    return matching(Kind::holdRequest, std::move(method), std::move(path));
+}
+
+Fault Fault::heldAnswer(std::string method, std::string path) {
+    return matching(Kind::holdAnswer, std::move(method), std::move(path));
 }
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
@@ -79,6 +87,26 @@ namespace {
 constexpr long long taxBasisPoints = 1025;  // Chicago's restaurant tax, 10.25 %
 constexpr auto checkoutLifetime = std::chrono::minutes(30);
 constexpr const char* faultHeader = "X-Loopback-Fault";
+
+// The record of the request this server thread is serving, so that its body joins the record once it is read.
+// One thread serves one request from its arrival to its answer.
+thread_local std::size_t servedRecord = 0;
+
+bool isHold(const Fault& fault) {
+    return fault.kind == Fault::Kind::holdRequest || fault.kind == Fault::Kind::holdAnswer;
+}
+
+// Promises a body, sends its first part, then gives up: the client sees the connection end mid-answer.
+void cutOff(httplib::Response& res, std::string start) {
+    const std::size_t promised = std::max<std::size_t>(4096, start.size() * 2);
+    res.body.clear();
+    res.set_header("Connection", "close");
+    res.set_content_provider(promised, "application/json",
+                             [start = std::move(start)](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0 && !start.empty()) sink.write(start.data(), start.size());
+                                 return false;
+                             });
+}
 
 struct Quote {
     std::string id;
@@ -164,6 +192,12 @@ struct LoopbackService::State {
     std::map<std::string, Order> orders;
     std::vector<std::string> orderOrder;
     long long quoteCounter = 0;
+    // Holds: how many requests wait now, how many were released and are still being handled, and how many
+    // releases there were (a held request goes on once that number moves).
+    mutable std::condition_variable holdChanged;
+    int holding = 0;
+    int releasing = 0;
+    unsigned long long releases = 0;
 
     std::string origin() const { return "https://" + options.host + ":" + std::to_string(port); }
 
@@ -175,10 +209,12 @@ struct LoopbackService::State {
                 std::chrono::milliseconds(5), end - std::chrono::steady_clock::now()));
     }
 
-    std::optional<Fault> takeFault(const httplib::Request& req) {
+    // The first fault matching the request among the holds, or among the others.
+    std::optional<Fault> takeFault(const httplib::Request& req, bool holds) {
         const std::lock_guard lock(mutex);
         for (auto it = faults.begin(); it != faults.end(); ++it) {
-            if ((!it->method.empty() && it->method != req.method) || (!it->path.empty() && it->path != req.path))
+            if ((!it->method.empty() && it->method != req.method) || (!it->path.empty() && it->path != req.path) ||
+                isHold(*it) != holds)
                 continue;
             Fault fault = *it;
             if (it->times > 0 && --it->times == 0) faults.erase(it);
@@ -196,11 +232,50 @@ struct LoopbackService::State {
         r.body = req.body;
         const std::lock_guard lock(mutex);
         requests.push_back(std::move(r));
+        servedRecord = requests.size() - 1;
+    }
+
+    // Waits until released or stopping; true when released (the request then counts until handled).
+    bool hold() {
+        std::unique_lock lock(mutex);
+        const unsigned long long ticket = releases;
+        ++holding;
+        holdChanged.notify_all();
+        holdChanged.wait(lock, [&] { return stopping || releases != ticket; });
+        --holding;
+        return releases != ticket;
+    }
+
+    void finishReleased() {
+        const std::lock_guard lock(mutex);
+        --releasing;
+        holdChanged.notify_all();
+    }
+
+    // A route's handler, run once the request's body is read: the body joins the request's record, and a hold
+    // fault keeps the request or its answer here until released.
+    httplib::Server::Handler handled(httplib::Server::Handler handler) {
+        return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+            {
+                const std::lock_guard lock(mutex);
+                if (servedRecord < requests.size()) requests[servedRecord].body = req.body;
+            }
+            const std::optional<Fault> fault = takeFault(req, true);
+            bool released = false;
+            if (fault && fault->kind == Fault::Kind::holdRequest) released = hold();
+            handler(req, res);
+            if (fault && fault->kind == Fault::Kind::holdAnswer) {
+                released = hold();
+                res.set_header(faultHeader, "1");
+                cutOff(res, res.body.substr(0, res.body.size() / 2));
+            }
+            if (released) finishReleased();
+        };
     }
 
     httplib::Server::HandlerResponse preRoute(const httplib::Request& req, httplib::Response& res) {
         record(req);
-        const std::optional<Fault> fault = takeFault(req);
+        const std::optional<Fault> fault = takeFault(req, false);
         if (!fault) return httplib::Server::HandlerResponse::Unhandled;
         sleepUnlessStopping(fault->delay);
         if (fault->kind == Fault::Kind::delay) return httplib::Server::HandlerResponse::Unhandled;
@@ -216,17 +291,15 @@ struct LoopbackService::State {
             res.set_content(fault->body, fault->contentType.c_str());
             break;
         case Fault::Kind::drop:
-            // Promise a body, send the start of it, then give up: the client sees the connection end mid-answer.
             res.status = 200;
-            res.set_content_provider(4096, "application/json",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0) sink.write("{\"order\":", 9);
-                                         return false;
-                                     });
+            cutOff(res, "{\"order\":");
             break;
         case Fault::Kind::redirect:
             res.set_redirect(fault->location, fault->status);
             break;
+        case Fault::Kind::holdRequest:
+        case Fault::Kind::holdAnswer:
+            break;  // taken by the route's handler, never here
         }
         return httplib::Server::HandlerResponse::Handled;
     }
@@ -495,11 +568,15 @@ void LoopbackService::State::paymentAnswer(const httplib::Request& req, httplib:
 void LoopbackService::State::routes() {
     httplib::Server& s = *server;
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return preRoute(req, res); });
-    s.Get("/api/config", [this](const httplib::Request&, httplib::Response& res) {
+    using Handler = httplib::Server::Handler;
+    const auto get = [&](const char* pattern, Handler handler) { s.Get(pattern, handled(std::move(handler))); };
+    const auto post = [&](const char* pattern, Handler handler) { s.Post(pattern, handled(std::move(handler))); };
+    const auto put = [&](const char* pattern, Handler handler) { s.Put(pattern, handled(std::move(handler))); };
+    get("/api/config", [this](const httplib::Request&, httplib::Response& res) {
         const std::lock_guard lock(mutex);
         sendJSON(res, 200, json{{"checkout_enabled", checkoutEnabled}, {"menu_revision", menuRevision}});
     });
-    s.Get("/api/menu", [this](const httplib::Request&, httplib::Response& res) {
+    get("/api/menu", [this](const httplib::Request&, httplib::Response& res) {
         const std::lock_guard lock(mutex);
         sendJSON(res, 200,
                  json{{"revision", menuRevision},
@@ -510,29 +587,29 @@ void LoopbackService::State::routes() {
                         {"prep_minutes", prepMinutes}}},
                       {"items", menuItems}});
     });
-    s.Get("/api/site-content", [this](const httplib::Request&, httplib::Response& res) {
+    get("/api/site-content", [this](const httplib::Request&, httplib::Response& res) {
         const std::lock_guard lock(mutex);
         sendJSON(res, 200, siteContent);
     });
-    s.Get(R"(/api/site-assets/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    get(R"(/api/site-assets/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::lock_guard lock(mutex);
         const auto it = assets.find(req.matches[1]);
         if (it == assets.end()) return sendError(res, 404, "asset_not_found", "That image is not published.");
         res.set_content(it->second.first, it->second.second.c_str());
     });
-    s.Get("/api/pickup/slots", [this](const httplib::Request& req, httplib::Response& res) { pickupSlots(req, res); });
-    s.Post("/api/quotes", [this](const httplib::Request& req, httplib::Response& res) { quote(req, res); });
-    s.Post("/api/checkouts", [this](const httplib::Request& req, httplib::Response& res) { checkout(req, res); });
-    s.Get(R"(/api/orders/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    get("/api/pickup/slots", [this](const httplib::Request& req, httplib::Response& res) { pickupSlots(req, res); });
+    post("/api/quotes", [this](const httplib::Request& req, httplib::Response& res) { quote(req, res); });
+    post("/api/checkouts", [this](const httplib::Request& req, httplib::Response& res) { checkout(req, res); });
+    get(R"(/api/orders/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::lock_guard lock(mutex);
         if (const Order* order = authorisedOrder(req, res)) sendJSON(res, 200, json{{"order", orderJSON(*order)}});
     });
-    s.Put(R"(/api/orders/([^/]+)/notifications)",
+    put(R"(/api/orders/([^/]+)/notifications)",
           [this](const httplib::Request& req, httplib::Response& res) { notifications(req, res); });
-    s.Get(R"(/pay/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) { paymentPage(req, res); });
-    s.Post(R"(/pay/([^/]+)/confirm)",
+    get(R"(/pay/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) { paymentPage(req, res); });
+    post(R"(/pay/([^/]+)/confirm)",
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, true); });
-    s.Post(R"(/pay/([^/]+)/cancel)",
+    post(R"(/pay/([^/]+)/cancel)",
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, false); });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         // Unknown paths and methods answer in the service's own error form; scripted answers stay as written.
@@ -573,6 +650,11 @@ bool LoopbackService::start() {
 
 void LoopbackService::stop() {
     state_->stopping = true;
+    {
+        // Under the lock, so that a hold about to wait sees it.
+        const std::lock_guard lock(state_->mutex);
+        state_->holdChanged.notify_all();
+    }
     state_->server->stop();
     if (state_->thread.joinable()) state_->thread.join();
 }
@@ -589,6 +671,20 @@ void LoopbackService::addFault(Fault fault) {
 void LoopbackService::clearFaults() {
     const std::lock_guard lock(state_->mutex);
     state_->faults.clear();
+}
+
+bool LoopbackService::waitUntilHeld(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->holdChanged.wait_for(lock, timeout, [&] { return state_->holding >= count; });
+}
+
+void LoopbackService::releaseHeld() {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    ++s.releases;
+    s.releasing += s.holding;
+    s.holdChanged.notify_all();
+    s.holdChanged.wait(lock, [&] { return s.stopping || s.releasing == 0; });
 }
 
 void LoopbackService::setMenuItems(json items) {
@@ -688,6 +784,13 @@ std::optional<OrderSnapshot> LoopbackService::order(const std::string& orderID) 
 std::vector<std::string> LoopbackService::orderIDs() const {
     const std::lock_guard lock(state_->mutex);
     return state_->orderOrder;
+}
+
+std::optional<std::string> LoopbackService::orderIDForKey(const std::string& idempotencyKey) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->checkouts.find(idempotencyKey);
+    if (it == state_->checkouts.end()) return std::nullopt;
+    return it->second.orderID;
 }
 
 std::vector<RecordedRequest> LoopbackService::requests() const {

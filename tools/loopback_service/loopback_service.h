@@ -15,9 +15,11 @@
 namespace loopback {
 
 // A scripted misbehaviour for the requests it matches (method and path, either empty for any). A delay comes
-// first, then the request is answered by the fault, or normally when the fault only delays.
+// first, then the request is answered by the fault, or normally when the fault only delays. A hold keeps the
+// request (or its answer) at the service until the test releases it, so that a test can act while the client
+// waits: kill it, restart it, send the request again.
 struct Fault {
-    enum class Kind { delay, answer, drop, redirect };
+    enum class Kind { delay, answer, drop, redirect, holdRequest, holdAnswer };
 
     Kind kind = Kind::answer;
     std::string method;
@@ -40,6 +42,11 @@ struct Fault {
     // Starts an answer and hangs up in the middle of its body.
     static Fault dropConnection(std::string method, std::string path);
     static Fault redirect(std::string method, std::string path, std::string location, int status = 302);
+    // Reads the whole request, then holds it unhandled until released; then it is handled and answered as usual.
+    static Fault heldRequest(std::string method, std::string path);
+    // Handles the request (a checkout makes its order), then holds the answer until released; then the answer is
+    // cut off in its middle, as if the connection died on the way back.
+    static Fault heldAnswer(std::string method, std::string path);
 };
 
 // A request as it arrived, for tests that check what went over the wire.
@@ -48,7 +55,7 @@ struct RecordedRequest {
     std::string path;
     std::string query;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body;  // empty when a fault answered before the body was read
 
     std::optional<std::string> header(const std::string& name) const;  // the name compared case-insensitively
 };
@@ -94,6 +101,11 @@ public:
     // Scripting. Everything below is safe to call while the service runs.
     void addFault(Fault fault);
     void clearFaults();
+    // Waits until at least `count` requests are held by hold faults (up to `timeout`); false when they are not.
+    bool waitUntilHeld(int count, std::chrono::milliseconds timeout) const;
+    // Lets every request held now go on, and returns once each has been handled and its answer written or cut
+    // off (or the service stopped). Requests held later stay held.
+    void releaseHeld();
     void setMenuItems(nlohmann::json items);  // service items; a missing "sold_out" reads as false
     void setMenuRevision(std::string revision);
     void setCheckoutEnabled(bool enabled);
@@ -113,6 +125,8 @@ public:
 
     std::optional<OrderSnapshot> order(const std::string& orderID) const;
     std::vector<std::string> orderIDs() const;  // in creation order
+    // The order a checkout's idempotency key made; nothing for a key the service has not accepted.
+    std::optional<std::string> orderIDForKey(const std::string& idempotencyKey) const;
     std::vector<RecordedRequest> requests() const;
 
 private:
