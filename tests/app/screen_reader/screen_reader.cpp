@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -57,6 +58,23 @@ bool Object::has(const std::string& state) const {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
+std::string shown(const std::vector<Object>& objects) {
+    std::ostringstream out;
+    for (const Object& o : objects) {
+        out << std::string(std::size_t(o.depth) * 2, ' ') << o.role << " \"" << o.name << "\"";
+        for (const std::string& s : o.states)
+            if (s != "enabled" && s != "showing") out << ' ' << s;
+        out << '\n';
+    }
+    return out.str();
+}
+
+const Object* named(const std::vector<Object>& objects, const std::string& role, const std::string& name) {
+    for (const Object& o : objects)
+        if (o.role == role && o.name == name) return &o;
+    return nullptr;
+}
+
 struct Reader::State {
     Ref application;
 
@@ -89,7 +107,7 @@ Reader::Reader() : state_(std::make_unique<State>()) {
 
 Reader::~Reader() { state_.reset(); }
 
-bool Reader::findApplication(const std::string& name, int timeoutMs) {
+bool Reader::findApplication(const std::string& name, int timeoutMs, long long pid) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     do {
         Ref desktop(atspi_get_desktop(0));
@@ -100,14 +118,18 @@ bool Reader::findApplication(const std::string& name, int timeoutMs) {
             Ref app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
             message(error);
             if (!app.p) continue;
-            if (take(atspi_accessible_get_name(app.p, &error)) == name) {
-                message(error);
-                // Ask the application every time: what it shows changes under the test.
-                atspi_accessible_set_cache_mask(app.p, ATSPI_CACHE_NONE);
-                state_->application = std::move(app);
-                return true;
-            }
+            const bool sameName = take(atspi_accessible_get_name(app.p, &error)) == name;
             message(error);
+            if (!sameName) continue;
+            if (pid != 0) {
+                const guint owner = atspi_accessible_get_process_id(app.p, &error);
+                message(error);
+                if (owner != guint(pid)) continue;
+            }
+            // Ask the application every time: what it shows changes under the test.
+            atspi_accessible_set_cache_mask(app.p, ATSPI_CACHE_NONE);
+            state_->application = std::move(app);
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -146,6 +168,16 @@ std::vector<Object> Reader::read() {
         objects.push_back(std::move(o));
         return true;
     });
+    return objects;
+}
+
+std::vector<Object> Reader::readUntil(const std::function<bool(const std::vector<Object>&)>& holds, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<Object> objects = read();
+    while (!holds(objects) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        objects = read();
+    }
     return objects;
 }
 

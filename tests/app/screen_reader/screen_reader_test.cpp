@@ -1,42 +1,22 @@
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <sstream>
-#include <thread>
 
+#include "app_on_display.h"
 #include "screen_reader.h"
 
 namespace {
 
+using screenreader::named;
 using screenreader::Object;
-using Clock = std::chrono::steady_clock;
+using screenreader::shown;
 
 // Long enough for a loaded machine running a whole suite beside this test.
 constexpr int kStartMs = 90'000;
 constexpr int kChangeMs = 30'000;
-
-std::string shown(const std::vector<Object>& objects) {
-    std::ostringstream out;
-    for (const Object& o : objects) {
-        out << std::string(std::size_t(o.depth) * 2, ' ') << o.role << " \"" << o.name << "\"";
-        for (const std::string& s : o.states)
-            if (s != "enabled" && s != "showing") out << ' ' << s;
-        out << '\n';
-    }
-    return out.str();
-}
-
-const Object* named(const std::vector<Object>& objects, const std::string& role, const std::string& name) {
-    for (const Object& o : objects)
-        if (o.role == role && o.name == name) return &o;
-    return nullptr;
-}
 
 // The app as its own process on an X display of its own, with nothing of the user's: its own settings folders,
 // no ordering service (the built-in menu), its own single-instance name.
@@ -51,61 +31,20 @@ protected:
         info.write("{}\n");
         info.close();
 
-        // The display number comes back on the server's output once it accepts connections.
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb.waitForStarted(30'000)) << "Xvfb did not start";
-        QByteArray number;
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (!number.contains('\n') && Clock::now() < deadline) {
-            xvfb.waitForReadyRead(500);
-            number += xvfb.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display";
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.remove("QT_SCALE_FACTOR");
+        QString error;
+        ASSERT_TRUE(run.startDisplay(error)) << error.toStdString();
+        QProcessEnvironment env = run.environment(dir.path());
         env.insert("QUENDERHOFS_INFO_FILE", dir.filePath("Info.json"));
-        env.insert("QUENDERHOFS_INSTANCE_NAME", QString("qd-screen-reader-%1").arg(QCoreApplication::applicationPid()));
-        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            QDir().mkpath(dir.filePath(folder));
-            env.insert(folder, dir.filePath(folder));
-        }
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QD_APP_PROGRAM, {});
-        ASSERT_TRUE(app.waitForStarted(30'000)) << "the app did not start";
-        ASSERT_TRUE(reader.findApplication("quenderhofs-deli", kStartMs)) << reader.lastError();
+        ASSERT_TRUE(run.startApp(QD_APP_PROGRAM, env, error)) << error.toStdString();
+        ASSERT_TRUE(reader.findApplication("quenderhofs-deli", kStartMs, run.appPid())) << reader.lastError();
     }
 
-    void TearDown() override {
-        for (QProcess* p : {&app, &xvfb}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(10'000)) {
-                p->kill();
-                p->waitForFinished(10'000);
-            }
-        }
-    }
-
-    // Reads the app again and again until `holds` is true of what it shows, or the time is up (then the last
-    // reading is returned, for the failure message).
     std::vector<Object> readUntil(const std::function<bool(const std::vector<Object>&)>& holds, int timeoutMs = kChangeMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        std::vector<Object> objects = reader.read();
-        while (!holds(objects) && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            objects = reader.read();
-        }
-        return objects;
+        return reader.readUntil(holds, timeoutMs);
     }
 
     QTemporaryDir dir;
-    QProcess xvfb;
-    QProcess app;
+    screenreader::AppOnDisplay run;
     screenreader::Reader reader;
 };
 
