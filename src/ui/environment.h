@@ -43,6 +43,9 @@ private:
     std::weak_ptr<std::function<void()>> target_;
 };
 
+// The readable column's width unless a view sets another.
+inline constexpr double defaultReadableWidth = 700;
+
 // Values handed down the tree; a modifier overrides them for its subtree.
 struct EnvironmentValues {
     Font font = Font::body();
@@ -66,6 +69,10 @@ struct EnvironmentValues {
     std::function<bool(const QUrl&)> openURL;
     DismissAction dismiss;
     Color tabBarBackground = Color::rgb(249, 249, 249);
+    // On a window wider than this, tab views and navigation stacks keep their content (and their bars) in a
+    // centred column of this width, so lines stay readable; what ignores the safe area (page backgrounds, the
+    // fills of bands, scroll views) still reaches the window's sides. Empty: content takes the full width.
+    std::optional<double> readableWidth = defaultReadableWidth;
 
     // Objects handed down by type (the store and the like). Shared and copied only when one is added, so
     // copying the environment for every modifier stays cheap.

@@ -137,8 +137,10 @@ View colourFill(Color c) {
 }
 }  // namespace
 
-View View::background(Color color) const { return background(colourFill(color)); }
-View View::overlay(Color color) const { return overlay(colourFill(color)); }
+// A colour behind or over a view reaches into the safe area on every edge the view touches, as a page's bands
+// do past the readable column.
+View View::background(Color color) const { return background(colourFill(color).ignoresSafeArea()); }
+View View::overlay(Color color) const { return overlay(colourFill(color).ignoresSafeArea()); }
 View View::opacity(double value) const { return make<OpacityNode>(*this, value); }
 
 View View::fill(Paint paint) const {
@@ -229,6 +231,10 @@ View View::promptColor(Color color) const {
 }
 View View::tabBarBackground(Color color) const {
     return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.tabBarBackground = c; }, color);
+}
+View View::readableWidth(std::optional<double> width) const {
+    return setting<std::optional<double>>(
+        *this, [](EnvironmentValues& e, const std::optional<double>& w) { e.readableWidth = w; }, width);
 }
 View View::environment(std::function<void(EnvironmentValues&)> change) const {
     return withEnvironment(*this, std::move(change));

@@ -75,9 +75,9 @@ public:
     View clipped() const;
     View clipShape(double cornerRadius) const;  // a continuous rounded rectangle
     View background(View view, Alignment alignment = {}) const;
-    View background(Color color) const;
+    View background(Color color) const;  // reaches into the safe area on the edges it touches
     View overlay(View view, Alignment alignment = {}) const;
-    View overlay(Color color) const;
+    View overlay(Color color) const;  // likewise
     View opacity(double value) const;
     View hidden() const { return opacity(0).allowsHitTesting(false).accessibilityHidden(true); }
     // Shapes only (no effect on other views): fill, and a stroke drawn inside the bounds.
@@ -109,6 +109,8 @@ public:
     View textContentType(TextContentType) const { return *this; }
     View scrollDismissesKeyboardInteractively() const { return *this; }
     View tabBarBackground(Color color) const;
+    // The readable column's width for the tab views and navigation stacks inside; empty: the full width.
+    View readableWidth(std::optional<double> width) const;
     View environment(std::function<void(EnvironmentValues&)> change) const;
     View environmentObject(std::type_index type, std::shared_ptr<ObservableObject> object) const;
     template <class T>

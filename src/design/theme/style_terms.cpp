@@ -2,7 +2,10 @@
 
 #include "ui/views.h"
 
-ui::View ruleBar(ui::Color color, double height) { return ui::Rectangle().fill(color).frame(std::nullopt, height); }
+// A rule across a band that spans the readable column runs on to the window's sides, as the band's fill does.
+ui::View ruleBar(ui::Color color, double height) {
+    return ui::Rectangle().fill(color).frame(std::nullopt, height).ignoresSafeArea(ui::Edges::horizontal);
+}
 
 ui::View ruledAlong(ui::View content, ui::Edge edge, ui::Color color, double height) {
     const ui::Alignment alignment = edge == ui::Edge::bottom ? ui::Alignment::bottom() : ui::Alignment::top();

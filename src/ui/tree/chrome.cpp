@@ -112,8 +112,10 @@ View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env
                         .contentShape();
         items.push_back(plainButton(item, [b = tabs.selection, tag = tab.tag] { b.set(tag); }, Role::tabItem, tab.title));
     }
-    return VStack(HAlign::center, 0, {separator(Axis::horizontal), HStack(VAlign::top, 0, std::move(items))})
-        .background(ColorView(env.tabBarBackground).ignoresSafeArea(Edges::bottom));
+    // The rule and the background run the window's width when the bar keeps to a readable column.
+    return VStack(HAlign::center, 0,
+                  {separator(Axis::horizontal).ignoresSafeArea(Edges::horizontal), HStack(VAlign::top, 0, std::move(items))})
+        .background(ColorView(env.tabBarBackground).ignoresSafeArea(Edges::bottom | Edges::horizontal));
 }
 
 NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& settings) {
@@ -163,7 +165,7 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
     return ZStack(Alignment::center(),
                   {HStack(VAlign::center, 0, std::move(row)).padding(Edges::horizontal, 16), title.padding(Edges::horizontal, 90)})
         .frame(FrameLimits{.maxWidth = infinity, .minHeight = navigationBarHeight, .maxHeight = navigationBarHeight})
-        .background(ColorView(prefs.background.value_or(Color::rgb(249, 249, 249))).ignoresSafeArea(Edges::top));
+        .background(ColorView(prefs.background.value_or(Color::rgb(249, 249, 249))).ignoresSafeArea(Edges::top | Edges::horizontal));
 }
 
 View sheetContainer(View content) {

@@ -29,6 +29,12 @@ Size LayoutEngine::controlSize(Element* e, Proposal p) {
     }
 }
 
+Rect LayoutEngine::readableColumn(const Element* e, const Rect& frame) {
+    const std::optional<double> width = e->env->readableWidth;
+    if (!width || frame.width <= *width) return frame;
+    return {frame.x + (frame.width - *width) / 2, frame.y, *width, frame.height};
+}
+
 void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
     switch (e->kind) {
     case NodeKind::toggle: {
@@ -38,10 +44,13 @@ void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
         break;
     }
     case NodeKind::tabView: {
+        // The content and the tab bar keep to the readable column; the bar's background and the pages'
+        // backgrounds reach the window's sides, which lie outside the column's safe area.
         Element* bar = e->bar;
-        const Size barSize = size(bar, {frame.width, std::nullopt});
+        const Rect column = readableColumn(e, frame);
+        const Size barSize = size(bar, {column.width, std::nullopt});
         const double barHeight = barSize.height + impl.safeArea.bottom * (frame.maxY() >= impl.window.height - 0.5);
-        const Rect content{frame.x, frame.y, frame.width, frame.height - barHeight};
+        const Rect content{column.x, frame.y, column.width, frame.height - barHeight};
         const Context saved = ctx;
         ctx.safe = content;
         ctx.full = reachingUnsafeEdges(frame);
@@ -49,15 +58,19 @@ void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
             if (int(i) != e->selected) unplace(e->children[i]);
         if (e->selected >= 0 && std::size_t(e->selected) < e->children.size())
             place(e->children[e->selected], content, Proposal::of(content.size()));
+        const Rect reach = ctx.full;
         ctx = saved;
-        ctx.safe = {frame.x, frame.maxY() - barHeight, frame.width, barSize.height};
-        place(bar, {frame.x, frame.maxY() - barHeight, frame.width, barSize.height}, {frame.width, std::nullopt});
+        const Rect barRect{column.x, frame.maxY() - barHeight, column.width, barSize.height};
+        ctx.safe = barRect;
+        ctx.full = {reach.x, barRect.y, reach.width, reach.maxY() - barRect.y};
+        place(bar, barRect, {column.width, std::nullopt});
         ctx = saved;
         break;
     }
     case NodeKind::navigationStack: {
         const double barHeight = e->bar ? navigationBarHeight : 0;
-        const Rect content{frame.x, frame.y + barHeight, frame.width, frame.height - barHeight};
+        const Rect column = readableColumn(e, frame);
+        const Rect content{column.x, frame.y + barHeight, column.width, frame.height - barHeight};
         const Context saved = ctx;
         const Rect reach = reachingUnsafeEdges(frame);
         ctx.full = reach;
@@ -68,10 +81,10 @@ void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
         place(top, content, Proposal::of(content.size()));
         ctx = saved;
         if (e->bar) {
-            const Rect bar{frame.x, frame.y, frame.width, barHeight};
+            const Rect bar{column.x, frame.y, column.width, barHeight};
             ctx.safe = bar;
             ctx.full = {reach.x, reach.y, reach.width, bar.maxY() - reach.y};
-            place(e->bar, bar, {frame.width, barHeight});
+            place(e->bar, bar, {column.width, barHeight});
             ctx = saved;
         }
         break;

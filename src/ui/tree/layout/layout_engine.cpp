@@ -155,6 +155,11 @@ Rect LayoutEngine::reachingUnsafeEdges(const Rect& frame) const {
     return {left, top, right - left, bottom - top};
 }
 
+Rect LayoutEngine::reachingSides(const Rect& frame) const {
+    const Rect reach = reachingUnsafeEdges(frame);
+    return {reach.x, frame.y, reach.width, frame.height};
+}
+
 // Single-child nodes whose size and baselines are their child's.
 bool LayoutEngine::isPassThrough(NodeKind k) {
     if (isTransparent(k)) return true;

@@ -102,6 +102,8 @@ struct LayoutEngine {
     void setPlaced(Element* e, const Rect& frame);
     // A container's frame grown to the unsafe edges it touches: how far backgrounds inside it may reach.
     Rect reachingUnsafeEdges(const Rect& frame) const;
+    // The same, on the leading and trailing sides only.
+    Rect reachingSides(const Rect& frame) const;
     // Single-child nodes whose size and baselines are their child's.
     static bool isPassThrough(NodeKind k);
 
@@ -152,6 +154,9 @@ struct LayoutEngine {
 
     // Toggles, sliders, progress views, tab views and navigation stacks (control_layout.cpp).
     Size controlSize(Element* e, Proposal p);
+    // The part of `frame` a tab view or navigation stack keeps its content and bars in: a centred column of the
+    // environment's readable width when the frame is wider, else the frame.
+    static Rect readableColumn(const Element* e, const Rect& frame);
     void placeControl(Element* e, const Rect& frame, Proposal p);
 };
 

@@ -21,12 +21,16 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
     ElementState& s = *e->state;
     const Axis axis = n.axis;
     const Proposal cp = makeProposal(axis, std::nullopt, p.along(other(axis)));
+    // Like a background, the scroll view reaches out to the window's sides past a readable column it touches;
+    // its content stays in the column.
+    const Rect outer = reachingSides(frame);
+    e->frame = outer;
     // Lazy rows measured while placed may lengthen the content or move the rows above those shown: placed
     // again (at most twice more) with the offset moved by as much, so what is on the screen stays put.
     for (int pass = 0; pass < 3; ++pass) {
         const Size content = size(e->children[0], cp);
         s.contentSize = content;
-        s.viewport = frame;
+        s.viewport = outer;
         const double maxOffset = std::max(0.0, along(content, axis) - along(frame.size(), axis));
         if (axis == Axis::vertical) {
             s.offset.y = std::clamp(s.offset.y, 0.0, maxOffset);
@@ -38,9 +42,9 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
         double shift = 0;
         bool resized = false;
         const Context saved = ctx;
-        ctx.clip = ctx.clip ? ctx.clip->intersected(frame) : frame;
+        ctx.clip = ctx.clip ? ctx.clip->intersected(outer) : outer;
         ctx.safe = frame;
-        ctx.full = frame;
+        ctx.full = outer;
         ctx.anchorShift = axis == Axis::vertical ? &shift : nullptr;
         ctx.contentResized = &resized;
         place(e->children[0], {frame.x - s.offset.x, frame.y - s.offset.y, content.width, content.height}, cp);
