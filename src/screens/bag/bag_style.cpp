@@ -5,13 +5,6 @@
 #include "platform/text/currency.h"
 #include "store/app_store.h"
 
-ui::View bagColumn(ui::View band) {
-    ui::FrameLimits column;
-    column.maxWidth = bagColumnWidth;
-    column.alignment = ui::Alignment::leading();
-    return band.frame(column).maxWidth(ui::Alignment::center());
-}
-
 QString lineTotalText(const CartLine& line) {
     const std::optional<std::int64_t> total = AppStore::confirmedLineTotalCents(line);
     return total ? text::formatUSD(*total) : QStringLiteral("Price to confirm");

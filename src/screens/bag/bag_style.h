@@ -7,12 +7,7 @@
 
 class AppStore;
 
-// Texts, rows and the column the bag and the checkout screen share.
-
-// On a wide window each band's content keeps to a centred column this wide, so a line's price stays beside its
-// name and the contact fields keep a sensible length; the bands' fills and rules still span the window.
-inline constexpr double bagColumnWidth = 640;
-ui::View bagColumn(ui::View band);
+// Texts and rows the bag and the checkout screen share.
 
 // A line's total in dollars, or "Price to confirm" when the deli must confirm it or it cannot be represented.
 QString lineTotalText(const CartLine& line);

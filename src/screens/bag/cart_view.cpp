@@ -49,9 +49,10 @@ ui::View CartView::body() {
 ui::View CartView::content() {
     ui::View list = ui::View();
     if (store().cart->isEmpty()) {
-        list = bagColumn(EmptyState(QStringLiteral("takeoutbag.and.cup.and.straw"), QStringLiteral("Your bag is empty"),
-                                    QStringLiteral("Choose an item from the menu to start your pickup order."),
-                                    QStringLiteral("Browse menu"), [close = dismiss()] { close(); }));
+        list = ui::View(EmptyState(QStringLiteral("takeoutbag.and.cup.and.straw"), QStringLiteral("Your bag is empty"),
+                                   QStringLiteral("Choose an item from the menu to start your pickup order."),
+                                   QStringLiteral("Browse menu"), [close = dismiss()] { close(); }))
+                   .maxWidth(ui::Alignment::leading());
     } else {
         list = ui::ScrollView(ui::LazyVStack(ui::HAlign::leading, 0, {mainColumn()}).padding(ui::Edges::bottom, 14),
                               ui::Axis::vertical, true);
@@ -61,7 +62,9 @@ ui::View CartView::content() {
 
 ui::View CartView::mainColumn() {
     const QList<CartLine> lines = store().cart.get();
-    ui::View summaryBlock = bagColumn(ui::VStack(ui::HAlign::center, 0, {summary()}).padding(ui::Edges::horizontal, 16))
+    ui::View summaryBlock = ui::VStack(ui::HAlign::center, 0, {summary()})
+                                .padding(ui::Edges::horizontal, 16)
+                                .maxWidth(ui::Alignment::leading())
                                 .background(ui::ColorView(panelFill()).ignoresSafeArea());
     summaryBlock = ruledAlong(summaryBlock, ui::Edge::top, borderColor(), thickRuleWidth());
     summaryBlock = ruledAlong(summaryBlock, ui::Edge::bottom, borderColor(), thinStrokeWidth());
@@ -79,8 +82,9 @@ ui::View CartView::header() {
     ui::View title = ui::VStack(ui::HAlign::leading, 2,
                                 {ui::Text(QStringLiteral("ORDER / PICKUP / MAIN STREET")).font(codeFont()).foreground(accentColor()),
                                  ui::Text(QStringLiteral("YOUR BAG")).font(displayFont(34))});
-    ui::View row = bagColumn(ui::HStack(ui::VAlign::bottom, {title, ui::Spacer(), itemCountBadge()})
-                                 .padding(ui::EdgeInsets{16, 16, 16, 16}))
+    ui::View row = ui::HStack(ui::VAlign::bottom, {title, ui::Spacer(), itemCountBadge()})
+                       .padding(ui::EdgeInsets{16, 16, 16, 16})
+                       .maxWidth(ui::Alignment::leading())
                        .background(ui::ColorView(panelFill()).ignoresSafeArea());
     return ruledAlong(row, ui::Edge::bottom, borderColor(), thickRuleWidth());
 }
@@ -104,8 +108,9 @@ ui::View CartView::pickupLine() {
                                      .font(runningTextFont())
                                      .foreground(mutedForegroundColor())
                                      .fixedSize(false, true)});
-    return withRowRule(bagColumn(ui::HStack(ui::VAlign::center, 12, {tile, texts, ui::Spacer()})
-                                     .padding(ui::EdgeInsets{13, 16, 13, 16})));
+    return withRowRule(ui::HStack(ui::VAlign::center, 12, {tile, texts, ui::Spacer()})
+                           .padding(ui::EdgeInsets{13, 16, 13, 16})
+                           .maxWidth(ui::Alignment::leading()));
 }
 
 QString CartView::pickupStatusLine() const {
@@ -118,8 +123,9 @@ QString CartView::pickupStatusLine() const {
 
 ui::View CartView::lineRow(const CartLine& line) {
     ui::View image = ui::View(FoodImage(line.imageName, ui::ContentMode::fill)).frame(82, 94).clipped();
-    ui::View row = bagColumn(ui::HStack(ui::VAlign::top, 12, {image, ui::VStack(ui::HAlign::leading, 5, {lineContent(line)})})
-                                 .padding(ui::EdgeInsets{14, 16, 14, 16}))
+    ui::View row = ui::HStack(ui::VAlign::top, 12, {image, ui::VStack(ui::HAlign::leading, 5, {lineContent(line)})})
+                       .padding(ui::EdgeInsets{14, 16, 14, 16})
+                       .maxWidth(ui::Alignment::leading())
                        .background(ui::ColorView(panelFill()).ignoresSafeArea());
     return withRowRule(row);
 }

@@ -16,7 +16,9 @@ ui::View CartView::checkoutBar() {
 }
 
 ui::View CartView::checkoutBlock() {
-    ui::View block = bagColumn(ui::VStack(ui::HAlign::leading, 8, {checkoutSection()}).padding(ui::EdgeInsets{12, 16, 12, 16}))
+    ui::View block = ui::VStack(ui::HAlign::leading, 8, {checkoutSection()})
+                         .padding(ui::EdgeInsets{12, 16, 12, 16})
+                         .maxWidth(ui::Alignment::leading())
                          .background(ui::ColorView(backgroundColor()).ignoresSafeArea());
     return ruledAlong(block, ui::Edge::top, borderColor(), thickRuleWidth());
 }

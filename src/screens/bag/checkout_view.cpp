@@ -57,12 +57,20 @@ ui::View CheckoutView::content() {
     if (const std::optional<PendingCheckout>& pending = s.pendingCheckout.get())
         return ui::Group({header(), pendingPaymentPanel(*pending)});
     const std::optional<CheckoutAttempt>& attempt = s.checkoutAttempt.get();
-    ui::View summarySection = bagColumn(ui::VStack(ui::HAlign::leading, 0, {orderSummary()}).padding(16)).background(panelFill());
-    ui::View middle = attempt ? bagColumn(ui::VStack(ui::HAlign::leading, 8, {interruptedRequestPanel(*attempt)}).padding(16))
-                                    .background(panelFill())
-                              : bagColumn(ui::VStack(ui::HAlign::leading, 12, {contactForm()}).padding(16));
-    ui::View pickupSection =
-        bagColumn(ui::VStack(ui::HAlign::leading, 12, {pickupTimeChooser()}).padding(16)).background(panelFill());
+    ui::View summarySection = ui::VStack(ui::HAlign::leading, 0, {orderSummary()})
+                                  .padding(16)
+                                  .maxWidth(ui::Alignment::leading())
+                                  .background(panelFill());
+    ui::View middle =
+        attempt ? ui::VStack(ui::HAlign::leading, 8, {interruptedRequestPanel(*attempt)})
+                      .padding(16)
+                      .maxWidth(ui::Alignment::leading())
+                      .background(panelFill())
+                : ui::VStack(ui::HAlign::leading, 12, {contactForm()}).padding(16).maxWidth(ui::Alignment::leading());
+    ui::View pickupSection = ui::VStack(ui::HAlign::leading, 12, {pickupTimeChooser()})
+                                 .padding(16)
+                                 .maxWidth(ui::Alignment::leading())
+                                 .background(panelFill());
     // Keys keep the contact form's fields in place whatever stands before them.
     return ui::Group({header(), summarySection.id(QStringLiteral("summary")),
                       middle.id(attempt ? QStringLiteral("resume") : QStringLiteral("contact")),
@@ -82,7 +90,8 @@ ui::View CheckoutView::header() {
                                   ui::Text(headerTitle()).font(displayFont(34))})
                           .maxWidth(ui::Alignment::leading())
                           .padding(ui::EdgeInsets{17, 16, 17, 16});
-    return ruledAlong(bagColumn(column).background(panelFill()), ui::Edge::bottom, borderColor(), thickRuleWidth());
+    return ruledAlong(column.maxWidth(ui::Alignment::leading()).background(panelFill()), ui::Edge::bottom,
+                      borderColor(), thickRuleWidth());
 }
 
 ui::View CheckoutView::orderSummary() {
@@ -226,20 +235,22 @@ ui::View CheckoutView::interruptedRequestPanel(const CheckoutAttempt& attempt) {
 }
 
 ui::View CheckoutView::keyboardToolbar() {
-    ui::View row = bagColumn(ui::HStack(ui::VAlign::center,
-                                        {ui::Spacer(),
-                                         ui::Button(ui::Text(QStringLiteral("Done")).font(ui::Font::body().bold()),
-                                                    [this] { setFocus(std::nullopt); })
-                                             .tint(accentColor())})
-                                 .padding(ui::EdgeInsets{6, 16, 6, 16})
-                                 .frame(ui::FrameLimits{.minHeight = 44}))
+    ui::View row = ui::HStack(ui::VAlign::center,
+                              {ui::Spacer(), ui::Button(ui::Text(QStringLiteral("Done")).font(ui::Font::body().bold()),
+                                                        [this] { setFocus(std::nullopt); })
+                                                 .tint(accentColor())})
+                       .padding(ui::EdgeInsets{6, 16, 6, 16})
+                       .frame(ui::FrameLimits{.minHeight = 44})
+                       .maxWidth(ui::Alignment::leading())
                        .background(ui::ColorView(panelFill()).ignoresSafeArea());
     return ruledAlong(row, ui::Edge::top, borderColor().opacity(0.58), thinStrokeWidth());
 }
 
 ui::View CheckoutView::submitBar() {
     if (store().pendingCheckout.get() || focusedField.get()) return ui::View();
-    ui::View bar = bagColumn(ui::VStack(ui::HAlign::center, 8, {submitArea()}).padding(ui::EdgeInsets{12, 16, 12, 16}))
+    ui::View bar = ui::VStack(ui::HAlign::center, 8, {submitArea()})
+                       .padding(ui::EdgeInsets{12, 16, 12, 16})
+                       .maxWidth(ui::Alignment::leading())
                        .background(ui::ColorView(backgroundColor()).ignoresSafeArea());
     return ruledAlong(bar, ui::Edge::top, borderColor(), thickRuleWidth());
 }

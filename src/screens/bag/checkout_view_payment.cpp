@@ -35,7 +35,9 @@ rt::Task<void> refreshLeftToStore(AppStore& store, QString id) {
 
 ui::View CheckoutView::pendingPaymentPanel(const PendingCheckout& pending) {
     AppStore& s = store();
-    return bagColumn(ui::VStack(ui::HAlign::leading, 16, {pendingPaymentContent(pending)}).padding(20))
+    return ui::VStack(ui::HAlign::leading, 16, {pendingPaymentContent(pending)})
+        .padding(20)
+        .maxWidth(ui::Alignment::leading())
         .background(ui::ColorView(panelFill()).ignoresSafeArea())
         .task(pending.orderID, [&s, pending] { return pollPendingOrder(s, pending); })
         .id(QStringLiteral("payment"));

@@ -24,7 +24,8 @@ ui::View VisitView::filmSection() const {
                         .accessibilityLabel(QStringLiteral(
                             "Watch the official Quenderhof's Deli film on YouTube, about three minutes"))
                         .padding(16);
-    return ruledAlong(panelBackground(pageColumn(card)), ui::Edge::bottom, borderColor(), heavyRuleWidth());
+    return ruledAlong(panelBackground(card.maxWidth(ui::Alignment::leading())), ui::Edge::bottom, borderColor(),
+                      heavyRuleWidth());
 }
 
 ui::View VisitView::filmCard() const {

@@ -75,7 +75,9 @@ ui::View VisitView::recognitionSection() const {
     ui::View panel = ui::VStack(ui::HAlign::leading, 10, {recognitionContent()})
                          .padding(ui::EdgeInsets{12, 16, 12, 16})
                          .maxWidth(ui::Alignment::leading());
-    return pageColumn(outlined(panelBackground(panel), borderColor(), thickRuleWidth()).padding(ui::EdgeInsets{12, 16, 0, 16}));
+    return outlined(panelBackground(panel), borderColor(), thickRuleWidth())
+        .padding(ui::EdgeInsets{12, 16, 0, 16})
+        .maxWidth(ui::Alignment::leading());
 }
 
 ui::View VisitView::recognitionContent() const {

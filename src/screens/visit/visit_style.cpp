@@ -8,10 +8,3 @@ ui::Font boldBodyFont() { return ui::Font::system(bodyTextStyle()).bold(); }
 ui::View panelBackground(ui::View content) {
     return content.background(ui::ColorView(panelFill()).ignoresSafeArea());
 }
-
-ui::View pageColumn(ui::View content) {
-    ui::FrameLimits column;
-    column.maxWidth = pageColumnWidth;
-    column.alignment = ui::Alignment::leading();
-    return content.frame(column).maxWidth(ui::Alignment::center());
-}

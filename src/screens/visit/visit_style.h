@@ -9,8 +9,3 @@
 ui::Font boldBodyFont();
 // The panel fill behind `content`, reaching out under the window's edges.
 ui::View panelBackground(ui::View content);
-// On a wide window the page's content keeps to a centred column of this width, so lines stay readable and the
-// film keeps a sensible size; the panels' fills still run the window's full width.
-inline constexpr double pageColumnWidth = 720;
-// `content` in that column, leading-aligned inside it; the result takes the full offered width.
-ui::View pageColumn(ui::View content);

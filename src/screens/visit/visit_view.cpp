@@ -103,25 +103,30 @@ ui::View VisitView::sectionView(const QString& id) {
 ui::View VisitView::sectionContent(const QString& id) {
     if (id == u"film") return filmSection();
     if (id == u"identity") {
-        ui::View row = panelBackground(
-            pageColumn(ui::HStack(ui::VAlign::bottom, std::nullopt, {identitySection()}).padding(16)));
+        ui::View row = panelBackground(ui::HStack(ui::VAlign::bottom, std::nullopt, {identitySection()})
+                                           .padding(16)
+                                           .maxWidth(ui::Alignment::leading()));
         row = ruledAlong(row, ui::Edge::top, borderColor(), heavyRuleWidth());
         return ruledAlong(row, ui::Edge::bottom, borderColor(), thickRuleWidth());
     }
     if (id == u"location")
-        return panelBackground(
-            pageColumn(ui::VStack(ui::HAlign::leading, 0, {locationSection()}).padding(ui::Edges::horizontal, 16)));
+        return panelBackground(ui::VStack(ui::HAlign::leading, 0, {locationSection()})
+                                   .padding(ui::Edges::horizontal, 16)
+                                   .maxWidth(ui::Alignment::leading()));
     if (id == u"hours")
-        return ruledAlong(
-            pageColumn(ui::VStack(ui::HAlign::leading, 10, {hoursSection()}).padding(ui::EdgeInsets{0, 16, 10, 16})),
-            ui::Edge::bottom, borderColor(), thinStrokeWidth());
+        return ruledAlong(ui::VStack(ui::HAlign::leading, 10, {hoursSection()})
+                              .padding(ui::EdgeInsets{0, 16, 10, 16})
+                              .maxWidth(ui::Alignment::leading()),
+                          ui::Edge::bottom, borderColor(), thinStrokeWidth());
     if (id == u"large-orders")
-        return ruledAlong(panelBackground(pageColumn(ui::VStack(ui::HAlign::leading, 8, {largeOrdersSection()})
-                                                         .padding(ui::EdgeInsets{0, 16, 10, 16}))),
+        return ruledAlong(panelBackground(ui::VStack(ui::HAlign::leading, 8, {largeOrdersSection()})
+                                              .padding(ui::EdgeInsets{0, 16, 10, 16})
+                                              .maxWidth(ui::Alignment::leading())),
                           ui::Edge::bottom, borderColor(), thinStrokeWidth());
     if (id == u"story")
-        return ruledAlong(panelBackground(pageColumn(
-                              ui::VStack(ui::HAlign::leading, 12, {storySection()}).padding(ui::EdgeInsets{0, 16, 12, 16}))),
+        return ruledAlong(panelBackground(ui::VStack(ui::HAlign::leading, 12, {storySection()})
+                                              .padding(ui::EdgeInsets{0, 16, 12, 16})
+                                              .maxWidth(ui::Alignment::leading())),
                           ui::Edge::bottom, borderColor(), thickRuleWidth());
     if (id == u"recognition") return recognitionSection();
     return ui::View();
@@ -136,10 +141,10 @@ ui::View VisitView::quickInfoStrip(const ui::ScrollProxy& proxy) {
     ui::FrameLimits minimum;
     minimum.minHeight = 44;
     minimum.alignment = ui::Alignment::leading();
-    return pageColumn(
-        ui::AdaptiveStack(!stacked, ui::Alignment::leading(), stacked ? 2 : 12, {quickInfoStripContent(proxy)})
-            .frame(minimum)
-            .padding(ui::Edges::horizontal, 16));
+    return ui::AdaptiveStack(!stacked, ui::Alignment::leading(), stacked ? 2 : 12, {quickInfoStripContent(proxy)})
+        .frame(minimum)
+        .padding(ui::Edges::horizontal, 16)
+        .maxWidth(ui::Alignment::leading());
 }
 
 ui::View VisitView::quickInfoStripContent(const ui::ScrollProxy& proxy) {
@@ -176,9 +181,10 @@ ui::View VisitView::quickActionGrid() {
         return ui::View();
     const int columnCount = ui::isAccessibilitySize(environment().dynamicTypeSize) ? 1 : 2;
     const std::vector<ui::GridItem> columns(columnCount, ui::GridItem{10, ui::infinity, 8});
-    return pageColumn(ui::LazyVGrid(columns, ui::HAlign::center, 8, {quickActionGridContent()})
-                          .buttonStyle(ui::plainButtonStyle())
-                          .padding(ui::EdgeInsets{8, 16, 8, 16}));
+    return ui::LazyVGrid(columns, ui::HAlign::center, 8, {quickActionGridContent()})
+        .buttonStyle(ui::plainButtonStyle())
+        .padding(ui::EdgeInsets{8, 16, 8, 16})
+        .maxWidth(ui::Alignment::leading());
 }
 
 ui::View VisitView::quickActionGridContent() {

@@ -281,19 +281,19 @@ TEST(CheckoutView, SubmissionOutlivesItsScreen) {
     EXPECT_EQ(t.openedURLs().size(), 1u);
 }
 
-// On a wide window the bag and checkout keep their content to a centred column: a price stays beside its name and
+// On a wide window the bag and checkout keep their content to the readable column: a price stays beside its name and
 // a contact field keeps a sensible length.
-TEST(BagColumn, WideWindowsKeepTheContentToACentredColumn) {
+TEST(ReadableColumn, WideWindowsKeepTheContentToACentredColumn) {
     BagScreen b{ui::Size{1280, 800}};
     b.store->cart = QList<CartLine>{clubLine(2)};
     ui::TestHost& t = b.open();
     const ui::Rect name = t.find(byText("CLUB")).frame();
     const ui::Rect price = t.findAll(byText("$24.00")).front().frame();
-    EXPECT_GE(name.x, (1280 - 640) / 2.0);
-    EXPECT_LE(price.x + price.width, (1280 + 640) / 2.0);
+    EXPECT_GE(name.x, (1280 - ui::defaultReadableWidth) / 2.0);
+    EXPECT_LE(price.x + price.width, (1280 + ui::defaultReadableWidth) / 2.0);
     t.tap(byRole(Role::button, b.checkoutLinkName()));
     const ui::Rect field = t.find(nameField).frame();
-    EXPECT_GE(field.x, (1280 - 640) / 2.0);
-    EXPECT_LE(field.x + field.width, (1280 + 640) / 2.0);
+    EXPECT_GE(field.x, (1280 - ui::defaultReadableWidth) / 2.0);
+    EXPECT_LE(field.x + field.width, (1280 + ui::defaultReadableWidth) / 2.0);
     EXPECT_NEAR(field.x + field.width / 2, 640, 1);
 }

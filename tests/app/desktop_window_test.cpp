@@ -1,0 +1,126 @@
+// The app's real window, offscreen, at a phone's size and at a desktop's: every tab, the bag sheet and an item
+// screen drawn to PNG files for a person to look at, and the readable column checked on the desktop window.
+#include <QColor>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/content_view.h"
+#include "app_harness.h"
+#include "store/app_store.h"
+#include "design/theme/theme_source.h"
+#include "ui/host/host_window.h"
+#include "ui/testing/query.h"
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+    QString name() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
+};
+constexpr WindowSize kPhone{390, 844};
+constexpr WindowSize kDesktop{1280, 800};
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    DesktopWindow() : scope(executor), parts(executor, /*configured=*/false), theme(parts.defaults), app(parts.platform()) {
+        apptest::storeKeptOrders(parts, {apptest::kOrderA}, OrderStatus::ready);
+        app.launch();
+    }
+    ~DesktopWindow() override {
+        window.reset();
+        executor.runUntilIdle();
+    }
+
+    void show(WindowSize size) {
+        window = std::make_unique<ui::HostWindow>();
+        window->setRoot([this] { return app.windowContent(); });
+        window->resize(size.width, size.height);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        // After the start-up task has restored what was kept.
+        apptest::fillBag(app, 2);
+        app.store().favoriteIDs = QSet<QString>{QStringLiteral("italian-beef")};
+        settle();
+    }
+    void settle() {
+        for (int turn = 0; turn < 4; ++turn) {
+            executor.runUntilIdle();
+            QCoreApplication::processEvents();
+            window->updateNow();
+        }
+    }
+    QImage save(const QString& name) {
+        const QImage shot = window->screenshot(1);
+        EXPECT_TRUE(shot.save(QStringLiteral(QD_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"))) << name.toStdString();
+        return shot;
+    }
+    // The frames of the painted texts.
+    std::vector<ui::Rect> textFrames() const {
+        std::vector<ui::Rect> frames;
+        for (const auto& command : window->tree().displayList().commands)
+            if (const auto* run = std::get_if<ui::TextRun>(&command)) frames.push_back(run->frame);
+        return frames;
+    }
+
+    rt::ManualExecutor executor;
+    rt::ExecutorScope scope;
+    apptest::TestPlatformParts parts;
+    ScopedThemeDefaults theme;
+    QuenderhofsAppApp app;
+    std::unique_ptr<ui::HostWindow> window;
+};
+
+// Every tab, the bag sheet and an item screen, at both sizes, for a person to look at.
+TEST_F(DesktopWindow, EveryTabTheBagAndAnItemAtPhoneAndDesktopSize) {
+    const std::pair<int, const char*> tabs[] = {{ContentView::menuTag, "menu"},
+                                                {ContentView::savedTag, "saved"},
+                                                {ContentView::ordersTag, "orders"},
+                                                {ContentView::visitTag, "visit"}};
+    for (const WindowSize size : {kPhone, kDesktop}) {
+        show(size);
+        for (const auto& [tag, name] : tabs) {
+            app.store().selectedTab = tag;
+            settle();
+            const QImage shot = save(QStringLiteral("desktop_%1_%2").arg(QLatin1String(name), size.name()));
+            EXPECT_EQ(shot.size(), QSize(size.width, size.height));
+        }
+        app.store().selectedTab = ContentView::menuTag;
+        app.store().isCartPresented = true;
+        settle();
+        save(QStringLiteral("desktop_bag_%1").arg(size.name()));
+        app.store().isCartPresented = false;
+        settle();
+        app.store().requestedMenuItem = app.store().menu->front();
+        settle();
+        save(QStringLiteral("desktop_item_%1").arg(size.name()));
+        app.store().requestedMenuItem = std::nullopt;
+        settle();
+    }
+}
+
+// On a desktop-sized window the tab's content and the tab bar keep to a centred column; the page background
+// and the tab bar's background fill the sides.
+TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
+    show(kDesktop);
+    const double left = (kDesktop.width - 700) / 2.0, right = left + 700;
+    for (const int tag : {ContentView::menuTag, ContentView::savedTag, ContentView::ordersTag, ContentView::visitTag}) {
+        app.store().selectedTab = tag;
+        settle();
+        int texts = 0;
+        for (const ui::Rect& frame : textFrames()) {
+            EXPECT_GE(frame.x, left - 0.5) << tag;
+            EXPECT_LE(frame.maxX(), right + 0.5) << tag;
+            ++texts;
+        }
+        EXPECT_GT(texts, 5) << tag;
+        const QImage shot = window->screenshot(1);
+        // The page's own background at the sides, and the tab bar's along the foot of the window.
+        EXPECT_EQ(QColor(shot.pixel(4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
+        EXPECT_EQ(QColor(shot.pixel(kDesktop.width - 4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
+        EXPECT_NE(QColor(shot.pixel(4, kDesktop.height / 2)), QColor(Qt::white)) << tag;
+    }
+}
+
+}  // namespace
