@@ -2,7 +2,16 @@
 # Runs a command inside a private D-Bus session with an unlocked gnome-keyring, the accessibility bus (whose
 # registry screen readers ask for applications), a throw-away home and runtime folder, so keychain, notification
 # and screen-reader tests never touch the user's own session. Stops the keyring and the bus afterwards.
+#
+#   tools/with-test-session.sh [--own] command ...
+#
+# Inside a test session the command runs in that session, unless --own asks for a session of its own (a test that
+# needs a keyring no other test uses at the same time).
 set -euo pipefail
+if [ "${1:-}" = --own ]; then
+  shift
+  exec env QD_IN_TEST_SESSION=1 dbus-run-session -- "$0" "$@"
+fi
 if [ "${QD_IN_TEST_SESSION:-}" != 1 ]; then
   exec env QD_IN_TEST_SESSION=1 dbus-run-session -- "$0" "$@"
 fi
