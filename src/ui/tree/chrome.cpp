@@ -169,8 +169,10 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
 }
 
 View sheetContainer(View content) {
+    // Clipped to its rounded corners: the content's own backgrounds would square them off.
     return content.frame(FrameLimits{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()})
-        .background(RoundedRectangle(10).fill(Color::white()));
+        .background(RoundedRectangle(10).fill(Color::white()))
+        .clipShape(10);
 }
 
 namespace {

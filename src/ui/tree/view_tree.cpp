@@ -143,9 +143,15 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
         d.pressedId.reset();
         d.dragScrollId.reset();
         if (!hit) {
-            if (d.layers.size() > 1 && !d.layers.back().root->frame.contains(p) && d.layers.back().dismiss) {
-                d.layers.back().dismiss();
-                return true;
+            // A press outside a menu or dialog dismisses it; outside a sheet drawn as a panel over the dimmed
+            // window, it closes the sheet as a swipe down would.
+            if (d.layers.size() > 1 && !d.layers.back().root->frame.contains(p)) {
+                const Layer& top = d.layers.back();
+                const auto outside = top.kind == LayerKind::sheet && d.centredPanels() ? top.close : top.dismiss;
+                if (outside) {
+                    outside();
+                    return true;
+                }
             }
             return false;
         }

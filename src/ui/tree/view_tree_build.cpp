@@ -421,7 +421,7 @@ void ViewTree::Impl::build() {
     layerRoots.clear();
     if (rootElement) layers.push_back({LayerKind::window, rootElement, {}, {}});
     for (const auto& entry : layerEntries)
-        if (entry->root) layers.push_back({entry->kind, entry->root, entry->dismiss, entry->close});
+        if (entry->root) layers.push_back({entry->kind, entry->root, entry->dismiss, entry->close, entry->requester});
     std::stable_sort(layers.begin() + (layers.empty() ? 0 : 1), layers.end(),
                      [](const Layer& a, const Layer& b) { return int(a.kind) < int(b.kind); });
     for (auto& l : layers) layerRoots.push_back(l.root);

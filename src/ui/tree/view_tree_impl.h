@@ -115,6 +115,7 @@ struct Layer {
     Element* root = nullptr;
     std::function<void()> dismiss;
     std::function<void()> close;
+    Element* requester = nullptr;  // what asked for it (a menu's button); none for the window
 };
 
 struct ViewTree::Impl {
@@ -213,6 +214,9 @@ struct ViewTree::Impl {
     // Layout (layout/).
     void layout();
     void placeLayers();
+    // On a wide window sheets, dialogs and menus are panels over the dimmed window rather than covering it.
+    bool centredPanels() const;
+    Rect sheetFrame() const;
     Size sizeThatFits(Element* e, Proposal p);
     void place(Element* e, Rect frame, Proposal p);
     void applyScrollRequests();

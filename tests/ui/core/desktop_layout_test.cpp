@@ -96,3 +96,110 @@ TEST(ReadableColumn, PushedScreensAndStacksOutsideTabsKeepTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page that presents a sheet, an alert, a dialog and a menu, each by its own flag or button.
+struct Presenting {
+    std::shared_ptr<bool> sheet = std::make_shared<bool>(false);
+    std::shared_ptr<bool> alert = std::make_shared<bool>(false);
+    std::shared_ptr<bool> dialog = std::make_shared<bool>(false);
+    View root() const {
+        return VStack({Menu(Text("Sort").id("menu-label"), {MenuAction{"Name", [] {}}, MenuAction{"Price", [] {}}}),
+                       Spacer()})
+            .maxWidth()
+            .sheet(Binding<bool>::box(sheet), [] { return Text("In the sheet").id("sheet-text").maxWidth().maxHeight(); })
+            .alert("Remove?", Binding<bool>::box(alert), {AlertAction{"Cancel", ButtonRole::cancel, {}}})
+            .confirmationDialog("Choose", Binding<bool>::box(dialog), {AlertAction{"Delete", ButtonRole::destructive, {}}});
+    }
+};
+
+const Element* topLayer(TestHost& host) { return host.tree().layers().back(); }
+
+// A click of the mouse at a point of the window, wherever it lands.
+void click(TestHost& host, Point p) {
+    host.tree().pointer(PointerPhase::press, p);
+    host.tree().pointer(PointerPhase::release, p);
+    host.settle();
+}
+
+TEST(DesktopPanels, ASheetCoversAPhoneAndIsACentredPanelOnAWideWindow) {
+    struct Case {
+        Size window;
+        Rect sheet;
+    };
+    const Case cases[] = {
+        {{390, 844}, {0, 10, 390, 834}},      // a phone: the whole window below a sliver
+        {{700, 800}, {0, 10, 700, 790}},      // not wider than the readable width: still the phone's sheet
+        {{1280, 800}, {420, 20, 440, 760}},   // a desktop: phone-wide, in the middle
+        {{1400, 1000}, {480, 50, 440, 900}},  // a tall window: no taller than a large phone
+    };
+    for (const Case& c : cases) {
+        Presenting p;
+        *p.sheet = true;
+        TestHost host([p] { return p.root(); }, c.window);
+        ASSERT_EQ(host.presentationCount(), 1);
+        EXPECT_EQ(topLayer(host)->frame, c.sheet) << c.window.width;
+    }
+}
+
+TEST(DesktopPanels, APressOnTheDimmedWindowClosesASheetPanelButNotAnAlert) {
+    Presenting p;
+    *p.sheet = true;
+    TestHost host([p] { return p.root(); }, {1280, 800});
+    // Inside the panel, on nothing that takes a press: the sheet stays.
+    click(host, {640, 400});
+    EXPECT_TRUE(*p.sheet);
+    // On the dimmed window beside it: closed, as a swipe down closes it on a phone.
+    click(host, {100, 400});
+    EXPECT_FALSE(*p.sheet);
+    host.tree().setNeedsRebuild();  // the flag is a plain value, not observed
+    host.settle();
+    EXPECT_EQ(host.presentationCount(), 0);
+
+    // An alert stays modal: only its buttons answer it.
+    *p.alert = true;
+    host.tree().setNeedsRebuild();
+    host.settle();
+    ASSERT_EQ(host.presentationCount(), 1);
+    click(host, {100, 400});
+    EXPECT_TRUE(*p.alert);
+
+    // On a phone the sliver above a sheet is no place to close it.
+    Presenting phone;
+    *phone.sheet = true;
+    TestHost small([phone] { return phone.root(); }, {390, 844});
+    click(small, {200, 4});
+    EXPECT_TRUE(*phone.sheet);
+}
+
+TEST(DesktopPanels, DialogsSitInTheMiddleAndMenusDropFromTheirButtonOnAWideWindow) {
+    Presenting p;
+    *p.dialog = true;
+    TestHost host([p] { return p.root(); }, {1280, 800});
+    const Rect dialog = topLayer(host)->frame;
+    EXPECT_LE(dialog.width, 320);
+    EXPECT_NEAR(dialog.midX(), 640, 0.5);
+    EXPECT_NEAR(dialog.midY(), 400, 0.5);
+    click(host, {100, 400});
+    EXPECT_FALSE(*p.dialog);
+    host.tree().setNeedsRebuild();
+    host.settle();
+
+    host.tap(byRole(Role::button, "Sort"));
+    ASSERT_EQ(host.presentationCount(), 1);
+    const Rect label = host.find(byKey("menu-label")).frame();
+    const Rect menu = topLayer(host)->frame;
+    EXPECT_NEAR(menu.x, std::max(8.0, label.x), 0.5);
+    EXPECT_GE(menu.y, label.maxY());
+    EXPECT_LE(menu.width, 320);
+
+    // On a phone both rise from the foot of the window, as wide as it.
+    Presenting phone;
+    *phone.dialog = true;
+    TestHost small([phone] { return phone.root(); }, {390, 844});
+    EXPECT_EQ(topLayer(small)->frame.width, 390 - 16);
+    EXPECT_NEAR(topLayer(small)->frame.maxY(), 844 - 8, 0.5);
+}
+
+}  // namespace

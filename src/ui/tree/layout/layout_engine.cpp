@@ -214,6 +214,17 @@ void ViewTree::Impl::layout() {
     applyScrollRequests();
 }
 
+bool ViewTree::Impl::centredPanels() const { return window.width > defaultReadableWidth; }
+
+Rect ViewTree::Impl::sheetFrame() const {
+    if (!centredPanels()) return {0, kSheetTopGap, window.width, window.height - kSheetTopGap};
+    // A phone-sized panel in the middle of a wide window, with the dimmed window around it.
+    const double margin = window.height >= 600 ? 20 : 10;
+    const double width = std::min(kSheetPanelWidth, window.width - 2 * margin);
+    const double height = std::min(kSheetPanelMaxHeight, window.height - 2 * margin);
+    return {(window.width - width) / 2, (window.height - height) / 2, width, height};
+}
+
 void ViewTree::Impl::placeLayers() {
     const Rect windowRect{0, 0, window.width, window.height};
     const Rect safe{safeArea.leading, safeArea.top, window.width - safeArea.horizontal(), window.height - safeArea.vertical()};
@@ -229,8 +240,8 @@ void ViewTree::Impl::placeLayers() {
             break;
         }
         case LayerKind::sheet: {
-            const Rect r{0, kSheetTopGap, window.width, window.height - kSheetTopGap};
-            engine.ctx.safe = {r.x, r.y, r.width, r.height - safeArea.bottom};
+            const Rect r = sheetFrame();
+            engine.ctx.safe = {r.x, r.y, r.width, r.height - (centredPanels() ? 0 : safeArea.bottom)};
             engine.ctx.full = r;
             engine.place(l.root, engine.ctx.safe, Proposal::of(engine.ctx.safe.size()));
             break;
@@ -243,9 +254,24 @@ void ViewTree::Impl::placeLayers() {
         }
         case LayerKind::dialog:
         case LayerKind::menu: {
-            const Proposal p{window.width - 16, std::nullopt};
+            if (!centredPanels()) {
+                const Proposal p{window.width - 16, std::nullopt};
+                const Size s = sizeThatFits(l.root, p);
+                engine.place(l.root, {8, window.height - safeArea.bottom - 8 - s.height, s.width, s.height}, p);
+                break;
+            }
+            // On a wide window a dialog is a phone-wide panel in the middle, and a menu drops from its button
+            // (or rises above it when there is no room below).
+            const Proposal p{std::min(window.width - 16, kMenuWidth), std::nullopt};
             const Size s = sizeThatFits(l.root, p);
-            engine.place(l.root, {8, window.height - safeArea.bottom - 8 - s.height, s.width, s.height}, p);
+            Rect r{(window.width - s.width) / 2, (window.height - s.height) / 2, s.width, s.height};
+            if (l.kind == LayerKind::menu && l.requester && l.requester->placed) {
+                const Rect anchor = l.requester->frame;
+                r.x = std::clamp(anchor.x, 8.0, std::max(8.0, window.width - 8 - s.width));
+                r.y = anchor.maxY() + 4 + s.height <= window.height - 8 ? anchor.maxY() + 4 : anchor.y - 4 - s.height;
+                r.y = std::max(8.0, r.y);
+            }
+            engine.place(l.root, r, p);
             break;
         }
         }
