@@ -114,16 +114,32 @@ void HostWindow::updateNow() {
 void HostWindow::performUpdate() {
     updatePosted_ = false;
     laidOutSize_ = {double(width()), double(height())};
+    const std::optional<Rect> ringBefore = keyboard_->ringRect();
+    const std::vector<Rect> shownByEditors = editorFrames_;
     tree_->update(laidOutSize_);
     ++updatesPerformed_;
     keyboard_->updated();
     syncEditors();
     notifyHostAccessibility(*this);
-    update();
+    // Only what changed is painted again: the areas whose drawing changed, fields whose editor came or went (the
+    // painted text shows where no editor does) and a focus ring that moved.
+    QRegion damaged;
+    const auto add = [&damaged](const Rect& r) { damaged += qtRect(r).toAlignedRect().adjusted(-3, -3, 3, 3); };
+    for (const Rect& r : tree_->takeDamage()) add(r);
+    if (shownByEditors != editorFrames_) {
+        for (const Rect& r : shownByEditors) add(r);
+        for (const Rect& r : editorFrames_) add(r);
+    }
+    if (const std::optional<Rect> ringAfter = keyboard_->ringRect(); ringAfter != ringBefore) {
+        if (ringBefore) add(*ringBefore);
+        if (ringAfter) add(*ringAfter);
+    }
+    if (!damaged.isEmpty()) update(damaged);
 }
 
 void HostWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     painter.fillRect(event->rect(), Qt::white);
     DisplayListPainter::paint(painter, tree_->displayList(), event->rect(), editorFrames_);
     keyboard_->paintRing(painter);

@@ -80,7 +80,10 @@ void ViewTree::setNeedsRebuild() { impl_->markDirty(); }
 
 void ViewTree::update(Size windowSize) {
     Impl& d = *impl_;
-    if (windowSize != d.window) d.layoutDirty = true;
+    if (windowSize != d.window) {
+        d.layoutDirty = true;
+        d.damageAll = true;
+    }
     d.window = windowSize;
     if (!d.dirty && !d.layoutDirty) return;
     if (d.dirty) d.build();
@@ -94,6 +97,7 @@ void ViewTree::update(Size windowSize) {
 Size ViewTree::windowSize() const { return impl_->window; }
 std::uint64_t ViewTree::buildCount() const { return impl_->builds; }
 const DisplayList& ViewTree::displayList() const { return impl_->list; }
+std::vector<Rect> ViewTree::takeDamage() { return std::exchange(impl_->damage, {}); }
 const std::vector<Element*>& ViewTree::layers() const { return impl_->layerRoots; }
 const Element* ViewTree::root() const { return impl_->layerRoots.empty() ? nullptr : impl_->layerRoots.front(); }
 

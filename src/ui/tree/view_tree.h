@@ -67,6 +67,9 @@ public:
     std::uint64_t buildCount() const;
 
     const DisplayList& displayList() const;
+    // The window areas whose drawing changed since the last call (the whole window at first and after a
+    // resize): what a host repaints.
+    std::vector<Rect> takeDamage();
 
     // Built tree: layer 0 is the window's content, later layers are presented sheets, menus and alerts.
     const std::vector<Element*>& layers() const;

@@ -110,6 +110,12 @@ struct ElementState {
     std::optional<std::uint64_t> layer;
 };
 
+// A drawing command's fingerprint (with the clips and opacity it is drawn under) and the area it can touch.
+struct DrawnCommand {
+    std::uint64_t hash = 0;
+    Rect bounds;
+};
+
 struct Layer {
     LayerKind kind = LayerKind::window;
     Element* root = nullptr;
@@ -136,6 +142,8 @@ struct ViewTree::Impl {
     Size window{390, 844};
     std::uint64_t builds = 0;
     DisplayList list;
+    std::vector<Rect> damage;  // changed since the host last took it
+    bool damageAll = true;
 
     // Forced rebuilds (a new root, setNeedsRebuild, a tap): every component evaluates again.
     std::uint64_t forcedGeneration = 1;
@@ -225,8 +233,10 @@ struct ViewTree::Impl {
     void runLifecycle();
     void flushDeferred();
 
-    // Paint (view_tree_paint.cpp).
+    // Paint (view_tree_paint.cpp): the display list, and the window areas whose drawing changed.
     void paint();
+    void computeDamage();
+    std::vector<DrawnCommand> drawn;  // what the last display list drew
 
     // Input (view_tree.cpp).
     const Element* hitTest(Point p) const;

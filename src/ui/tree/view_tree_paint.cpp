@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
+#include <unordered_map>
 
 #include "ui/tree/view_tree_impl.h"
 
@@ -195,6 +198,201 @@ struct Painter {
 
 }  // namespace
 
+namespace {
+
+struct Hasher {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    void add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; }
+    void add(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    }
+    void add(float v) { add(double(v)); }
+    void add(bool v) { add(std::uint64_t(v)); }
+    void add(int v) { add(std::uint64_t(std::int64_t(v))); }
+    void add(const QString& v) { add(std::uint64_t(qHash(v))); }
+    void add(const Rect& r) {
+        add(r.x);
+        add(r.y);
+        add(r.width);
+        add(r.height);
+    }
+    void add(const Color& c) {
+        add(c.r);
+        add(c.g);
+        add(c.b);
+        add(c.a);
+    }
+    void add(const ResolvedFont& f) {
+        add(f.pointSize);
+        add(int(f.weight));
+        add(int(f.width));
+        add(int(f.design));
+        add(f.monospacedDigits);
+    }
+    void add(const ShapeGeometry& g) {
+        add(int(g.kind));
+        add(g.rect);
+        add(g.cornerRadius);
+        add(g.continuousCorners);
+        if (g.kind == ShapeKind::path) {
+            add(std::uint64_t(g.path.elementCount()));
+            for (int i = 0; i < g.path.elementCount(); ++i) {
+                add(g.path.elementAt(i).x);
+                add(g.path.elementAt(i).y);
+            }
+        }
+    }
+    void add(const Paint& p) {
+        if (const auto* c = std::get_if<Color>(&p)) {
+            add(*c);
+            return;
+        }
+        const auto& g = std::get<LinearGradient>(p);
+        add(g.startPoint.x);
+        add(g.startPoint.y);
+        add(g.endPoint.x);
+        add(g.endPoint.y);
+        for (const auto& stop : g.stops) {
+            add(stop.color);
+            add(stop.location);
+        }
+    }
+};
+
+Rect unite(const Rect& a, const Rect& b) {
+    const double left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top};
+}
+
+// Every drawing command with its fingerprint and the area it can touch (within its clips).
+std::vector<DrawnCommand> fingerprints(const DisplayList& list) {
+    std::vector<DrawnCommand> out;
+    out.reserve(list.commands.size());
+    std::vector<std::pair<Rect, std::uint64_t>> clips;  // clip area, and the state fingerprint under it
+    std::uint64_t state = 0;
+    std::optional<Rect> clip;
+    std::vector<std::pair<std::optional<Rect>, std::uint64_t>> saved;
+    for (const DrawCommand& command : list.commands) {
+        Hasher h;
+        h.add(state);
+        h.add(std::uint64_t(command.index()));
+        Rect bounds;
+        bool draws = true;
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, FillShape>) {
+                    h.add(c.shape);
+                    h.add(c.paint);
+                    bounds = c.shape.kind == ShapeKind::path ? Rect{c.shape.path.boundingRect().x(), c.shape.path.boundingRect().y(),
+                                                                    c.shape.path.boundingRect().width(),
+                                                                    c.shape.path.boundingRect().height()}
+                                                             : c.shape.rect;
+                } else if constexpr (std::is_same_v<T, StrokeShape>) {
+                    h.add(c.shape);
+                    h.add(c.bounds);
+                    h.add(c.lineWidth);
+                    h.add(c.color);
+                    bounds = c.bounds;
+                } else if constexpr (std::is_same_v<T, TextRun>) {
+                    h.add(c.text);
+                    h.add(c.font);
+                    h.add(c.color);
+                    h.add(c.frame);
+                    h.add(int(c.alignment));
+                    h.add(c.lineLimit.value_or(-1));
+                    h.add(c.tracking);
+                    h.add(c.lineSpacing);
+                    h.add(int(c.truncation));
+                    bounds = c.frame;
+                } else if constexpr (std::is_same_v<T, ImageDraw>) {
+                    h.add(c.filePath);
+                    h.add(std::uint64_t(c.image.cacheKey()));
+                    h.add(c.frame);
+                    h.add(c.imageRect);
+                    h.add(c.contentMode ? int(*c.contentMode) : -1);
+                    bounds = unite(c.frame, c.imageRect);
+                } else if constexpr (std::is_same_v<T, SymbolDraw>) {
+                    h.add(c.name);
+                    h.add(c.color);
+                    h.add(c.frame);
+                    h.add(int(c.weight));
+                    h.add(c.pointSize);
+                    bounds = c.frame;
+                } else if constexpr (std::is_same_v<T, PushClip>) {
+                    draws = false;
+                    saved.emplace_back(clip, state);
+                    clip = clip ? clip->intersected(c.rect) : c.rect;
+                    Hasher s;
+                    s.add(state);
+                    s.add(c.rect);
+                    s.add(c.cornerRadius);
+                    state = s.h;
+                } else if constexpr (std::is_same_v<T, PushOpacity>) {
+                    draws = false;
+                    saved.emplace_back(clip, state);
+                    Hasher s;
+                    s.add(state);
+                    s.add(c.opacity);
+                    state = s.h;
+                } else {  // pops
+                    draws = false;
+                    if (!saved.empty()) {
+                        std::tie(clip, state) = saved.back();
+                        saved.pop_back();
+                    }
+                }
+            },
+            command);
+        if (!draws) continue;
+        if (clip) bounds = bounds.intersected(*clip);
+        if (bounds.width <= 0 || bounds.height <= 0) continue;  // draws nothing anyone can see
+        out.push_back({h.h, bounds});
+    }
+    return out;
+}
+
+}  // namespace
+
+void ViewTree::Impl::computeDamage() {
+    std::vector<DrawnCommand> now = fingerprints(list);
+    // What was drawn before and is drawn again the same is left alone; the rest, old and new, is repainted.
+    std::unordered_map<std::uint64_t, int> before;
+    before.reserve(drawn.size());
+    for (const DrawnCommand& d : drawn) ++before[d.hash];
+    std::vector<Rect> areas;
+    std::unordered_map<std::uint64_t, int> matched;
+    for (const DrawnCommand& d : now) {
+        auto it = before.find(d.hash);
+        if (it != before.end() && it->second > 0) {
+            --it->second;
+            ++matched[d.hash];
+        } else {
+            areas.push_back(d.bounds);
+        }
+    }
+    for (const DrawnCommand& d : drawn) {
+        auto it = matched.find(d.hash);
+        if (it != matched.end() && it->second > 0) --it->second;
+        else areas.push_back(d.bounds);
+    }
+    drawn = std::move(now);
+    if (damageAll) {
+        damage = {Rect{0, 0, window.width, window.height}};
+        damageAll = false;
+        return;
+    }
+    // Many small areas cost more to clip to than to repaint at once.
+    if (areas.size() > 24) {
+        Rect all = areas.front();
+        for (const Rect& r : areas) all = unite(all, r);
+        areas = {all};
+    }
+    damage.insert(damage.end(), areas.begin(), areas.end());
+}
+
 void ViewTree::Impl::paint() {
     list.clear();
     Painter painter{list, focused};
@@ -202,6 +400,7 @@ void ViewTree::Impl::paint() {
         if (i > 0) painter.fill(geometry(ShapeKind::rectangle, {0, 0, window.width, window.height}), kDim);
         painter.paint(layers[i].root);
     }
+    computeDamage();
 }
 
 }  // namespace ui

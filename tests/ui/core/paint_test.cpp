@@ -108,3 +108,29 @@ TEST(Paint, PresentationsArePaintedAboveADimmedWindow) {
 }
 
 }  // namespace
+
+// Only what changed is painted again: the host repaints the damage a change leaves, not the whole window.
+TEST(Paint, AChangeDamagesOnlyWhereItsDrawingChanged) {
+    struct Price : ObservableObject {
+        Published<QString> text{this, "$12.00"};
+    };
+    auto price = std::make_shared<Price>();
+    DeterministicTextMetrics metrics;
+    ViewTree tree(metrics);
+    tree.setRoot([price] {
+        return VStack({Text("Reuben"), Text(price->text.get()), Text("Rye, corned beef, sauerkraut")});
+    });
+    tree.update({390, 844});
+    EXPECT_EQ(tree.takeDamage(), (std::vector<Rect>{{0, 0, 390, 844}}));
+    tree.update({390, 844});
+    EXPECT_TRUE(tree.takeDamage().empty());
+
+    price->text = "$13.50";
+    tree.update({390, 844});
+    const std::vector<Rect> damage = tree.takeDamage();
+    ASSERT_FALSE(damage.empty());
+    double area = 0;
+    for (const Rect& r : damage) area += r.width * r.height;
+    EXPECT_LT(area, 390 * 60.0);  // about the price line, nowhere near the window
+    for (const Rect& r : damage) EXPECT_FALSE(r.intersects(tree.root()->children.front()->frame));  // "Reuben" stays
+}
