@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,10 +58,18 @@ struct Element {
     TextMeasurement lastText;
     bool hasLastText = false;
 
-    // Sizes for proposals seen since the element (or anything inside it) last changed.
+    // Sizes for proposals seen since the element (or anything inside it) last changed. A proposal is kept as
+    // two numbers, NaN standing for "unspecified".
     struct CacheEntry {
-        Proposal proposal;
+        double width = 0, height = 0;
         Size size;
+        static double pack(const std::optional<double>& v) { return v ? *v : std::numeric_limits<double>::quiet_NaN(); }
+        bool matches(const Proposal& p) const {
+            const auto same = [](double kept, const std::optional<double>& asked) {
+                return asked ? kept == *asked : std::isnan(kept);
+            };
+            return same(width, p.width) && same(height, p.height);
+        }
     };
     CacheEntry cache[3];
     std::uint8_t cacheCount = 0;
@@ -78,6 +88,7 @@ struct Element {
         dirtyBelow = 1 << 2,       // something inside needs rebuilding
         layoutDirty = 1 << 3,      // its own size or placement may have changed
         layoutDirtyBelow = 1 << 4, // something inside may have changed size
+        pressed = 1 << 5,          // buttons: held down now
     };
 
     template <class T>

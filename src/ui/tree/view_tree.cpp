@@ -129,8 +129,8 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
     const auto setPressed = [&](std::optional<std::uint64_t> id, bool on) {
         if (!id) return;
         Element* e = d.lookup(*id);
-        if (e && e->state && e->state->pressed != on) {
-            e->state->pressed = on;
+        if (e && e->kind == NodeKind::button && bool(e->flags & Element::pressed) != on) {
+            e->flags ^= Element::pressed;
             d.markForRebuild(e);  // its style draws it pressed or not
         }
     };

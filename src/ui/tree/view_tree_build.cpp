@@ -158,6 +158,29 @@ std::uint64_t keySlot(const QString& key) { return std::uint64_t(qHash(key, 0x51
 
 Element::~Element() { delete state; }
 
+ElementPool::~ElementPool() = default;  // every element was recycled by then
+
+Element* ElementPool::make() {
+    if (!free_) {
+        constexpr std::size_t kBlock = 128;
+        blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            blocks_.back()[i].next = free_;
+            free_ = &blocks_.back()[i];
+        }
+    }
+    Slot* slot = free_;
+    free_ = slot->next;
+    return new (&slot->element) Element;
+}
+
+void ElementPool::recycle(Element* e) {
+    e->~Element();
+    auto* slot = reinterpret_cast<Slot*>(e);
+    slot->next = free_;
+    free_ = slot;
+}
+
 void Scope::dependencyChanged() { tree.scopeChanged(*this); }
 
 // ---- the children of one element ----
@@ -498,7 +521,7 @@ void ViewTree::Impl::rebuildElement(Element* e) {
 }
 
 Element* ViewTree::Impl::create(const View& view, Element* parent, std::uint64_t id, EnvPtr env) {
-    auto* e = new Element;
+    Element* e = pool.make();
     e->node = view.nodePtr();
     e->kind = view.kind();
     e->id = id;
@@ -555,7 +578,7 @@ void ViewTree::Impl::destroy(Element* e) {
         s->scope.reset();
         if (s->layer) withdrawLayer(e);
     }
-    delete e;
+    pool.recycle(e);
 }
 
 // ---- kinds ----
@@ -708,11 +731,10 @@ void ViewTree::Impl::buildKind(Element* e, const Node* previous, bool envChanged
         break;
     case NodeKind::button: {
         const auto& n = as<ButtonNode>(e);
-        ElementState& s = stateFor(e);
         const bool enabled = env->isEnabled;
         View label = n.label;
         if (n.styled) {
-            ButtonConfiguration config{n.label, s.pressed, enabled, n.role};
+            ButtonConfiguration config{n.label, bool(e->flags & Element::pressed), enabled, n.role};
             label = env->buttonStyle ? env->buttonStyle(config) : defaultButtonStyle(config, *env);
         }
         e->role = n.elementRole;

@@ -84,8 +84,6 @@ struct ElementState {
     Rect viewport;
     std::optional<QString> reportedPosition;
     bool positionSeen = false;
-    // Buttons.
-    bool pressed = false;
     // Text fields, toggles, sliders: the bound value as last built (layout and painting read these).
     QString fieldText;
     std::optional<bool> focusRequested;
@@ -124,12 +122,34 @@ struct Layer {
     Element* requester = nullptr;  // what asked for it (a menu's button); none for the window
 };
 
+// Elements come from blocks, a few allocations for thousands of them, and are recycled.
+class ElementPool {
+public:
+    ElementPool() = default;
+    ~ElementPool();
+    ElementPool(const ElementPool&) = delete;
+    ElementPool& operator=(const ElementPool&) = delete;
+    Element* make();
+    void recycle(Element* e);
+
+private:
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        Element element;
+        Slot* next;
+    };
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    Slot* free_ = nullptr;
+};
+
 struct ViewTree::Impl {
     explicit Impl(ViewTree& t, const TextMetrics& m) : tree(t), metrics(m), rootScope(*this, nullptr) {}
     ~Impl();
 
     ViewTree& tree;
     const TextMetrics& metrics;
+    ElementPool pool;  // first: the last thing to go
     std::function<View()> rootBuilder;
     EnvironmentValues rootEnv;
     std::shared_ptr<const EnvironmentValues> rootEnvShared;

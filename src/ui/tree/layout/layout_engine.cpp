@@ -192,11 +192,11 @@ using namespace layout;
 
 Size ViewTree::Impl::sizeThatFits(Element* e, Proposal p) {
     for (int i = 0; i < e->cacheCount; ++i)
-        if (e->cache[i].proposal == p) return e->cache[i].size;
+        if (e->cache[i].matches(p)) return e->cache[i].size;
     LayoutEngine engine{*this, {}};
     const Size s = engine.computeSize(e, p);
     constexpr int kEntries = int(sizeof(Element::cache) / sizeof(Element::CacheEntry));
-    e->cache[e->cacheNext] = {p, s};
+    e->cache[e->cacheNext] = {Element::CacheEntry::pack(p.width), Element::CacheEntry::pack(p.height), s};
     e->cacheNext = std::uint8_t((e->cacheNext + 1) % kEntries);
     e->cacheCount = std::uint8_t(std::min(e->cacheCount + 1, kEntries));
     return s;
