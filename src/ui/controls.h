@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/animation.h"
 #include "ui/binding.h"
 #include "ui/environment.h"
 #include "ui/node.h"
@@ -58,17 +59,5 @@ View Picker(QString title, Binding<T> selection, std::vector<PickerOption<T>> op
 // Button styles.
 ButtonStyle plainButtonStyle();       // the label as it is, dimmed while pressed
 ButtonStyle borderedProminentStyle(); // white label on a tinted rounded rectangle
-
-// Animations change nothing but timing; the state change applies at once.
-struct Animation {
-    double duration = 0.35;
-    static Animation easeInOut(double d) { return {d}; }
-    static Animation easeOut(double d) { return {d}; }
-    static Animation standard() { return {}; }
-};
-template <class F>
-void withAnimation(Animation, F&& f) { f(); }
-template <class F>
-void withAnimation(F&& f) { f(); }
 
 }  // namespace ui

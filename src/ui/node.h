@@ -30,7 +30,7 @@ enum class NodeKind : std::uint8_t {
     accessibility, hitTesting, contentShape, ignoresSafeArea, safeAreaInset, layoutPriority, identity, lifecycle,
     tapGesture, button, link, textField, toggle, slider, picker, menu, progress, disclosure, scrollView,
     scrollReader, tabView, navigationStack, navigationLink, navigationDestination, navigationBar, sheet, alert,
-    component, environmentReader,
+    component, environmentReader, transition,
 };
 
 // What a person would call a thing on screen; how tests and accessibility find it.
@@ -225,6 +225,12 @@ struct SafeAreaInsetNode : ModifierNode {
     View bar;
     HAlign alignment = HAlign::center;
     double spacing = 0;
+};
+
+// How a view moves in when a change made inside withAnimation shows it; it changes nothing else.
+struct TransitionNode : ModifierNode {
+    TransitionNode(View c, Transition t) : ModifierNode(NodeKind::transition, std::move(c)), transition(t) {}
+    Transition transition;
 };
 
 struct LayoutPriorityNode : ModifierNode {

@@ -4,8 +4,10 @@
 
 namespace ui {
 
-void ScrollProxy::scrollTo(const QString& key, std::optional<UnitPoint> anchor, bool /*animated*/) const {
-    if (auto sink = sink_.lock()) (*sink)(reader_, key, anchor);
+void ScrollProxy::scrollTo(const QString& key, std::optional<UnitPoint> anchor, bool animated) const {
+    const std::optional<Animation> animation =
+        animated ? std::optional(currentAnimation().value_or(Animation::standard())) : std::nullopt;
+    if (auto sink = sink_.lock()) (*sink)(reader_, key, anchor, animation);
 }
 
 View ScrollView(View content, Axis axis, bool showsIndicators) {

@@ -232,6 +232,7 @@ View View::promptColor(Color color) const {
 View View::tabBarBackground(Color color) const {
     return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.tabBarBackground = c; }, color);
 }
+View View::transition(Transition transition) const { return make<TransitionNode>(*this, transition); }
 View View::readableWidth(std::optional<double> width) const {
     return setting<std::optional<double>>(
         *this, [](EnvironmentValues& e, const std::optional<double>& w) { e.readableWidth = w; }, width);

@@ -160,8 +160,8 @@ public:
             std::any(key), [](const std::any& a, const std::any& b) { return std::any_cast<const K&>(a) == std::any_cast<const K&>(b); },
             std::move(make));
     }
-    // Transitions are accepted; state changes apply at once.
-    View transition(Transition) const { return *this; }
+    // How the view moves in when a change made inside withAnimation shows it (when the window shows motion).
+    View transition(Transition transition) const;
     // The app always draws in light mode; the setting is accepted for screens that state it.
     View preferredColorSchemeLight() const { return *this; }
 

@@ -50,11 +50,16 @@ Element* enclosingScroll(Element* e) {
 ViewTree::ViewTree(const TextMetrics& metrics) : impl_(std::make_unique<Impl>(*this, metrics)) {
     Impl* impl = impl_.get();
     impl_->scrollSink = std::make_shared<ScrollProxy::Sink>(
-        [impl](std::uint64_t reader, const QString& key, std::optional<UnitPoint> anchor) {
-            impl->scrollRequests.push_back({reader, key, anchor});
+        [impl](std::uint64_t reader, const QString& key, std::optional<UnitPoint> anchor,
+               std::optional<Animation> animation) {
+            impl->scrollRequests.push_back({reader, key, anchor, animation});
             impl->markLayoutDirty();
         });
+    impl_->motion.setFrameHandler([impl] { impl->markLayoutDirty(); });
 }
+
+void ViewTree::setMotionEnabled(bool enabled) { impl_->motion.setEnabled(enabled); }
+bool ViewTree::motionEnabled() const { return impl_->motion.enabled(); }
 
 ViewTree::~ViewTree() = default;
 
@@ -86,6 +91,7 @@ void ViewTree::update(Size windowSize) {
     }
     d.window = windowSize;
     if (!d.dirty && !d.layoutDirty) return;
+    d.motion.beginFrame();
     if (d.dirty) d.build();
     d.layoutDirty = false;
     d.layout();
@@ -314,7 +320,7 @@ Size ViewTree::scrollContentSize(std::uint64_t scrollViewId) const {
 }
 
 void ViewTree::scrollTo(std::uint64_t readerId, const QString& key, std::optional<UnitPoint> anchor) {
-    (*impl_->scrollSink)(readerId, key, anchor);
+    (*impl_->scrollSink)(readerId, key, anchor, std::nullopt);
 }
 
 void ViewTree::setSliderValue(std::uint64_t sliderId, double value) {

@@ -102,6 +102,11 @@ public:
     // Closes the top presentation as a swipe or Escape would (sheets, menus, dialogs; not alerts).
     bool dismissTopLayer();
 
+    // Whether scrolls, sheets and transitions move over time (on the current executor's clock) or show at once.
+    // Off unless the host turns it on; the desktop's reduce-motion setting keeps it off.
+    void setMotionEnabled(bool enabled);
+    bool motionEnabled() const;
+
     struct Impl;
 
 private:

@@ -15,6 +15,7 @@
 #include "ui/component.h"
 #include "ui/tree/lazy_rows.h"
 #include "ui/scroll.h"
+#include "ui/tree/motion.h"
 #include "ui/tree/view_tree.h"
 
 namespace ui {
@@ -196,9 +197,14 @@ struct ViewTree::Impl {
         std::uint64_t reader;
         QString key;
         std::optional<UnitPoint> anchor;
+        std::optional<Animation> animation;
     };
     std::vector<ScrollRequest> scrollRequests;
     std::shared_ptr<ScrollProxy::Sink> scrollSink;
+
+    // Scrolls, sheets and transitions over time; scroll indicators (motion.cpp, painted in view_tree_paint.cpp).
+    Motion motion;
+    void stepScrollAnimations();
 
     // Deferred actions (hooks, binding writes) run after a pass, never in the middle of one.
     std::vector<std::function<void()>> deferred;

@@ -32,6 +32,7 @@ TextAlignment textAlignment(const Element* e) { return e->env->multilineAlignmen
 struct Painter {
     DisplayList& out;
     std::optional<std::uint64_t> focused;
+    Motion& motion;
 
     void text(const Element* e, const QString& s, Color colour, const Rect& frame, std::optional<int> limit) {
         TextRun run;
@@ -173,12 +174,23 @@ struct Painter {
             out.add(PopClip{});
             const auto& n = as<ScrollViewNode>(e);
             const ElementState* s = e->state;
-            if (n.showsIndicators && s && n.axis == Axis::vertical && s->contentSize.height > f.height + 0.5) {
+            // The indicator shows while the view scrolls and a moment after, not all the time.
+            const double shown = s ? motion.indicatorOpacity(e->id, s->offset) : 0;
+            if (shown > 0 && n.showsIndicators && n.axis == Axis::vertical && s->contentSize.height > f.height + 0.5) {
                 const double h = std::max(24.0, f.height * f.height / s->contentSize.height);
                 const double maxOffset = s->contentSize.height - f.height;
                 const double y = f.y + (f.height - h) * (maxOffset > 0 ? s->offset.y / maxOffset : 0);
-                fill(geometry(ShapeKind::capsule, {f.maxX() - 5, y, 3, h}, 1.5), Color(0, 0, 0, 0.35f));
+                fill(geometry(ShapeKind::capsule, {f.maxX() - 5, y, 3, h}, 1.5), Color(0, 0, 0, float(0.35 * shown)));
             }
+            break;
+        }
+        case NodeKind::transition: {
+            const Motion::TransitionPose pose = motion.transition(e->id, as<TransitionNode>(e).transition, f);
+            const std::size_t first = out.size();
+            if (pose.opacity < 1) out.add(PushOpacity{pose.opacity});
+            children(e);
+            if (pose.opacity < 1) out.add(PopOpacity{});
+            translateCommands(out, first, pose.dx, pose.dy);
             break;
         }
         case NodeKind::tabView:
@@ -395,11 +407,26 @@ void ViewTree::Impl::computeDamage() {
 
 void ViewTree::Impl::paint() {
     list.clear();
-    Painter painter{list, focused};
+    Painter painter{list, focused, motion};
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (i > 0) painter.fill(geometry(ShapeKind::rectangle, {0, 0, window.width, window.height}), kDim);
+        // A sheet rises into place over a darkening window.
+        const bool sheet = layers[i].kind == LayerKind::sheet;
+        const Motion::LayerPose pose = sheet ? motion.sheetPose(layers[i].root->id) : Motion::LayerPose{};
+        const std::size_t first = list.size();
+        if (i > 0) {
+            Color dim = kDim;
+            dim.a = float(dim.a * pose.dim);
+            painter.fill(geometry(ShapeKind::rectangle, {0, 0, window.width, window.height}), dim);
+        }
         painter.paint(layers[i].root);
+        if (sheet) {
+            const double distance = window.height - layers[i].root->frame.y;
+            translateCommands(list, first + 1, 0, distance * pose.lowered);
+            motion.keepSheet(layers[i].root->id, list, first, distance);
+        }
     }
+    motion.paintDepartures(list, kDim);
+    motion.endFrame();
     computeDamage();
 }
 

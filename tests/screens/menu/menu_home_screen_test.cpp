@@ -40,6 +40,37 @@ TEST(MenuReveal, ScrollingAwaySwapsTheLogoForTheSearchButtonWhichScrollsBackAndF
     EXPECT_NEAR(s.h().find(ui::byKey(MenuHomeView::searchAnchorID)).frame().y, top, 1);
 }
 
+// With motion on (the desktop does not ask for less), the way back glides up in 0.22 seconds, easing out, and the
+// field takes the focus once the bar is back.
+TEST(MenuReveal, WithMotionTheWayBackGlidesUpInAQuarterSecondThenFocuses) {
+    MenuScreen s(longMenu(30));
+    s.h().tree().setMotionEnabled(true);
+    s.scrollList(1500);
+    const auto offset = [&] {
+        return s.h().tree().scrollOffset(s.h().find(byRole(ui::Role::scrollView)).element()->id).y;
+    };
+    const double from = offset();
+    ASSERT_GT(from, 1000);
+    s.h().tap(byLabel("Back to menu search"));
+    EXPECT_NEAR(offset(), from, 1) << "the glide starts where the list stood";
+    // Frame by frame, as the window draws them.
+    std::vector<double> frames;
+    for (int frame = 0; frame < 14; ++frame) {
+        s.h().advance(std::chrono::microseconds(16667));
+        frames.push_back(offset());
+    }
+    const double to = offset();
+    const double top = s.h().find(byRole(ui::Role::scrollView)).frame().y;
+    EXPECT_NEAR(s.h().find(ui::byKey(MenuHomeView::searchAnchorID)).frame().y, top, 1);
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i], frames[i - 1]);
+    // After 0.1 s (six frames) of 0.22, an ease-out has covered most of the way.
+    const double p = ui::Animation::easeOut(0.22).progress(6 * 0.016667);
+    EXPECT_NEAR(frames[5], from + (to - from) * p, 2);
+    EXPECT_GT(frames[5], to);
+    EXPECT_TRUE(s.view->isSearchVisible.get());
+    EXPECT_TRUE(searchFieldFocused(s));
+}
+
 TEST(MenuReveal, ScrollingBackByHandNeverRaisesTheKeyboard) {
     MenuScreen s(longMenu(30));
     s.scrollList(1500);

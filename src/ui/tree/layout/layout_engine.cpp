@@ -210,6 +210,7 @@ void ViewTree::Impl::place(Element* e, Rect frame, Proposal p) {
 }
 
 void ViewTree::Impl::layout() {
+    stepScrollAnimations();
     placeLayers();
     applyScrollRequests();
 }

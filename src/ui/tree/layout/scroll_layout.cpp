@@ -51,6 +51,7 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
         ctx = saved;
         if (shift == 0 && !resized) break;
         s.offset.y += shift;
+        impl.motion.shiftScroll(e->id, shift);  // a glide under way keeps to the same rows
     }
 }
 
@@ -72,6 +73,13 @@ Element* findKeyed(Element* e, const QString& key) {
     if (e->kind == NodeKind::identity && e->key == key) return e;
     for (Element* c : e->children)
         if (Element* found = findKeyed(c, key)) return found;
+    return nullptr;
+}
+
+Element* firstScrollView(Element* e) {
+    if (e->kind == NodeKind::scrollView) return e;
+    for (Element* c : e->children)
+        if (Element* found = firstScrollView(c)) return found;
     return nullptr;
 }
 
@@ -135,11 +143,15 @@ void ViewTree::Impl::applyScrollRequests() {
     for (const ScrollRequest& r : std::exchange(scrollRequests, {})) {
         Element* reader = lookup(r.reader);
         if (!reader) continue;
+        // Where the reader's scroll view stands before the target is sought (finding a lazy row moves it).
+        Element* first = firstScrollView(reader);
+        const double before = first && first->state ? first->state->offset.y : 0;
         Element* target = keyed(reader, r.key);
         if (!target || !target->placed) continue;
         Element* scroller = enclosingScrollView(target);
         if (!scroller || !scroller->state) continue;
         ElementState& s = *scroller->state;
+        const double start = scroller == first ? before : s.offset.y;
         // Rows measured on the way (lazy ones shown for the first time) may move the target: again until it
         // sits exactly where asked.
         for (int attempt = 0; attempt < 4 && target && target->placed; ++attempt) {
@@ -156,6 +168,12 @@ void ViewTree::Impl::applyScrollRequests() {
             needsPlacing(scroller);
             placeLayers();
             target = findKeyed(reader, r.key);
+        }
+        // An animated scroll glides there from where it was, frame by frame.
+        if (r.animation && motion.animates() && std::abs(s.offset.y - start) > 0.5) {
+            motion.startScroll(scroller->id, start, s.offset.y, *r.animation);
+            s.offset.y = start;
+            needsPlacing(scroller);
         }
         moved = true;
     }
@@ -175,7 +193,9 @@ void ViewTree::Impl::applyScrollRequests() {
         if (!n.position) continue;
         ElementState& s = *e->state;
         const std::optional<QString> wanted = n.position->get();
-        if (s.positionSeen && wanted != s.reportedPosition && wanted) {
+        if (s.positionSeen && wanted != s.reportedPosition && wanted && motion.scrolling(e->id)) {
+            s.reportedPosition = wanted;  // a gliding scroll is on its way: it reports where it gets to
+        } else if (s.positionSeen && wanted != s.reportedPosition && wanted) {
             if (Element* target = keyed(e, *wanted); target && target->placed) {
                 for (int attempt = 0; attempt < 4 && target && target->placed; ++attempt) {
                     const double maxOffset = std::max(0.0, s.contentSize.height - s.viewport.height);

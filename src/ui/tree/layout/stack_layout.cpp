@@ -35,6 +35,7 @@ bool isTransparent(NodeKind k) {
     case NodeKind::navigationBar:
     case NodeKind::sheet:
     case NodeKind::alert:
+    case NodeKind::transition:
         return true;
     default:
         return false;
