@@ -14,6 +14,7 @@
 #include "platform/links/single_instance.h"
 #include "platform/links/url_opener.h"
 #include "platform/runtime/executor.h"
+#include "ui/host/desktop_motion.h"
 #include "ui/host/host_window.h"
 #include "ui/host/window_placement.h"
 
@@ -104,6 +105,13 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         window.setWindowTitle(QStringLiteral("Quenderhof's Deli"));
         window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { return platform.urlOpener.open(url); };
         window.setRoot([&app] { return app.windowContent(); });
+        // Scrolls, sheets and confirmations move unless the desktop asks for reduced motion (followed while the
+        // app runs); a screenshot shows the window settled.
+        const auto followMotion = [&window, still = !options.screenshotPath.isEmpty()](bool reduces) {
+            window.tree().setMotionEnabled(!reduces && !still);
+        };
+        followMotion(ui::desktopReducesMotion());
+        auto motionWatch = std::make_unique<ui::DesktopMotionWatch>(followMotion);
         // The window opens where and as large as it was when it last closed; a screenshot run keeps the
         // default size and leaves the customer's placement alone.
         if (options.screenshotPath.isEmpty())
@@ -137,6 +145,7 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         instance.onActivated = nullptr;
         app.appDelegate().onBringToFront = nullptr;
         // The window and its tasks go first, while the store they work on is still there.
+        motionWatch.reset();
         windowOwner.reset();
         desktop.shutDown();
         FoodImageLoader::setShared(nullptr);
