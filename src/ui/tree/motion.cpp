@@ -103,6 +103,12 @@ std::optional<double> Motion::scrollOffset(std::uint64_t scrollView, double curr
         scrolls_.erase(it);
         return std::nullopt;
     }
+    // Motion turned off on the way (the desktop now asks for less): straight to the end.
+    if (!enabled_) {
+        const double to = s.to;
+        scrolls_.erase(it);
+        return to;
+    }
     const double elapsed = secondsSince(s.start);
     const double p = s.animation.progress(elapsed);
     s.last = s.from + (s.to - s.from) * p;
@@ -187,7 +193,9 @@ void Motion::paintDepartures(DisplayList& list, Color dim) {
             departures_.push_back({*now_, std::move(it->second.commands), it->second.distance});
         it = sheets_.erase(it);
     }
-    std::erase_if(departures_, [&](const Departure& d) { return secondsSince(d.start) >= kSheetDismissal.duration; });
+    std::erase_if(departures_, [&](const Departure& d) {
+        return !enabled_ || secondsSince(d.start) >= kSheetDismissal.duration;
+    });
     for (const Departure& d : departures_) {
         const double p = kSheetDismissal.progress(secondsSince(d.start));
         const std::size_t first = list.commands.size();

@@ -228,6 +228,40 @@ TEST(Motion, AViewShownByAnAnimatedChangeMovesInWithIt) {
     }
 }
 
+// The desktop asks for less motion while things move: what glides or sinks gets where it goes at the next frame.
+TEST(Motion, TurningMotionOffMidwayFinishesWhatMovesAtOnce) {
+    Gliding g;
+    TestHost host([g] { return g.root(); }, {390, 400});
+    host.tree().setMotionEnabled(true);
+    host.settle();
+    g.glide(host, "30");
+    host.advance(50ms);
+    ASSERT_LT(offsetOf(host), 30 * 40);
+    host.tree().setMotionEnabled(false);
+    host.advance(20ms);
+    EXPECT_DOUBLE_EQ(offsetOf(host), 30 * 40);
+
+    SheetPage page;
+    TestHost sheetHost([page] { return page.root(); }, {390, 844});
+    sheetHost.tree().setMotionEnabled(true);
+    sheetHost.settle();
+    page.set(sheetHost, true);
+    sheetHost.advance(100ms);
+    const double risingY = paintedText(sheetHost, "In the sheet")->y;
+    sheetHost.tree().setMotionEnabled(false);
+    sheetHost.advance(20ms);
+    EXPECT_LT(paintedText(sheetHost, "In the sheet")->y, risingY) << "in place at once";
+    EXPECT_DOUBLE_EQ(paintedText(sheetHost, "In the sheet")->y, sheetHost.find(byText("In the sheet")).frame().y);
+    sheetHost.tree().setMotionEnabled(true);
+    page.set(sheetHost, false);
+    sheetHost.advance(50ms);
+    ASSERT_TRUE(paintedText(sheetHost, "In the sheet")) << "sinking";
+    sheetHost.tree().setMotionEnabled(false);
+    sheetHost.advance(20ms);
+    EXPECT_FALSE(paintedText(sheetHost, "In the sheet"));
+    EXPECT_FALSE(dim(sheetHost));
+}
+
 TEST(Motion, TimingCurvesRunFromNothingToAll) {
     for (const Animation a : {Animation::linear(1), Animation::easeIn(1), Animation::easeOut(1), Animation::easeInOut(1)}) {
         EXPECT_DOUBLE_EQ(a.progress(0), 0);
