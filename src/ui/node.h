@@ -99,6 +99,9 @@ struct StackNode : Node {
     bool lazy = false;
     Alignment alignment;
     std::optional<double> spacing;
+    // A row of three whose middle child is centred on the row when the ends leave room for it, else kept
+    // between them (a navigation bar's title between its buttons).
+    bool centresMiddle = false;
     std::vector<View> children;
 };
 

@@ -158,12 +158,18 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
     View title = principal ? *principal
                            : (prefs.title.isEmpty() ? Empty()
                                                     : Text(prefs.title).font(Font::headline()).lineLimit(1).accessibilityHeader());
-    std::vector<View> row;
-    row.push_back(HStack(VAlign::center, 12, std::move(leading)));
-    row.push_back(Spacer());
-    row.push_back(HStack(VAlign::center, 12, std::move(trailing)));
-    return ZStack(Alignment::center(),
-                  {HStack(VAlign::center, 0, std::move(row)).padding(Edges::horizontal, 16), title.padding(Edges::horizontal, 90)})
+    // The title in the middle of the bar, or as near it as the buttons on either side allow (at large text sizes
+    // they grow), and never under them.
+    auto row = std::make_shared<StackNode>();
+    row->axis = StackAxis::horizontal;
+    row->alignment = {HAlign::center, VAlign::center};
+    row->spacing = 12;
+    row->centresMiddle = true;
+    // Each slot is a stack, so an empty one keeps its place (empty views take none).
+    row->children = {HStack(VAlign::center, 12, std::move(leading)), ZStack({title}),
+                     HStack(VAlign::center, 12, std::move(trailing))};
+    return View(row)
+        .padding(Edges::horizontal, 16)
         .frame(FrameLimits{.maxWidth = infinity, .minHeight = navigationBarHeight, .maxHeight = navigationBarHeight})
         .background(ColorView(prefs.background.value_or(Color::rgb(249, 249, 249))).ignoresSafeArea(Edges::top | Edges::horizontal));
 }

@@ -62,7 +62,8 @@ bool sameLayout(const Node& a, const Node& b) {
     case NodeKind::adaptiveStack: {
         const auto& x = static_cast<const StackNode&>(a);
         const auto& y = static_cast<const StackNode&>(b);
-        return x.axis == y.axis && x.lazy == y.lazy && x.alignment == y.alignment && x.spacing == y.spacing;
+        return x.axis == y.axis && x.lazy == y.lazy && x.alignment == y.alignment && x.spacing == y.spacing &&
+               x.centresMiddle == y.centresMiddle;
     }
     case NodeKind::grid: {
         const auto& x = static_cast<const GridNode&>(a);

@@ -317,4 +317,62 @@ TEST(Layout, BackgroundsUnderNavigationAndTabBarsReachTheWindowEdges) {
     EXPECT_DOUBLE_EQ(host.find(byRole(Role::tabItem, "Menu")).frame().maxY(), 844 - 34);  // above the home area
 }
 
+// The title sits in the middle of the navigation bar when its buttons leave room, else beside them, and never
+// under them: at accessibility text sizes the bag button grows past where a centred title would reach.
+TEST(Layout, ANavigationTitleStaysClearOfTheBarsButtons) {
+    struct Case {
+        double window;
+        DynamicTypeSize size;
+        double button;   // the trailing button's width
+        bool back;       // a pushed screen, with a back button
+        enum { middle, aside, anywhere } place;  // the title in the bar's middle, or moved aside
+    };
+    const Case cases[] = {
+        {390, DynamicTypeSize::large, 80, false, Case::middle},
+        {390, DynamicTypeSize::large, 80, true, Case::middle},
+        {390, DynamicTypeSize::accessibility3, 150, false, Case::aside},
+        {390, DynamicTypeSize::accessibility3, 150, true, Case::anywhere},   // as wide as the back button: truncated
+        {320, DynamicTypeSize::accessibility5, 200, true, Case::anywhere},   // barely room: truncated, still clear
+        {1280, DynamicTypeSize::accessibility3, 150, true, Case::middle},    // a desktop's column leaves room
+    };
+    for (const Case& c : cases) {
+        const auto page = [c](QString title) {
+            return Text("page")
+                .maxWidth()
+                .maxHeight()
+                .navigationTitle(std::move(title))
+                .toolbar({ToolbarItem{ToolbarPlacement::trailing, Button(ColorView(Color::red()).frame(c.button, 40), [] {}).id("bag")}});
+        };
+        auto pushed = std::make_shared<bool>(c.back);
+        TestHost host(
+            [=] {
+                return NavigationStack(page("Home").navigationDestination(Binding<bool>::box(pushed),
+                                                                           [=] { return page("Your saved items"); }));
+            },
+            {c.window, 800});
+        host.environment().dynamicTypeSize = c.size;
+        host.tree().setNeedsRebuild();
+        host.settle();
+        const QString name = c.back ? "Your saved items" : "Home";
+        const Rect title = host.find(byText(name)).frame();
+        const Rect bag = host.find(byKey("bag")).frame();
+        const std::string where = std::to_string(int(c.window)) + " " + std::to_string(int(c.size)) + (c.back ? " back" : "");
+        EXPECT_LE(title.maxX(), bag.x - 12 + 1e-9) << where;
+        if (c.back) EXPECT_GE(title.x, host.find(byRole(Role::backButton)).frame().maxX() + 12 - 1e-9) << where;
+        else EXPECT_GE(title.x, 16 - 1e-9) << where;
+        EXPECT_GT(title.width, 0) << where;
+        const double middle = std::min(c.window, 700.0) / 2 + std::max(0.0, (c.window - 700) / 2);
+        if (c.place == Case::middle) {
+            EXPECT_NEAR(title.midX(), middle, 0.5) << where;
+        } else if (c.place == Case::aside) {
+            EXPECT_GT(std::abs(title.midX() - middle), 1) << where;
+        }
+    }
+    // Without a title or buttons on the right, the back button still keeps to the bar's leading edge.
+    TestHost host([] {
+        return NavigationStack(Text("Home").navigationDestination(Binding<bool>::constant(true), [] { return Text("page"); }));
+    });
+    EXPECT_DOUBLE_EQ(host.find(byRole(Role::backButton)).frame().x, 16);
+}
+
 }  // namespace

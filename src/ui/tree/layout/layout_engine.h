@@ -54,6 +54,7 @@ struct StackArrangement {
     Axis axis;
     Alignment alignment;
     double spacing;
+    bool centresMiddle = false;
 };
 // False for a depth stack and anything that is not a stack.
 bool stackArrangement(const Element* e, StackArrangement& arrangement);

@@ -13,7 +13,7 @@ bool stackArrangement(const Element* e, StackArrangement& arrangement) {
         const auto& n = as<StackNode>(e);
         if (n.axis == StackAxis::depth) return false;
         arrangement = {n.axis == StackAxis::horizontal ? Axis::horizontal : Axis::vertical, n.alignment,
-                n.spacing.value_or(kDefaultSpacing)};
+                n.spacing.value_or(kDefaultSpacing), n.centresMiddle};
         return true;
     }
     if (e->kind == NodeKind::group) {
@@ -73,7 +73,14 @@ StackPlan LayoutEngine::planStack(Element* e, const StackArrangement& arrangemen
         plan.sizes[i] = size(kids[i], plan.proposals[i]);
     };
     const std::optional<double> mainP = p.along(axis);
-    if (!mainP || !std::isfinite(*mainP)) {
+    const bool centred = arrangement.centresMiddle && n == 3 && mainP && std::isfinite(*mainP);
+    if (centred) {
+        // The ends at their ideal lengths; the middle gets what lies between them.
+        propose(0, std::nullopt);
+        propose(2, std::nullopt);
+        const double ends = along(plan.sizes[0], axis) + along(plan.sizes[2], axis);
+        propose(1, std::max(0.0, *mainP - ends - gaps));
+    } else if (!mainP || !std::isfinite(*mainP)) {
         for (std::size_t i = 0; i < n; ++i) propose(i, mainP);
     } else {
         std::vector<double> minimum(n), flexibility(n), priority(n);
@@ -129,6 +136,7 @@ StackPlan LayoutEngine::planStack(Element* e, const StackArrangement& arrangemen
     }
     double main = gaps;
     for (const Size& s : plan.sizes) main += along(s, axis);
+    if (centred) main = std::max(main, *mainP);  // the whole row, so the middle can sit in its centre
     double cross = 0;
     const bool baseline = axis == Axis::horizontal && (arrangement.alignment.vertical == VAlign::firstTextBaseline ||
                                                        arrangement.alignment.vertical == VAlign::lastTextBaseline);
@@ -168,6 +176,19 @@ std::vector<Rect> LayoutEngine::stackFrames(const StackArrangement& arrangement,
                          s.height};
             cursor += s.height + arrangement.spacing;
         }
+    }
+    if (arrangement.centresMiddle && frames.size() == 3) {
+        // The ends at the row's ends; the middle in the row's centre, moved aside as far as the ends need.
+        const bool horizontal = arrangement.axis == Axis::horizontal;
+        const auto start = [&](Rect& r) -> double& { return horizontal ? r.x : r.y; };
+        const auto length = [&](const Rect& r) { return horizontal ? r.width : r.height; };
+        const double rowStart = horizontal ? frame.x : frame.y;
+        const double rowLength = horizontal ? frame.width : frame.height;
+        start(frames[0]) = rowStart;
+        start(frames[2]) = rowStart + rowLength - length(frames[2]);
+        const double low = rowStart + length(frames[0]) + arrangement.spacing;
+        const double high = rowStart + rowLength - length(frames[2]) - arrangement.spacing - length(frames[1]);
+        start(frames[1]) = std::max(low, std::min(rowStart + (rowLength - length(frames[1])) / 2, high));
     }
     return frames;
 }
