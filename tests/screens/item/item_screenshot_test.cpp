@@ -43,6 +43,26 @@ protected:
         return texts;
     }
 
+    // The text titled so (the first, or the first in the same button as `beside`).
+    const ui::Element* textTitled(const QString& title, const ui::Element* beside = nullptr) const {
+        const ui::Element* found = nullptr;
+        window->tree().forEachElement([&](const ui::Element& e) {
+            if (found || e.kind != ui::NodeKind::text || e.title != title) return;
+            if (!beside || buttonOf(&e) == buttonOf(beside)) found = &e;
+        });
+        return found;
+    }
+    static const ui::Element* buttonOf(const ui::Element* e) {
+        for (; e; e = e->parent)
+            if (e->kind == ui::NodeKind::button || e->kind == ui::NodeKind::toggle) return e;
+        return nullptr;
+    }
+    std::uint64_t controlTitled(const QString& title) const {
+        const ui::Element* text = textTitled(title);
+        const ui::Element* control = text ? buttonOf(text) : nullptr;
+        return control ? control->id : 0;
+    }
+
     std::shared_ptr<ScreenshotScene> scene;
     std::unique_ptr<ui::HostWindow> window;
 };
@@ -87,12 +107,21 @@ TEST_F(ItemScreenshot, TheConfirmationAfterUpdatingALine) {
 }
 
 // The keyboard's focus ring on the primary button (the last control: one Shift+Tab from nothing focused), at a
-// phone's size and on a desktop-sized window.
+// phone's size and on a desktop-sized window, with the required choices made so that it reads "Add to bag" and
+// the total on one baseline.
 TEST_F(ItemScreenshot, TheKeyboardFocusOnThePrimaryButtonAtPhoneAndDesktopSize) {
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         show(false, size.height());
         window->resize(size);
         window->updateNow();
+        for (const QString& choice : {QStringLiteral("Rye"), QStringLiteral("Russian dressing")}) {
+            ASSERT_TRUE(window->tree().activate(controlTitled(choice))) << choice.toStdString();
+            window->updateNow();
+        }
+        const ui::Element* words = textTitled(QStringLiteral("Add to bag"));
+        const ui::Element* total = textTitled(QStringLiteral("$12.00"), words);
+        ASSERT_TRUE(words && total) << size.width();
+        EXPECT_NEAR(words->frame.y + words->text.firstBaseline, total->frame.y + total->text.firstBaseline, 1e-9);
         QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
         window->updateNow();
         const auto ring = window->focusRing();
