@@ -1,11 +1,14 @@
 // The benchmarks' entry, and two modes of their own:
 //   --measure-memory=ours:N | widgets:N   prints the resident megabytes a window of N rows adds (a fresh process
 //                                         per figure, so that nothing else this program did is counted)
-//   --profile-keystrokes=N:K              types K keys into the search over N rows, for a profiler (the keys run
-//                                         inside profiledKeystrokes, e.g. callgrind --toggle-collect=*profiledKeystrokes*)
+//   --profile-keystrokes=N:K              types K keys into the search over N rows after two to warm up, for a
+//                                         profiler (the K keys run inside profiledKeystrokes, e.g.
+//                                         callgrind --toggle-collect=*profiledKeystrokes*)
+//   --profile-scrolls=N:K                 scrolls K screens down a list of N rows (inside profiledScrolls)
 
 #include <QApplication>
 #include <QFile>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +43,17 @@ __attribute__((noinline)) void profiledKeystrokes(QLineEdit* search, int keys) {
     }
 }
 
+__attribute__((noinline)) void profiledScrolls(menubench::OurWindow& w, int screens) {
+    menubench::PaintCounter counter;
+    const double page = w.window.height() - 60;
+    for (int i = 0; i < screens; ++i) {
+        QWheelEvent wheel(QPointF(195, 500), w.window.mapToGlobal(QPointF(195, 500)), QPoint(0, -int(page)), QPoint(),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&w.window, &wheel);
+        menubench::untilPainted(counter);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +69,12 @@ int main(int argc, char** argv) {
             std::printf("%.2f\n", added);
             return 0;
         }
+        if (arg.startsWith(QStringLiteral("--profile-scrolls="))) {
+            const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            menubench::OurWindow w(parts.value(0).toInt());
+            profiledScrolls(w, parts.value(1).toInt());
+            return 0;
+        }
         if (arg.startsWith(QStringLiteral("--profile-keystrokes="))) {
             const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
             menubench::OurWindow w(parts.value(0).toInt());
@@ -62,6 +82,12 @@ int main(int argc, char** argv) {
             if (!search) return 1;
             search->setFocus();
             w.settle();
+            // Two keys first, so that the rows both lists show are built, as after any use.
+            menubench::PaintCounter counter;
+            for (Qt::Key key : {Qt::Key_E, Qt::Key_Backspace}) {
+                QTest::keyClick(search, key);
+                menubench::untilPainted(counter);
+            }
             profiledKeystrokes(search, parts.value(1).toInt());
             return 0;
         }
