@@ -132,10 +132,11 @@ void BM_Widgets_Memory(benchmark::State& state) { memoryOf(state, "widgets"); }
 
 BENCHMARK(BM_Ours_Keystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widgets_Keystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_OneRowChanged)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Widgets_OneRowChanged)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_ScrollOneScreen)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Widgets_ScrollOneScreen)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The same at ten times the rows: what lies outside the viewport must not make an update dearer.
+BENCHMARK(BM_Ours_OneRowChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Widgets_OneRowChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_ScrollOneScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Widgets_ScrollOneScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_Memory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widgets_Memory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

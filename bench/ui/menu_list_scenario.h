@@ -134,7 +134,7 @@ public:
                            .padding(12)
                            .background(kCream),
                        ScrollView(LazyVStack(HAlign::leading, 0,
-                                             {ForEach(shown, [](const MenuEntry* e) { return e->id; },
+                                             {ForEach(std::move(shown), [](const MenuEntry* e) { return e->id; },
                                                       [](const MenuEntry* e) { return Screen<MenuRowView>(*e); })}))});
     }
 };

@@ -51,9 +51,24 @@ struct ModifierNode : Node {
     View content;
 };
 
+// Keyed rows whose views are made only when asked for (ForEach): a lazy stack makes those it builds.
+struct RowSource {
+    virtual ~RowSource() = default;
+    std::vector<QString> keys;  // one per row, in order
+    virtual View make(std::size_t index) const = 0;  // the row's view, without its key
+};
+
 struct GroupNode : Node {
     explicit GroupNode(std::vector<View> c) : Node(NodeKind::group), children(std::move(c)) {}
+    explicit GroupNode(std::shared_ptr<const RowSource> s) : Node(NodeKind::group), rows(std::move(s)) {}
     std::vector<View> children;
+    std::shared_ptr<const RowSource> rows;  // rows made on demand instead of children, or none
+    // Every child made: the keyed rows made once, when a container needs them all.
+    const std::vector<View>& allChildren() const;
+
+private:
+    mutable std::vector<View> made_;
+    mutable bool madeAll_ = false;
 };
 
 struct TextNode : Node {

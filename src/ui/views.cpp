@@ -126,6 +126,20 @@ View EnvironmentReader(std::function<View(const EnvironmentValues&)> content) {
 
 View Group(std::vector<View> children) { return View(std::make_shared<GroupNode>(std::move(children))); }
 
+const std::vector<View>& GroupNode::allChildren() const {
+    if (!rows) return children;
+    if (!madeAll_) {
+        made_.reserve(rows->keys.size());
+        for (std::size_t i = 0; i < rows->keys.size(); ++i) made_.push_back(rows->make(i).id(rows->keys[i]));
+        madeAll_ = true;
+    }
+    return made_;
+}
+
+namespace detail {
+View rowsOnDemand(std::shared_ptr<const RowSource> rows) { return View(std::make_shared<GroupNode>(std::move(rows))); }
+}  // namespace detail
+
 View IfElse(bool condition, View then, View otherwise) {
     // Two slots of a group, one of them empty: each alternative keeps a slot, and so an identity, of its own.
     if (condition) return Group({std::move(then), View()});

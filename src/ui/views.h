@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QString>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -56,14 +58,38 @@ View EnvironmentReader(std::function<View(const EnvironmentValues&)> content);
 // Children spliced into the enclosing container.
 View Group(std::vector<View> children);
 
+namespace detail {
+View rowsOnDemand(std::shared_ptr<const RowSource> rows);
+}
+
 // One keyed child per element, spliced into the enclosing container; keys keep identity across reorders.
 // The rows together take one slot of the container, however many there are.
 template <class Range, class KeyOf, class Make>
-View ForEach(const Range& range, KeyOf keyOf, Make make) {
-    std::vector<View> children;
-    if constexpr (requires { std::size(range); }) children.reserve(std::size(range));
-    for (const auto& element : range) children.push_back(make(element).id(QString(keyOf(element))));
-    return Group(std::move(children));
+View ForEach(Range&& range, KeyOf keyOf, Make make) {
+    // The range is kept (copied, or moved when handed over) and `make` runs for a row only when a container
+    // needs its view: in a lazy stack, when the row comes near the viewport. Whatever a row's elements point
+    // to must stay valid while the view is shown, as for any view kept by the tree.
+    using Items = std::decay_t<Range>;
+    using Reference = decltype(*std::begin(std::declval<const Items&>()));
+    static_assert(std::is_lvalue_reference_v<Reference>, "ForEach keeps pointers to the range's elements");
+    using Item = std::remove_cvref_t<Reference>;
+    struct Source final : RowSource {
+        Items items;
+        std::vector<const Item*> at;  // each row's element, found in constant time
+        Make maker;
+        Source(Range&& r, Make m) : items(std::forward<Range>(r)), maker(std::move(m)) {}
+        View make(std::size_t index) const override { return maker(*at[index]); }
+    };
+    auto source = std::make_shared<Source>(std::forward<Range>(range), std::move(make));
+    if constexpr (requires { std::size(source->items); }) {
+        source->at.reserve(std::size(source->items));
+        source->keys.reserve(std::size(source->items));
+    }
+    for (const Item& element : std::as_const(source->items)) {
+        source->at.push_back(&element);
+        source->keys.push_back(QString(keyOf(element)));
+    }
+    return detail::rowsOnDemand(std::move(source));
 }
 
 // Conditional children. A container's children are slots: an unkeyed child's identity (and with it the state

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/node.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -48,7 +49,9 @@ private:
 struct LazyRows {
     struct Row {
         std::uint64_t id = 0;
-        View view;
+        View view;                   // empty until made, for a row made on demand
+        View source;                 // the group that makes it on demand, or nothing
+        std::size_t sourceIndex = 0;
         QString key;                 // its explicit key, when it has one
         Element* element = nullptr;  // built, or not yet
         double height = -1;          // as measured at `measuredWidth`; below zero: not measured
@@ -64,6 +67,14 @@ struct LazyRows {
     std::size_t measuredCount = 0;
     // The rows placed by the last layout.
     std::size_t placedFirst = 0, placedEnd = 0;
+
+    // A row's view, made now when it is made on demand (with its key, as a container making them all does).
+    const View& viewOf(std::size_t i) {
+        Row& row = rows[i];
+        if (row.view.isEmpty() && !row.source.isEmpty())
+            row.view = static_cast<const GroupNode&>(row.source.node()).rows->make(row.sourceIndex).id(row.key);
+        return row.view;
+    }
 
     double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }
     // Where row `i` starts, from the top of the stack.

@@ -268,20 +268,55 @@ private:
 };
 
 // The children of a container: groups spliced in, each child's identity its key or its slot.
+std::uint64_t childIdentity(const View& v, std::uint64_t parent, std::uint64_t position) {
+    const NodeKind kind = v.kind();
+    const std::uint64_t slot =
+        kind == NodeKind::identity ? keySlot(static_cast<const IdentityNode&>(v.node()).key) : position;
+    return mixIdentity(parent, slot, std::uint64_t(kind));
+}
+
 void flatten(const std::vector<View>& views, std::uint64_t id, std::vector<std::pair<std::uint64_t, const View*>>& out) {
     std::uint64_t index = 0;
     for (const View& v : views) {
         ++index;
         const NodeKind kind = v.kind();
         if (kind == NodeKind::empty) continue;
-        const std::uint64_t slot =
-            kind == NodeKind::identity ? keySlot(static_cast<const IdentityNode&>(v.node()).key) : index;
-        const std::uint64_t childId = mixIdentity(id, slot, std::uint64_t(kind));
+        const std::uint64_t childId = childIdentity(v, id, index);
         if (kind == NodeKind::group) {
-            flatten(static_cast<const GroupNode&>(v.node()).children, childId, out);
+            flatten(static_cast<const GroupNode&>(v.node()).allChildren(), childId, out);
             continue;
         }
         out.emplace_back(childId, &v);
+    }
+}
+
+// The same for the rows of a lazy stack, with rows made on demand left unmade: their identities come from
+// their keys, as when made (a keyed view).
+struct FlatRow {
+    std::uint64_t id = 0;
+    const View* view = nullptr;   // a view given whole, or
+    const View* source = nullptr; // the group whose rows are made on demand, and the row's place in it
+    std::size_t index = 0;
+};
+
+void flattenRows(const std::vector<View>& views, std::uint64_t id, std::vector<FlatRow>& out) {
+    std::uint64_t index = 0;
+    for (const View& v : views) {
+        ++index;
+        if (v.kind() == NodeKind::empty) continue;
+        const std::uint64_t childId = childIdentity(v, id, index);
+        if (v.kind() == NodeKind::group) {
+            const auto& group = static_cast<const GroupNode&>(v.node());
+            if (!group.rows) {
+                flattenRows(group.children, childId, out);
+                continue;
+            }
+            const std::vector<QString>& keys = group.rows->keys;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                out.push_back({mixIdentity(childId, keySlot(keys[i]), std::uint64_t(NodeKind::identity)), nullptr, &v, i});
+            continue;
+        }
+        out.push_back({childId, &v, nullptr, 0});
     }
 }
 
@@ -1095,9 +1130,9 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
     LazyRows& lazy = *s.lazy;
     lazy.spacing = n.spacing.value_or(8);
 
-    std::vector<std::pair<std::uint64_t, const View*>> flat;
+    std::vector<FlatRow> flat;
     flat.reserve(n.children.size());
-    flatten(n.children, e->id, flat);
+    flattenRows(n.children, e->id, flat);
 
     // Rows keep their elements and heights by identity.
     std::vector<LazyRows::Row> old = std::move(lazy.rows);
@@ -1113,24 +1148,35 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
         return at ? &old[*at] : nullptr;
     };
     for (std::size_t i = 0; i < flat.size(); ++i) {
-        const auto& [id, view] = flat[i];
+        const FlatRow& f = flat[i];
         LazyRows::Row row;
-        if (LazyRows::Row* kept = oldRow(i, id); kept && kept->id == id) {
+        if (LazyRows::Row* kept = oldRow(i, f.id); kept && kept->id == f.id) {
             row = std::move(*kept);
             kept->id = 0;
             kept->element = nullptr;
-            row.stale = row.element && row.view.nodePtr() != view->nodePtr();
+            // A row made on demand is stale when its source is new: what it makes may differ.
+            row.stale = row.element && (f.view ? row.view.nodePtr() != f.view->nodePtr()
+                                               : row.source.nodePtr() != f.source->nodePtr() || row.sourceIndex != f.index);
         }
-        row.id = id;
-        row.view = *view;
-        // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
-        for (const Node* node = &view->node(); node;) {
-            if (node->kind == NodeKind::identity) {
-                row.key = static_cast<const IdentityNode*>(node)->key;
-                break;
+        row.id = f.id;
+        if (f.view) {
+            row.view = *f.view;
+            row.source = View();
+            // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
+            row.key.clear();
+            for (const Node* node = &f.view->node(); node;) {
+                if (node->kind == NodeKind::identity) {
+                    row.key = static_cast<const IdentityNode*>(node)->key;
+                    break;
+                }
+                const auto* modifier = dynamic_cast<const ModifierNode*>(node);
+                node = modifier ? &modifier->content.node() : nullptr;
             }
-            const auto* modifier = dynamic_cast<const ModifierNode*>(node);
-            node = modifier ? &modifier->content.node() : nullptr;
+        } else {
+            if (row.stale || row.source.nodePtr() != f.source->nodePtr()) row.view = View();
+            row.source = *f.source;
+            row.sourceIndex = f.index;
+            row.key = static_cast<const GroupNode&>(f.source->node()).rows->keys[f.index];
         }
         lazy.rows.push_back(std::move(row));
     }
@@ -1155,7 +1201,7 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
     for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
         LazyRows::Row& row = lazy.rows[i];
         if (row.element && row.stale && row.element->placed) {
-            update(row.element, row.view, e->env);
+            update(row.element, lazy.viewOf(i), e->env);
             row.stale = false;
         }
     }
@@ -1172,7 +1218,7 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     const bool outerFresh = std::exchange(freshScope, false);
     observation::Tracking tracking(owner);
     if (!row.element) {
-        Element* built = create(row.view, stack, row.id, stack->env);
+        Element* built = create(lazy.viewOf(index), stack, row.id, stack->env);
         lazy.rows[index].element = built;
         lazy.rowOf[built] = index;
         auto& children = stack->children;
@@ -1180,7 +1226,7 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
                                          [&](const Element* c, std::size_t i) { return lazy.rowOf.at(c) < i; });
         children.insert(at, built);
     } else if (row.stale) {
-        update(row.element, row.view, stack->env);
+        update(row.element, lazy.viewOf(index), stack->env);
     } else {
         refresh(row.element);
     }

@@ -194,3 +194,80 @@ TEST(LazyStack, RowsMeasuredAboveTheViewportDoNotMoveWhatIsOnTheScreen) {
         EXPECT_NEAR(host.find(byText(text)).frame().y, y + 150, 1e-6) << text.toStdString();
     }
 }
+
+namespace {
+
+// A list whose rows are made by ForEach, counting how many views it made; which numbers it shows, and a mark
+// that only the rows' own views read, are observed values.
+struct Listing : ObservableObject {
+    Published<bool> evenOnly{this, false};
+    Published<QString> mark{this, QString()};
+    Published<int> renamed{this, -1};
+    int made = 0;
+};
+
+View listing(const std::shared_ptr<Listing>& model, int count) {
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        if (!model->evenOnly.get() || i % 2 == 0) numbers.push_back(i);
+    return ScrollView(LazyVStack(HAlign::leading, 0,
+                                 {Text("header").frame(std::nullopt, 50),
+                                  ForEach(std::move(numbers), [](int i) { return QString::number(i); },
+                                          [model](int i) {
+                                              ++model->made;
+                                              const QString name = model->renamed.get() == i ? QString("renamed") : QString("row %1").arg(i);
+                                              return Text(name + model->mark.get()).frame(std::nullopt, 50).maxWidth();
+                                          })}));
+}
+
+}  // namespace
+
+TEST(LazyStack, ForEachMakesOnlyTheRowsItBuilds) {
+    auto model = std::make_shared<Listing>();
+    TestHost host([model] { return listing(model, 10000); }, {390, 400});
+    EXPECT_TRUE(host.exists(byText("row 0")));
+    EXPECT_LT(model->made, 30);
+
+    // Filtering makes the rows now shown, not the thousands that match.
+    int before = model->made;
+    model->evenOnly = true;
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("row 2")));
+    EXPECT_FALSE(host.exists(byText("row 1")));
+    EXPECT_LT(model->made - before, 30);
+
+    // Rows coming into sight are made then.
+    before = model->made;
+    host.scroll(byRole(Role::scrollView), 2000);
+    EXPECT_TRUE(host.find(byText("row 80")).isVisible());
+    EXPECT_LT(model->made - before, 30);
+}
+
+TEST(LazyStack, RowsMadeLaterFollowWhatTheyReadAndWhatChangedWhileAway) {
+    auto model = std::make_shared<Listing>();
+    TestHost host([model] { return listing(model, 200); }, {390, 400});
+    // A value read only while a row was made (here, during layout) still updates that row.
+    model->mark = QString(" *");
+    host.settle();
+    EXPECT_TRUE(host.exists(byText("row 3 *")));
+    host.scroll(byRole(Role::scrollView), 3000);
+    EXPECT_TRUE(host.find(byText("row 60 *")).isVisible());
+
+    // Row 3 was built and has left the screen; it changes while away and shows the change when it is back.
+    model->renamed = 3;
+    host.settle();
+    host.scrollToTop(byRole(Role::scrollView));
+    EXPECT_TRUE(host.find(byText("renamed *")).isVisible());
+    EXPECT_FALSE(host.exists(byText("row 3 *")));
+}
+
+TEST(LazyStack, ForEachInAnEagerContainerMakesEveryRowInOrder) {
+    auto model = std::make_shared<Listing>();
+    TestHost host([model] {
+        return VStack(HAlign::leading, 0,
+                      {ForEach(std::vector<int>{3, 1, 2}, [](int i) { return QString::number(i); },
+                               [](int i) { return Text(QString("row %1").arg(i)).frame(std::nullopt, 20); })});
+    }, {390, 400});
+    EXPECT_DOUBLE_EQ(host.find(byKey("3")).frame().y + 20, host.find(byKey("1")).frame().y);
+    EXPECT_DOUBLE_EQ(host.find(byKey("1")).frame().y + 20, host.find(byKey("2")).frame().y);
+}
