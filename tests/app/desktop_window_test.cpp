@@ -5,6 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "app/content_view.h"
 #include "app_harness.h"
 #include "store/app_store.h"
@@ -120,6 +123,31 @@ TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
         EXPECT_EQ(QColor(shot.pixel(4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
         EXPECT_EQ(QColor(shot.pixel(kDesktop.width - 4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
         EXPECT_NE(QColor(shot.pixel(4, kDesktop.height / 2)), QColor(Qt::white)) << tag;
+    }
+}
+
+// At the largest text sizes the bag button grows; each tab's title in the navigation bar keeps clear of it.
+TEST_F(DesktopWindow, AtAccessibilityTextSizesEachTitleKeepsClearOfTheBagButton) {
+    show(kPhone);
+    window->tree().rootEnvironment().dynamicTypeSize = ui::DynamicTypeSize::accessibility3;
+    window->tree().setNeedsRebuild();
+    const std::tuple<int, const char*, const char*> tabs[] = {{ContentView::savedTag, "saved", "Saved"},
+                                                              {ContentView::ordersTag, "orders", "Orders"},
+                                                              {ContentView::visitTag, "visit", "Visit"}};
+    for (const auto& [tag, name, title] : tabs) {
+        app.store().selectedTab = tag;
+        settle();
+        save(QStringLiteral("desktop_%1_largest_text_%2").arg(QLatin1String(name), kPhone.name()));
+        std::optional<ui::Rect> heading, bag;
+        const ui::Query bagButton = ui::byLabel(QStringLiteral("Bag, 2 items"));
+        window->tree().forEachElement([&](const ui::Element& e) {
+            // The title in the bar, not the tab's own name in the tab bar.
+            if (e.kind == ui::NodeKind::text && e.title == QLatin1String(title) && e.frame.y < 60) heading = e.frame;
+            if (!bag && bagButton.matches(e)) bag = e.frame;
+        });
+        ASSERT_TRUE(heading && bag) << name;
+        EXPECT_GT(heading->width, 0) << name;
+        EXPECT_LE(heading->maxX(), bag->x) << name;
     }
 }
 
