@@ -134,15 +134,16 @@ std::vector<std::uint64_t> Motion::scrollingViews() const {
 
 // ---- scroll indicators ----
 
-double Motion::indicatorOpacity(std::uint64_t scrollView, Point offset) {
+double Motion::indicatorOpacity(std::uint64_t scrollView, Point offset, Size viewport) {
     indicatorsPainted_.insert(scrollView);
-    auto [it, added] = indicators_.try_emplace(scrollView, Indicator{offset, std::nullopt});
+    auto [it, added] = indicators_.try_emplace(scrollView, Indicator{offset, viewport, std::nullopt});
     Indicator& indicator = it->second;
     if (added || !now_) return 0;
     if (offset != indicator.offset) {
+        if (viewport == indicator.viewport) indicator.scrolledAt = now_;
         indicator.offset = offset;
-        indicator.scrolledAt = now_;
     }
+    indicator.viewport = viewport;
     if (!indicator.scrolledAt) return 0;
     const double t = secondsSince(*indicator.scrolledAt);
     if (t < kIndicatorLingerSeconds) {

@@ -60,8 +60,9 @@ public:
     // since (`current` differs from what the animation last set): then the animation stops.
     std::optional<double> scrollOffset(std::uint64_t scrollView, double current);
 
-    // The opacity of a scroll view's indicator, given its offset now.
-    double indicatorOpacity(std::uint64_t scrollView, Point offset);
+    // The opacity of a scroll view's indicator, given its offset and size now. An offset that moves as the view
+    // changes size (the window resized) is no scroll: the indicator stays away.
+    double indicatorOpacity(std::uint64_t scrollView, Point offset, Size viewport);
 
     // Sheets: how far below its place a sheet is drawn (a fraction of the distance to the window's foot) and
     // how dark the window behind it is (a fraction of the full dimming). `painted` is its commands, dim first,
@@ -93,6 +94,7 @@ private:
     };
     struct Indicator {
         Point offset;
+        Size viewport;
         std::optional<rt::Instant> scrolledAt;
     };
     struct Sheet {

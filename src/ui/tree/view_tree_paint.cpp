@@ -175,7 +175,7 @@ struct Painter {
             const auto& n = as<ScrollViewNode>(e);
             const ElementState* s = e->state;
             // The indicator shows while the view scrolls and a moment after, not all the time.
-            const double shown = s ? motion.indicatorOpacity(e->id, s->offset) : 0;
+            const double shown = s ? motion.indicatorOpacity(e->id, s->offset, f.size()) : 0;
             if (shown > 0 && n.showsIndicators && n.axis == Axis::vertical && s->contentSize.height > f.height + 0.5) {
                 const double h = std::max(24.0, f.height * f.height / s->contentSize.height);
                 const double maxOffset = s->contentSize.height - f.height;

@@ -65,6 +65,22 @@ TEST(ScrollIndicators, ShowWhileScrollingAndAMomentAfterNotAllTheTime) {
     }
 }
 
+// A window resized at the end of a list moves the offset (it keeps within the content), which is no scroll.
+TEST(ScrollIndicators, StayAwayWhenTheWindowIsResized) {
+    TestHost host(ScrollView(rows(50)), {390, 400});
+    host.tree().setMotionEnabled(true);
+    host.settle();
+    host.scroll(byRole(Role::scrollView), 10000);
+    host.advance(2s);
+    ASSERT_FALSE(indicator(host));
+    const double before = offsetOf(host);
+    host.resize({390, 700});
+    ASSERT_LT(offsetOf(host), before) << "the offset kept within the content";
+    EXPECT_FALSE(indicator(host));
+    host.scroll(byRole(Role::scrollView), -40);
+    EXPECT_TRUE(indicator(host)) << "a scroll after the resize shows it";
+}
+
 // A reader's scroll asked for inside withAnimation(easeOut 0.22 s), as the menu's way back to its search does.
 struct Gliding {
     std::shared_ptr<ScrollProxy> proxy = std::make_shared<ScrollProxy>();
