@@ -107,15 +107,13 @@ bool containsWhole(QStringView haystack, QStringView needle) {
     }
 }
 
+QString comparedForm(QStringView s, bool turkic, bool ignoreDiacritics) {
+    return ignoreDiacritics ? withoutDiacritics(searchForm(s, turkic)) : searchForm(s, turkic);
+}
+
 bool contains(QStringView haystack, QStringView needle, bool turkic, bool ignoreDiacritics) {
     if (needle.isEmpty() || haystack.isEmpty()) return false;
-    QString h = searchForm(haystack, turkic);
-    QString n = searchForm(needle, turkic);
-    if (ignoreDiacritics) {
-        h = withoutDiacritics(h);
-        n = withoutDiacritics(n);
-    }
-    return containsWhole(h, n);
+    return containsWhole(comparedForm(haystack, turkic, ignoreDiacritics), comparedForm(needle, turkic, ignoreDiacritics));
 }
 
 struct CollatorCloser {
@@ -189,6 +187,19 @@ int localizedCaseInsensitiveCompare(QStringView a, QStringView b, QStringView lo
 
 int localizedStandardCompare(QStringView a, QStringView b, QStringView locale) {
     return compare(a, b, locale, true);
+}
+
+TextSearch TextSearch::localizedCaseInsensitive(QStringView locale) {
+    return TextSearch(isTurkic(icu::localeId(locale)), false);
+}
+
+TextSearch TextSearch::caseAndDiacriticInsensitive() { return TextSearch(false, true); }
+
+QString TextSearch::form(QStringView text) const { return comparedForm(text, turkic_, ignoresDiacritics_); }
+
+// An empty needle is found nowhere and nothing is found in an empty text: contains' early answers hold here too.
+bool TextSearch::formContains(QStringView textForm, QStringView needleForm) {
+    return containsWhole(textForm, needleForm);
 }
 
 bool caseInsensitiveEquals(QStringView a, QStringView b) {

@@ -28,4 +28,27 @@ int localizedStandardCompare(QStringView a, QStringView b, QStringView locale = 
 // Equal under full case folding and canonical equivalence ("STRASSE" equals "straße"); locale-free.
 bool caseInsensitiveEquals(QStringView a, QStringView b);
 
+// One of the searches above, for texts searched again and again (a list filtered at every keystroke): each
+// text is brought into its search form once and kept, each needle once per search, and the answers are those of
+// the function the search stands for.
+class TextSearch {
+public:
+    // As localizedCaseInsensitiveContains in `locale` (empty: the current locale, as it is now).
+    static TextSearch localizedCaseInsensitive(QStringView locale = {});
+    // As caseAndDiacriticInsensitiveContains.
+    static TextSearch caseAndDiacriticInsensitive();
+
+    // The form a text is compared in; forms are only comparable under an equal search.
+    QString form(QStringView text) const;
+    // Whether the text whose form is `textForm` contains the needle whose form is `needleForm`.
+    static bool formContains(QStringView textForm, QStringView needleForm);
+
+    bool operator==(const TextSearch&) const = default;
+
+private:
+    TextSearch(bool turkic, bool ignoresDiacritics) : turkic_(turkic), ignoresDiacritics_(ignoresDiacritics) {}
+    bool turkic_;
+    bool ignoresDiacritics_;
+};
+
 }  // namespace text

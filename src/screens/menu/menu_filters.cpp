@@ -1,4 +1,5 @@
 // Which menu items the tab lists, the category choices, the filter counts and the texts that describe them.
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -8,8 +9,57 @@
 #include "screens/menu/menu_home_view.h"
 #include "store/app_store.h"
 
-// The five tests with the terms split once, so a long menu is filtered with one split per text, not per item.
+// An item's texts in the forms the search and the description terms compare them in.
+struct MenuHomeView::ItemForms {
+    QString name;
+    QString description;
+    QString category;
+    QString foldedDescription;
+};
+
+// The menu's texts in their compared forms, kept across keystrokes: made again only for another menu list or
+// another locale. Each kind is made the first time a filter needs it.
+struct MenuHomeView::SearchIndex {
+    QList<MenuItem> menu;  // the list the forms belong to; held, so a changed list never shares its buffer
+    text::TextSearch localized = text::TextSearch::localizedCaseInsensitive();
+    bool hasLocalized = false;
+    bool hasFolded = false;
+    std::vector<ItemForms> forms;
+
+    bool belongsTo(const QList<MenuItem>& list, const text::TextSearch& search) const {
+        return list.constData() == menu.constData() && list.size() == menu.size() && search == localized;
+    }
+
+    void prepare(bool needsLocalized, bool needsFolded) {
+        if ((!needsLocalized || hasLocalized) && (!needsFolded || hasFolded)) return;
+        forms.resize(std::size_t(menu.size()));
+        QHash<QString, QString> categories;  // a few categories shared by many items
+        const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
+        for (qsizetype i = 0; i < menu.size(); ++i) {
+            const MenuItem& item = menu[i];
+            ItemForms& f = forms[std::size_t(i)];
+            if (needsLocalized && !hasLocalized) {
+                f.name = localized.form(item.name);
+                f.description = localized.form(item.description);
+                auto known = categories.constFind(item.category);
+                if (known == categories.cend()) known = categories.insert(item.category, localized.form(item.category));
+                f.category = *known;
+            }
+            if (needsFolded && !hasFolded) {
+                f.foldedDescription = folded.form(item.description);
+                if (f.foldedDescription == f.description) f.foldedDescription = f.description;  // one buffer
+            }
+        }
+        hasLocalized = hasLocalized || needsLocalized;
+        hasFolded = hasFolded || needsFolded;
+    }
+};
+
+// The five tests with the terms split and brought into their compared forms once, so a long menu is filtered
+// with one fold per needle and none per item.
 struct MenuHomeView::Filter {
+    text::TextSearch localized = text::TextSearch::localizedCaseInsensitive();
+    text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
     QString searchText;
     QString category;
     QStringList includeTerms;
@@ -21,13 +71,32 @@ struct MenuHomeView::Filter {
           category(view.category.get()),
           includeTerms(ingredientTerms(view.includeIngredients.get())),
           excludeTerms(ingredientTerms(view.excludeIngredients.get())),
-          maxStartingPriceCents(view.maxStartingPriceCents.get()) {}
-
-    bool matches(const MenuItem& item) const {
+          maxStartingPriceCents(view.maxStartingPriceCents.get()) {
         // Used as typed: a search of one space is a real search.
-        if (!searchText.isEmpty() && !text::localizedCaseInsensitiveContains(item.name, searchText) &&
-            !text::localizedCaseInsensitiveContains(item.description, searchText) &&
-            !text::localizedCaseInsensitiveContains(item.category, searchText))
+        if (!searchText.isEmpty()) searchText = localized.form(searchText);
+        for (QString& term : includeTerms) term = folded.form(term);
+        for (QString& term : excludeTerms) term = folded.form(term);
+    }
+
+    bool searches() const { return !searchText.isEmpty(); }
+    bool hasTerms() const { return !includeTerms.isEmpty() || !excludeTerms.isEmpty(); }
+
+    ItemForms formsOf(const MenuItem& item) const {
+        ItemForms f;
+        if (searches()) {
+            f.name = localized.form(item.name);
+            f.description = localized.form(item.description);
+            f.category = localized.form(item.category);
+        }
+        if (hasTerms()) f.foldedDescription = folded.form(item.description);
+        return f;
+    }
+
+    bool matches(const MenuItem& item, const ItemForms& forms) const {
+        using text::TextSearch;
+        if (searches() && !TextSearch::formContains(forms.name, searchText) &&
+            !TextSearch::formContains(forms.description, searchText) &&
+            !TextSearch::formContains(forms.category, searchText))
             return false;
         if (category == popularCategory) {
             if (!item.isPopular) return false;
@@ -35,9 +104,9 @@ struct MenuHomeView::Filter {
             return false;
         }
         for (const QString& term : includeTerms)
-            if (!text::caseAndDiacriticInsensitiveContains(item.description, term)) return false;
+            if (!TextSearch::formContains(forms.foldedDescription, term)) return false;
         for (const QString& term : excludeTerms)
-            if (text::caseAndDiacriticInsensitiveContains(item.description, term)) return false;
+            if (TextSearch::formContains(forms.foldedDescription, term)) return false;
         if (maxStartingPriceCents && (!item.priceResolved || item.priceCents > *maxStartingPriceCents)) return false;
         return true;
     }
@@ -55,15 +124,32 @@ QStringList MenuHomeView::ingredientTerms(const QString& text) {
     return terms;
 }
 
-bool MenuHomeView::matches(const MenuItem& item) const { return Filter(*this).matches(item); }
+bool MenuHomeView::matches(const MenuItem& item) const {
+    const Filter filter(*this);
+    return filter.matches(item, filter.formsOf(item));
+}
 
 QList<MenuItem> MenuHomeView::filteredItems() const {
     const Filter filter(*this);
     const QList<MenuItem>& menu = store().menu.get();
+    if (!filter.searches() && !filter.hasTerms()) {
+        // No text to compare: the other tests need no forms.
+        QList<MenuItem> passing;
+        passing.reserve(menu.size());
+        for (const MenuItem& item : menu)
+            if (filter.matches(item, {})) passing.append(item);
+        return passing;
+    }
+    if (!searchIndex_ || !searchIndex_->belongsTo(menu, filter.localized)) {
+        searchIndex_ = std::make_shared<SearchIndex>();
+        searchIndex_->menu = menu;
+        searchIndex_->localized = filter.localized;
+    }
+    searchIndex_->prepare(filter.searches(), filter.hasTerms());
     QList<MenuItem> passing;
     passing.reserve(menu.size());
-    for (const MenuItem& item : menu)
-        if (filter.matches(item)) passing.append(item);
+    for (qsizetype i = 0; i < menu.size(); ++i)
+        if (filter.matches(menu[i], searchIndex_->forms[std::size_t(i)])) passing.append(menu[i]);
     return passing;
 }
 

@@ -138,6 +138,8 @@ public:
 
 private:
     struct Filter;
+    struct ItemForms;
+    struct SearchIndex;
     AppStore& store() const;
     const SiteSection* homeSection(const QString& id) const;
     bool isHomeSectionHidden(const QString& id) const;
@@ -148,6 +150,8 @@ private:
 
     // The filtered list of this rebuild, worked out once for every part that needs it.
     QList<MenuItem> filtered_;
+    // The menu's texts in their compared forms, kept from one search to the next.
+    mutable std::shared_ptr<SearchIndex> searchIndex_;
     // Lets a deferred focus task see whether the screen is still there.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

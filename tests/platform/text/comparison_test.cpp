@@ -47,6 +47,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Contains, ::testing::Values(
     ContainsCase{u"ﬁsh taco", u"FISH", true, true}
 ));
 
+// Forms made once and kept give the answers of the functions they stand for, on every case of the table.
+TEST_P(Contains, KeptSearchFormsAnswerAlike) {
+    const ContainsCase& c = GetParam();
+    const std::string label = u16(c.haystack).toStdString() + " / " + u16(c.needle).toStdString();
+    const text::TextSearch localized = text::TextSearch::localizedCaseInsensitive(u"en_US");
+    EXPECT_EQ(text::TextSearch::formContains(localized.form(c.haystack), localized.form(c.needle)), c.caseInsensitive)
+        << label;
+    const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
+    EXPECT_EQ(text::TextSearch::formContains(folded.form(c.haystack), folded.form(c.needle)),
+              text::caseAndDiacriticInsensitiveContains(c.haystack, c.needle))
+        << label;
+}
+
 TEST(Contains, TurkishDottedAndDotlessI) {
     EXPECT_TRUE(text::localizedCaseInsensitiveContains(u"DİYARBAKIR", u"diyarbakır", u"tr_TR"));
     EXPECT_FALSE(text::localizedCaseInsensitiveContains(u"DİYARBAKIR", u"diyarbakır", u"en_US"));
@@ -72,6 +85,23 @@ TEST(Contains, DefaultsToTheCurrentLocale) {
     EXPECT_TRUE(text::localizedCaseInsensitiveContains(u"KIR", u"kır"));
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     EXPECT_FALSE(text::localizedCaseInsensitiveContains(u"KIR", u"kır"));
+    QLocale::setDefault(saved);
+}
+
+TEST(Contains, KeptSearchFormsFollowTheLocaleTheSearchWasMadeFor) {
+    const text::TextSearch turkish = text::TextSearch::localizedCaseInsensitive(u"tr_TR");
+    const text::TextSearch english = text::TextSearch::localizedCaseInsensitive(u"en_US");
+    EXPECT_TRUE(text::TextSearch::formContains(turkish.form(u"DİYARBAKIR"), turkish.form(u"diyarbakır")));
+    EXPECT_FALSE(text::TextSearch::formContains(english.form(u"DİYARBAKIR"), english.form(u"diyarbakır")));
+    EXPECT_FALSE(turkish == english);  // forms of one do not fit the other: a change of locale makes them anew
+    EXPECT_TRUE(english == text::TextSearch::localizedCaseInsensitive(u"de_DE"));
+
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+    EXPECT_TRUE(text::TextSearch::localizedCaseInsensitive() == turkish);
+    EXPECT_FALSE(text::TextSearch::caseAndDiacriticInsensitive() == turkish);
+    const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
+    EXPECT_TRUE(text::TextSearch::formContains(folded.form(u"KIR"), folded.form(u"kir")));  // no locale's rules
     QLocale::setDefault(saved);
 }
 

@@ -47,6 +47,35 @@ TEST(MenuSearch, TheSearchTextIsMatchedAsTypedOnNameDescriptionAndCategory) {
     EXPECT_FALSE(t.h().exists(byLabel("Pickup at 418 S Main Street. Menu available")));
 }
 
+// The compared forms of the menu's texts are kept between keystrokes; a new menu list or another locale must
+// never be searched through the old ones.
+TEST(MenuSearch, KeptFormsFollowAChangedMenuAndLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    MenuScreen s(searchMenu());
+    s.typeSearch("cheese");
+    EXPECT_EQ(s.listedIDs(), (QStringList{"cheddar-melt", "jalapeno-popper"}));
+    s.view->includeIngredients = QStringLiteral("JALAPENO");
+    EXPECT_EQ(s.listedIDs(), QStringList{"jalapeno-popper"});
+
+    QList<MenuItem> changed = searchMenu();
+    changed[6].description = QStringLiteral("Sliced jalape\u00F1o and pepper jack.");
+    changed[3].description = QStringLiteral("Mozzarella cheese, jalapeno and basil.");
+    s.store->menu = changed;
+    s.h().settle();
+    EXPECT_EQ(s.listedIDs(), QStringList{"caprese"});
+    s.view->includeIngredients = QString();
+    s.typeSearch("pepper");
+    EXPECT_EQ(s.listedIDs(), QStringList{"jalapeno-popper"});
+
+    MenuScreen t({item("pide", "K\u0131r Pidesi", "Bakery", 500), item("kirsch", "Kirsch Torte", "Bakery", 600)});
+    t.typeSearch("KIR");
+    EXPECT_EQ(t.listedIDs(), QStringList{"kirsch"});
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));  // I folds to dotless i
+    EXPECT_EQ(t.listedIDs(), QStringList{"pide"});
+    QLocale::setDefault(saved);
+}
+
 TEST(MenuSearch, TermsSplitAtCommasAndLineBreaksOnly) {
     const struct {
         QString text;
