@@ -56,10 +56,21 @@ QString fold(QStringView s, bool turkic) {
         s.size() + 8);
 }
 
+// What QString::toLower gives for ASCII text, without its general Unicode pass.
+QString asciiLowered(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return out;
+}
+
 // Case-folded and canonically decomposed, so that equivalent spellings compare equal code unit by
 // code unit. Folding works on composed text so that a decomposed İ still folds to i in Turkish.
 QString searchForm(QStringView s, bool turkic) {
-    if (!turkic && isAscii(s)) return s.toString().toLower();
+    if (!turkic && isAscii(s)) return asciiLowered(s);
     return nfd(fold(nfc(s), turkic));
 }
 

@@ -6,54 +6,9 @@
 #include "platform/text/casing.h"
 #include "platform/text/comparison.h"
 #include "platform/text/trimming.h"
+#include "screens/menu/menu_facts.h"
 #include "screens/menu/menu_home_view.h"
 #include "store/app_store.h"
-
-// An item's texts in the forms the search and the description terms compare them in.
-struct MenuHomeView::ItemForms {
-    QString name;
-    QString description;
-    QString category;
-    QString foldedDescription;
-};
-
-// The menu's texts in their compared forms, kept across keystrokes: made again only for another menu list or
-// another locale. Each kind is made the first time a filter needs it.
-struct MenuHomeView::SearchIndex {
-    QList<MenuItem> menu;  // the list the forms belong to; held, so a changed list never shares its buffer
-    text::TextSearch localized = text::TextSearch::localizedCaseInsensitive();
-    bool hasLocalized = false;
-    bool hasFolded = false;
-    std::vector<ItemForms> forms;
-
-    bool belongsTo(const QList<MenuItem>& list, const text::TextSearch& search) const {
-        return list.constData() == menu.constData() && list.size() == menu.size() && search == localized;
-    }
-
-    void prepare(bool needsLocalized, bool needsFolded) {
-        if ((!needsLocalized || hasLocalized) && (!needsFolded || hasFolded)) return;
-        forms.resize(std::size_t(menu.size()));
-        QHash<QString, QString> categories;  // a few categories shared by many items
-        const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
-        for (qsizetype i = 0; i < menu.size(); ++i) {
-            const MenuItem& item = menu[i];
-            ItemForms& f = forms[std::size_t(i)];
-            if (needsLocalized && !hasLocalized) {
-                f.name = localized.form(item.name);
-                f.description = localized.form(item.description);
-                auto known = categories.constFind(item.category);
-                if (known == categories.cend()) known = categories.insert(item.category, localized.form(item.category));
-                f.category = *known;
-            }
-            if (needsFolded && !hasFolded) {
-                f.foldedDescription = folded.form(item.description);
-                if (f.foldedDescription == f.description) f.foldedDescription = f.description;  // one buffer
-            }
-        }
-        hasLocalized = hasLocalized || needsLocalized;
-        hasFolded = hasFolded || needsFolded;
-    }
-};
 
 // The five tests with the terms split and brought into their compared forms once, so a long menu is filtered
 // with one fold per needle and none per item.
@@ -129,28 +84,35 @@ bool MenuHomeView::matches(const MenuItem& item) const {
     return filter.matches(item, filter.formsOf(item));
 }
 
-QList<MenuItem> MenuHomeView::filteredItems() const {
+std::vector<qsizetype> MenuHomeView::listedPositions() const {
     const Filter filter(*this);
-    const QList<MenuItem>& menu = store().menu.get();
+    MenuFacts& f = facts();
+    const QList<MenuItem>& menu = f.menu;
+    std::vector<qsizetype> listed;
+    listed.reserve(std::size_t(menu.size()));
     if (!filter.searches() && !filter.hasTerms()) {
         // No text to compare: the other tests need no forms.
-        QList<MenuItem> passing;
-        passing.reserve(menu.size());
-        for (const MenuItem& item : menu)
-            if (filter.matches(item, {})) passing.append(item);
-        return passing;
+        for (qsizetype i = 0; i < menu.size(); ++i)
+            if (filter.matches(menu[i], {})) listed.push_back(i);
+        return listed;
     }
-    if (!searchIndex_ || !searchIndex_->belongsTo(menu, filter.localized)) {
-        searchIndex_ = std::make_shared<SearchIndex>();
-        searchIndex_->menu = menu;
-        searchIndex_->localized = filter.localized;
-    }
-    searchIndex_->prepare(filter.searches(), filter.hasTerms());
-    QList<MenuItem> passing;
-    passing.reserve(menu.size());
+    f.prepareForms(filter.localized, filter.searches(), filter.hasTerms());
     for (qsizetype i = 0; i < menu.size(); ++i)
-        if (filter.matches(menu[i], searchIndex_->forms[std::size_t(i)])) passing.append(menu[i]);
-    return passing;
+        if (filter.matches(menu[i], f.forms[std::size_t(i)])) listed.push_back(i);
+    return listed;
+}
+
+QList<MenuItem> MenuHomeView::filteredItems() const {
+    const MenuFacts& f = facts();
+    QList<MenuItem> items;
+    for (qsizetype position : listedPositions()) items.append(f.menu[position]);
+    return items;
+}
+
+MenuHomeView::MenuFacts& MenuHomeView::facts() const {
+    const QList<MenuItem>& menu = store().menu.get();
+    if (!facts_ || !facts_->describes(menu)) facts_ = std::make_shared<MenuFacts>(menu);
+    return *facts_;
 }
 
 bool MenuHomeView::isListedCategory(const QString& name) {
@@ -158,8 +120,9 @@ bool MenuHomeView::isListedCategory(const QString& name) {
     return !name.isEmpty() && name != allCategory && !text::caseInsensitiveEquals(name, popularCategory);
 }
 
-QStringList MenuHomeView::categories() const {
-    const QList<MenuItem>& menu = store().menu.get();
+QStringList MenuHomeView::categories() const { return facts().categories; }
+
+QStringList MenuHomeView::MenuFacts::categoriesOf(const QList<MenuItem>& menu) {
     QStringList choices{allCategory};
     QStringList names;
     QSet<QString> seen;
@@ -214,10 +177,9 @@ QString MenuHomeView::categoryOptionText(const QString& choice) {
 
 qsizetype MenuHomeView::comparisonCount() const {
     if (comparisonIDs->isEmpty()) return 0;
-    QSet<QString> onMenu;
-    for (const MenuItem& item : store().menu.get()) onMenu.insert(item.id);
+    const MenuFacts& f = facts();
     QSet<QString> counted;
     for (const QString& id : comparisonIDs.get())
-        if (onMenu.contains(id)) counted.insert(id);
+        if (f.ids.contains(id)) counted.insert(id);
     return counted.size();
 }

@@ -1,6 +1,7 @@
 // The Menu tab's screen: its frame, the pinned top bar, the column of the list and the search bar's machinery.
 #include "screens/menu/menu_home_view.h"
 
+#include <QHash>
 #include <chrono>
 
 #include "design/components/cart_toolbar_button.h"
@@ -16,6 +17,7 @@
 #include "platform/runtime/task_handle.h"
 #include "platform/text/currency.h"
 #include "screens/item/item_detail_view.h"
+#include "screens/menu/menu_facts.h"
 #include "screens/menu/menu_sheets.h"
 #include "store/app_store.h"
 #include "ui/controls.h"
@@ -36,6 +38,18 @@ ui::FrameLimits atLeast(double minHeight) {
     limits.minHeight = minHeight;
     return limits;
 }
+
+// A list row with a scope of its own: what it reads (favourites, theme) re-evaluates the rows alone, and a row
+// kept from the last keystroke is not evaluated again when the list around it changes.
+class MenuListRow final : public ui::Component {
+public:
+    explicit MenuListRow(MenuItem item) : item_(std::move(item)) {}
+    void update(MenuItem item) { item_ = std::move(item); }
+    ui::View body() override { return MenuItemRow(item_); }
+
+private:
+    MenuItem item_;
+};
 
 // Lets the current update finish, then gives the search field the keyboard, unless the screen went away.
 rt::Task<void> focusSearchAfterUpdate(MenuHomeView* view, std::weak_ptr<int> alive) {
@@ -107,7 +121,7 @@ void MenuHomeView::moveMenuScrollPosition(const QString& id) {
 // MARK: Frame
 
 ui::View MenuHomeView::body() {
-    filtered_ = filteredItems();
+    listed_ = listedPositions();
     return ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) { return screenContent(proxy); });
 }
 
@@ -139,15 +153,25 @@ ui::View MenuHomeView::listStack() {
 }
 
 ui::View MenuHomeView::menuList() {
-    const qsizetype count = filtered_.size();
+    const qsizetype count = qsizetype(listed_.size());
     const bool interludeShown = showsInterlude(count);
     ui::View results;
     if (count > 0) {
-        const QStringList keys = menuRowKeys(filtered_);
+        const MenuFacts& f = facts();
+        // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order.
+        QHash<QString, int> seen;
         std::vector<ui::View> rows;
-        rows.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            rows.push_back(itemRow(i, filtered_[i], interludeShown && i == 2).id(keys[i]));
+        rows.reserve(std::size_t(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype at = listed_[std::size_t(i)];
+            const MenuItem& item = f.menu[at];
+            QString key = item.id;
+            if (f.sharedID[std::size_t(at)]) {
+                const int n = seen[item.id]++;
+                if (n > 0) key += QLatin1Char('#') + QString::number(n);
+            }
+            rows.push_back(interludeShown && i == 2 ? itemRow(i, item, true).id(key) : listRow(at, key));
+        }
         results = ui::Group(std::move(rows));
     } else {
         results = emptyResults().id(QStringLiteral("menu-empty"));
@@ -390,10 +414,16 @@ ui::View MenuHomeView::compareButton() {
 
 // MARK: Rows, empty block and note
 
+ui::View MenuHomeView::listRow(qsizetype position, const QString& key) {
+    auto& kept = facts().rows[std::size_t(position)];
+    if (!kept || kept->first != key) kept.emplace(key, itemRow(0, facts().menu[position], false).id(key));
+    return kept->second;
+}
+
 ui::View MenuHomeView::itemRow(qsizetype, const MenuItem& item, bool interludeHere) {
-    if (!interludeHere) return MenuItemRow(item);
+    if (!interludeHere) return ui::Screen<MenuListRow>(item);
     return ui::VStack(ui::HAlign::leading, 0,
-                      {MenuItemRow(item),
+                      {ui::Screen<MenuListRow>(item),
                        ui::VStack(ui::HAlign::leading, 10, {interlude()}).padding(ui::Edges::vertical, 10)});
 }
 
@@ -435,7 +465,7 @@ ui::View MenuHomeView::menuNote() const {
 // MARK: Sheets
 
 ui::View MenuHomeView::filterSheet() {
-    return ui::Screen<MenuFilterSheet>(store().menu.get(), filtered_.size(), hasAnyMenuFilter(),
+    return ui::Screen<MenuFilterSheet>(store().menu.get(), qsizetype(listed_.size()), hasAnyMenuFilter(),
                                        std::function<void()>([this] { clearAllFilters(); }), ui::bind(includeIngredients),
                                        ui::bind(excludeIngredients), ui::bind(maxStartingPriceCents));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/menu/menu_item.h"
 #include "platform/observation/observable.h"
@@ -139,8 +140,14 @@ public:
 private:
     struct Filter;
     struct ItemForms;
-    struct SearchIndex;
+    struct MenuFacts;
     AppStore& store() const;
+    // What the screen works out from the store's menu list, kept until the store holds another list.
+    MenuFacts& facts() const;
+    // Where the listed items stand in the menu, in order.
+    std::vector<qsizetype> listedPositions() const;
+    // The list row of the item at `position`, made once per menu list and key.
+    ui::View listRow(qsizetype position, const QString& key);
     const SiteSection* homeSection(const QString& id) const;
     bool isHomeSectionHidden(const QString& id) const;
     std::optional<QString> homeSectionLayout(const QString& id) const;
@@ -148,10 +155,9 @@ private:
                           qsizetype maxLength) const;
     ui::View withLayout(const QString& section, ui::View view) const;
 
-    // The filtered list of this rebuild, worked out once for every part that needs it.
-    QList<MenuItem> filtered_;
-    // The menu's texts in their compared forms, kept from one search to the next.
-    mutable std::shared_ptr<SearchIndex> searchIndex_;
+    // The filtered list of this rebuild (positions in the menu), worked out once for every part that needs it.
+    std::vector<qsizetype> listed_;
+    mutable std::shared_ptr<MenuFacts> facts_;
     // Lets a deferred focus task see whether the screen is still there.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

@@ -126,6 +126,47 @@ TEST(MenuReveal, TypingInTheFocusedFieldKeepsTheBarAtTheTop) {
     EXPECT_NE(s.view->menuScrollPosition, MenuHomeView::searchAnchorID);
 }
 
+// Rows are kept from one keystroke to the next; each must still follow the favourites and its item.
+TEST(MenuRows, KeptRowsFollowTheFavouritesAndAChangedItem) {
+    MenuScreen s(deliMenu(), {390, 2400});
+    s.h().tap(byLabel("Add Reuben to favorites"));
+    EXPECT_TRUE(s.h().exists(byLabel("Remove Reuben from favorites")));
+    s.typeSearch("r");
+    s.typeSearch("");
+    s.store->toggleFavorite(QStringLiteral("reuben"));  // from another screen
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byLabel("Add Reuben to favorites")));
+    s.h().tap(byLabel("Add Caprese to favorites"));
+    EXPECT_TRUE(s.h().exists(byLabel("Remove Caprese from favorites")));
+
+    QList<MenuItem> menu = deliMenu();
+    menu[0].name = QStringLiteral("Reuben Special");
+    s.store->menu = menu;
+    s.h().settle();
+    EXPECT_TRUE(s.h().exists(byText("REUBEN SPECIAL")));
+    EXPECT_TRUE(s.h().exists(byLabel("Add Reuben Special to favorites")));
+    EXPECT_FALSE(s.h().exists(byText("REUBEN")));
+}
+
+// Items sharing an id are told apart by a number in list order, counted over the listed items only.
+TEST(MenuRows, ASharedIdIsNumberedAmongTheListedRows) {
+    MenuScreen s({item("a", "Ham", "Deli", 500), item("a", "Swiss", "Deli", 600), item("b", "Rye", "Deli", 700),
+                  item("a", "Swiss Melt", "Deli", 800)},
+                 {390, 2400});
+    const auto keys = [&s] {
+        QStringList found;
+        for (const char* key : {"a", "a#1", "a#2", "b"})
+            if (s.h().exists(ui::byKey(QString::fromLatin1(key)))) found << QString::fromLatin1(key);
+        return found;
+    };
+    EXPECT_EQ(keys(), (QStringList{"a", "a#1", "a#2", "b"}));
+    s.typeSearch("swiss");
+    EXPECT_EQ(keys(), (QStringList{"a", "a#1"}));
+    EXPECT_EQ(menuRowKeys(s.view->filteredItems()), (QStringList{"a", "a#1"}));
+    s.typeSearch("y");
+    EXPECT_EQ(keys(), QStringList{"b"});
+}
+
 TEST(MenuReveal, TheBagSheetHidesTheLogoButKeepsItsPlace) {
     MenuScreen s;
     const ui::Rect before = s.h().find(byLabel("Quenderhof's Deli logo")).frame();
