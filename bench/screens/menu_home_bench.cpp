@@ -107,13 +107,17 @@ struct MenuWindow {
     }
 };
 
-// Alternates one letter that narrows the list and its deletion, so the list changes with every key.
+// Alternates one letter and its deletion. With the second argument 0 the letter is "p", which every generated
+// description holds (the list stays as it is); with 1 it is "b", which about a third of the items hold (the list
+// narrows to them and widens again with every key).
 void keystrokes(benchmark::State& state, QWidget* editor, const std::function<std::uint64_t()>& frames,
                 const std::function<void(std::uint64_t)>& wait) {
+    const bool narrows = state.range(1) != 0;
+    state.SetLabel(narrows ? "list narrows to 1/3" : "list stays whole");
     bool type = true;
     for (auto _ : state) {
         const std::uint64_t before = frames();
-        QTest::keyClick(editor, type ? Qt::Key_P : Qt::Key_Backspace);
+        QTest::keyClick(editor, type ? (narrows ? Qt::Key_B : Qt::Key_P) : Qt::Key_Backspace);
         type = !type;
         wait(before);
     }
@@ -227,8 +231,8 @@ void BM_QtWidgetsList_OpenToFirstFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_MenuTab_KeystrokeToPaintedFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtWidgetsList_KeystrokeToPaintedFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuTab_KeystrokeToPaintedFrame)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtWidgetsList_KeystrokeToPaintedFrame)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuTab_OpenToFirstFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtWidgetsList_OpenToFirstFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
