@@ -71,26 +71,25 @@ void BM_Widgets_OneRowChanged(benchmark::State& state) {
     }
 }
 
-// One screen further down the list with the wheel; back to the top (untimed) at the end.
+// One screen further down the list with the wheel; back to the top (untimed) before the end.
 void BM_Ours_ScrollOneScreen(benchmark::State& state) {
     OurWindow w(int(state.range(0)));
     PaintCounter counter;
     const std::uint64_t scroller = w.scrollViewId();
     const double page = w.window.height() - 60;
     for (auto _ : state) {
-        const ui::Point before = w.window.tree().scrollOffset(scroller);
+        if (w.window.tree().scrollOffset(scroller).y + 2 * page > w.window.tree().scrollContentSize(scroller).height) {
+            state.PauseTiming();
+            w.window.tree().setScrollOffset(scroller, {});
+            w.settle();
+            state.ResumeTiming();
+        }
         QWheelEvent wheel(QPointF(195, 500), w.window.mapToGlobal(QPointF(195, 500)), QPoint(0, -int(page)), QPoint(),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&w.window, &wheel);
         if (!untilPainted(counter)) {
             state.SkipWithError("the scroll never reached a painted frame");
             return;
-        }
-        if (w.window.tree().scrollOffset(scroller).y <= before.y) {
-            state.PauseTiming();
-            w.window.tree().setScrollOffset(scroller, {});
-            w.settle();
-            state.ResumeTiming();
         }
     }
 }
@@ -100,17 +99,16 @@ void BM_Widgets_ScrollOneScreen(benchmark::State& state) {
     PaintCounter counter;
     QScrollBar* bar = w.scroll->verticalScrollBar();
     for (auto _ : state) {
-        const int before = bar->value();
-        bar->setValue(before + bar->pageStep());
-        if (!untilPainted(counter)) {
-            state.SkipWithError("the scroll never reached a painted frame");
-            return;
-        }
-        if (bar->value() == before) {
+        if (bar->value() + bar->pageStep() > bar->maximum()) {
             state.PauseTiming();
             bar->setValue(0);
             w.settle();
             state.ResumeTiming();
+        }
+        bar->setValue(bar->value() + bar->pageStep());
+        if (!untilPainted(counter)) {
+            state.SkipWithError("the scroll never reached a painted frame");
+            return;
         }
     }
 }

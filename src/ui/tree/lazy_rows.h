@@ -49,15 +49,16 @@ private:
 struct LazyRows {
     struct Row {
         std::uint64_t id = 0;
-        View view;                   // empty until made, for a row made on demand
-        View source;                 // the group that makes it on demand, or nothing
-        std::size_t sourceIndex = 0;
-        QString key;                 // its explicit key, when it has one
+        std::optional<View> view;    // given whole, or made; none while a row made on demand is not made
+        std::uint32_t source = 0;    // rows made on demand: 1 + the place of their group in `sources`
+        std::uint32_t sourceIndex = 0;
+        QString key;                 // rows given whole: their explicit key, when they have one
         Element* element = nullptr;  // built, or not yet
         double height = -1;          // as measured at `measuredWidth`; below zero: not measured
         bool stale = false;          // its view changed since it was last built
     };
     std::vector<Row> rows;
+    std::vector<View> sources;  // the groups whose rows are made on demand
     std::unordered_map<const Element*, std::size_t> rowOf;
     double spacing = 0;
     double measuredWidth = -1;
@@ -68,12 +69,19 @@ struct LazyRows {
     // The rows placed by the last layout.
     std::size_t placedFirst = 0, placedEnd = 0;
 
+    const RowSource& sourceOf(const Row& row) const {
+        return *static_cast<const GroupNode&>(sources[row.source - 1].node()).rows;
+    }
+    // A row's explicit key (what scrolling to a key looks for); empty when it has none.
+    const QString& keyOf(std::size_t i) const {
+        const Row& row = rows[i];
+        return row.source ? sourceOf(row).keys[row.sourceIndex] : row.key;
+    }
     // A row's view, made now when it is made on demand (with its key, as a container making them all does).
     const View& viewOf(std::size_t i) {
         Row& row = rows[i];
-        if (row.view.isEmpty() && !row.source.isEmpty())
-            row.view = static_cast<const GroupNode&>(row.source.node()).rows->make(row.sourceIndex).id(row.key);
-        return row.view;
+        if (!row.view) row.view = sourceOf(row).make(row.sourceIndex).id(keyOf(i));
+        return *row.view;
     }
 
     double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }

@@ -1136,8 +1136,10 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
 
     // Rows keep their elements and heights by identity.
     std::vector<LazyRows::Row> old = std::move(lazy.rows);
+    const std::vector<View> oldSources = std::move(lazy.sources);
     lazy.rows.clear();
     lazy.rows.reserve(flat.size());
+    lazy.sources.clear();
     bool structureChanged = old.size() != flat.size();
     IdentityIndex index;
     const auto oldRow = [&](std::size_t position, std::uint64_t id) -> LazyRows::Row* {
@@ -1147,23 +1149,28 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
         const auto at = index.find(id);
         return at ? &old[*at] : nullptr;
     };
+    const auto oldSource = [&](const LazyRows::Row& row) {
+        return row.source ? oldSources[row.source - 1].nodePtr().get() : nullptr;
+    };
     for (std::size_t i = 0; i < flat.size(); ++i) {
         const FlatRow& f = flat[i];
-        LazyRows::Row row;
+        if (f.source && (lazy.sources.empty() || lazy.sources.back().nodePtr() != f.source->nodePtr()))
+            lazy.sources.push_back(*f.source);
+        LazyRows::Row& row = lazy.rows.emplace_back();
         if (LazyRows::Row* kept = oldRow(i, f.id); kept && kept->id == f.id) {
-            row = std::move(*kept);
+            // A row made on demand is stale when its group is new: what it makes may differ.
+            const bool sameView = f.view ? kept->view && kept->view->nodePtr() == f.view->nodePtr()
+                                         : oldSource(*kept) == f.source->nodePtr().get() && kept->sourceIndex == f.index;
+            row.element = std::exchange(kept->element, nullptr);
+            row.height = kept->height;
+            row.stale = row.element && (kept->stale || !sameView);
+            if (sameView) row.view = std::move(kept->view);
             kept->id = 0;
-            kept->element = nullptr;
-            // A row made on demand is stale when its source is new: what it makes may differ.
-            row.stale = row.element && (f.view ? row.view.nodePtr() != f.view->nodePtr()
-                                               : row.source.nodePtr() != f.source->nodePtr() || row.sourceIndex != f.index);
         }
         row.id = f.id;
         if (f.view) {
             row.view = *f.view;
-            row.source = View();
             // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
-            row.key.clear();
             for (const Node* node = &f.view->node(); node;) {
                 if (node->kind == NodeKind::identity) {
                     row.key = static_cast<const IdentityNode*>(node)->key;
@@ -1173,12 +1180,9 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
                 node = modifier ? &modifier->content.node() : nullptr;
             }
         } else {
-            if (row.stale || row.source.nodePtr() != f.source->nodePtr()) row.view = View();
-            row.source = *f.source;
-            row.sourceIndex = f.index;
-            row.key = static_cast<const GroupNode&>(f.source->node()).rows->keys[f.index];
+            row.source = std::uint32_t(lazy.sources.size());
+            row.sourceIndex = std::uint32_t(f.index);
         }
-        lazy.rows.push_back(std::move(row));
     }
     for (LazyRows::Row& gone : old)
         if (gone.element) destroy(gone.element);

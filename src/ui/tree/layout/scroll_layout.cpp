@@ -108,7 +108,7 @@ bool revealLazyRow(const std::unordered_set<Element*>& lazyStacks, Element* with
         if (!stack->placed || !inside(stack, within)) continue;
         const LazyRows& lazy = *stack->state->lazy;
         for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
-            if (lazy.rows[i].key != key) continue;
+            if (lazy.keyOf(i) != key) continue;
             Element* scroller = enclosingScrollView(stack);
             if (!scroller || !scroller->state) return false;
             ElementState& s = *scroller->state;
