@@ -4,7 +4,6 @@
 // over the kept forms; nothing else is made again per item.
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,7 +27,9 @@ struct MenuHomeView::MenuFacts {
     // The list all this belongs to; held, so a changed list never shares its buffer.
     const QList<MenuItem> menu;
     QStringList categories;
-    QSet<QString> ids;
+    // Where each id first stands, and the first item named "Chicago Dog" in any case (the featured fallback).
+    QHash<QString, qsizetype> firstByID;
+    std::optional<qsizetype> chicagoDog;
     // Whether an item's id is also another item's: only such rows need a numbered key.
     std::vector<bool> sharedID;
     // By position: the compared forms (each kind made the first time a filter needs it), and the row made
@@ -38,13 +39,17 @@ struct MenuHomeView::MenuFacts {
 
     explicit MenuFacts(const QList<MenuItem>& list)
         : menu(list), categories(categoriesOf(list)), sharedID(std::size_t(list.size())), rows(std::size_t(list.size())) {
-        QHash<QString, qsizetype> first;
         for (qsizetype i = 0; i < list.size(); ++i) {
-            ids.insert(list[i].id);
-            const auto known = first.constFind(list[i].id);
-            if (known == first.cend()) first.insert(list[i].id, i);
+            const auto known = firstByID.constFind(list[i].id);
+            if (known == firstByID.cend()) firstByID.insert(list[i].id, i);
             else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = true;
+            if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
         }
+    }
+
+    const MenuItem* first(const QString& id) const {
+        const auto at = firstByID.constFind(id);
+        return at == firstByID.cend() ? nullptr : &menu[*at];
     }
 
     bool describes(const QList<MenuItem>& list) const {

@@ -180,6 +180,6 @@ qsizetype MenuHomeView::comparisonCount() const {
     const MenuFacts& f = facts();
     QSet<QString> counted;
     for (const QString& id : comparisonIDs.get())
-        if (f.ids.contains(id)) counted.insert(id);
+        if (f.firstByID.contains(id)) counted.insert(id);
     return counted.size();
 }

@@ -10,6 +10,7 @@
 #include "platform/text/casing.h"
 #include "platform/text/comparison.h"
 #include "platform/text/trimming.h"
+#include "screens/menu/menu_facts.h"
 #include "screens/menu/menu_home_view.h"
 #include "store/app_store.h"
 #include "ui/controls.h"
@@ -75,22 +76,15 @@ QString MenuHomeView::searchPlaceholder() const {
 // MARK: Chosen items and visibility
 
 const MenuItem* MenuHomeView::featuredItem() const {
-    const QList<MenuItem>& menu = store().menu.get();
+    const MenuFacts& f = facts();
     const QStringList ids = store().siteContent->idList(kHomePage, QStringLiteral("featured"), QStringLiteral("item-ids"),
                                                         {QStringLiteral("italian-beef-a3od"), QStringLiteral("chicago-dog-JTAI")});
     for (const QString& id : ids)
-        for (const MenuItem& item : menu)
-            if (item.id == id) return &item;
-    for (const MenuItem& item : menu)
-        if (text::caseInsensitiveEquals(item.name, u"Chicago Dog")) return &item;
-    return nullptr;
+        if (const MenuItem* item = f.first(id)) return item;
+    return f.chicagoDog ? &f.menu[*f.chicagoDog] : nullptr;
 }
 
-const MenuItem* MenuHomeView::builderItem() const {
-    for (const MenuItem& item : store().menu.get())
-        if (item.id == kBuilderItemID) return &item;
-    return nullptr;
-}
+const MenuItem* MenuHomeView::builderItem() const { return facts().first(kBuilderItemID); }
 
 bool MenuHomeView::showsFeatured() const {
     if (isHomeSectionHidden(QStringLiteral("featured"))) return false;
