@@ -15,6 +15,9 @@
 #include "screens/menu/menu_home_view.h"
 #include "ui/view.h"
 
+// A menu item's row in the list (without its key).
+ui::View menuListRow(const MenuItem& item);
+
 // An item's texts in the forms the search and the description terms compare them in.
 struct MenuHomeView::ItemForms {
     QString name;
@@ -32,10 +35,10 @@ struct MenuHomeView::MenuFacts {
     std::optional<qsizetype> chicagoDog;
     // Whether an item's id is also another item's: only such rows need a numbered key.
     std::vector<bool> sharedID;
-    // By position: the compared forms (each kind made the first time a filter needs it), and the row made
-    // under a key.
+    // By position: the compared forms (each kind made the first time a filter needs it), and the list rows
+    // made so far.
     std::vector<ItemForms> forms;
-    std::vector<std::optional<std::pair<QString, ui::View>>> rows;
+    mutable std::vector<ui::View> rows;
 
     explicit MenuFacts(const QList<MenuItem>& list)
         : menu(list), categories(categoriesOf(list)), sharedID(std::size_t(list.size())), rows(std::size_t(list.size())) {
@@ -45,6 +48,13 @@ struct MenuHomeView::MenuFacts {
             else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = true;
             if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
         }
+    }
+
+    // The list row of the item at `position`, made once for this list.
+    ui::View row(qsizetype position) const {
+        ui::View& kept = rows[std::size_t(position)];
+        if (kept.isEmpty()) kept = menuListRow(menu[position]);
+        return kept;
     }
 
     const MenuItem* first(const QString& id) const {

@@ -51,6 +51,12 @@ private:
     MenuItem item_;
 };
 
+}  // namespace
+
+ui::View menuListRow(const MenuItem& item) { return ui::Screen<MenuListRow>(item); }
+
+namespace {
+
 // Lets the current update finish, then gives the search field the keyboard, unless the screen went away.
 rt::Task<void> focusSearchAfterUpdate(MenuHomeView* view, std::weak_ptr<int> alive) {
     co_await rt::yield();
@@ -157,22 +163,31 @@ ui::View MenuHomeView::menuList() {
     const bool interludeShown = showsInterlude(count);
     ui::View results;
     if (count > 0) {
-        const MenuFacts& f = facts();
+        facts();  // made for the store's list now, and held by the rows below
+        std::shared_ptr<const MenuFacts> f = facts_;
         // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order.
-        QHash<QString, int> seen;
-        std::vector<ui::View> rows;
+        struct Listed {
+            qsizetype position;
+            QString key;
+            ui::View made;  // the row with the interlude, made now; the others come from the kept rows
+        };
+        std::vector<Listed> rows;
         rows.reserve(std::size_t(count));
+        QHash<QString, int> seen;
         for (qsizetype i = 0; i < count; ++i) {
             const qsizetype at = listed_[std::size_t(i)];
-            const MenuItem& item = f.menu[at];
+            const MenuItem& item = f->menu[at];
             QString key = item.id;
-            if (f.sharedID[std::size_t(at)]) {
+            if (f->sharedID[std::size_t(at)]) {
                 const int n = seen[item.id]++;
                 if (n > 0) key += QLatin1Char('#') + QString::number(n);
             }
-            rows.push_back(interludeShown && i == 2 ? itemRow(i, item, true).id(key) : listRow(at, key));
+            rows.push_back({at, std::move(key), interludeShown && i == 2 ? itemRow(i, item, true) : ui::View()});
         }
-        results = ui::Group(std::move(rows));
+        // Rows are made as the list needs them, from the rows kept for this menu list.
+        results = ui::ForEach(
+            std::move(rows), [](const Listed& row) { return row.key; },
+            [f](const Listed& row) { return row.made.isEmpty() ? f->row(row.position) : row.made; });
     } else {
         results = emptyResults().id(QStringLiteral("menu-empty"));
     }
@@ -414,16 +429,10 @@ ui::View MenuHomeView::compareButton() {
 
 // MARK: Rows, empty block and note
 
-ui::View MenuHomeView::listRow(qsizetype position, const QString& key) {
-    auto& kept = facts().rows[std::size_t(position)];
-    if (!kept || kept->first != key) kept.emplace(key, itemRow(0, facts().menu[position], false).id(key));
-    return kept->second;
-}
-
 ui::View MenuHomeView::itemRow(qsizetype, const MenuItem& item, bool interludeHere) {
-    if (!interludeHere) return ui::Screen<MenuListRow>(item);
+    if (!interludeHere) return menuListRow(item);
     return ui::VStack(ui::HAlign::leading, 0,
-                      {ui::Screen<MenuListRow>(item),
+                      {menuListRow(item),
                        ui::VStack(ui::HAlign::leading, 10, {interlude()}).padding(ui::Edges::vertical, 10)});
 }
 

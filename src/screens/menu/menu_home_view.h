@@ -146,8 +146,6 @@ private:
     MenuFacts& facts() const;
     // Where the listed items stand in the menu, in order.
     std::vector<qsizetype> listedPositions() const;
-    // The list row of the item at `position`, made once per menu list and key.
-    ui::View listRow(qsizetype position, const QString& key);
     const SiteSection* homeSection(const QString& id) const;
     bool isHomeSectionHidden(const QString& id) const;
     std::optional<QString> homeSectionLayout(const QString& id) const;
