@@ -34,7 +34,7 @@ struct MenuHomeView::MenuFacts {
     QHash<QString, qsizetype> firstByID;
     std::optional<qsizetype> chicagoDog;
     // Whether an item's id is also another item's: only such rows need a numbered key.
-    std::vector<bool> sharedID;
+    std::vector<char> sharedID;
     // By position: the compared forms (each kind made the first time a filter needs it), and the list rows
     // made so far.
     std::vector<ItemForms> forms;
@@ -45,7 +45,7 @@ struct MenuHomeView::MenuFacts {
         for (qsizetype i = 0; i < list.size(); ++i) {
             const auto known = firstByID.constFind(list[i].id);
             if (known == firstByID.cend()) firstByID.insert(list[i].id, i);
-            else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = true;
+            else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = 1;
             if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
         }
     }

@@ -169,8 +169,9 @@ ui::View MenuHomeView::menuList() {
         struct Listed {
             qsizetype position;
             QString key;
-            ui::View made;  // the row with the interlude, made now; the others come from the kept rows
         };
+        // The third row carries the interlude, made now; the others come from the rows kept for the list.
+        const ui::View interludeRow = interludeShown ? itemRow(2, f->menu[listed_[2]], true) : ui::View();
         std::vector<Listed> rows;
         rows.reserve(std::size_t(count));
         QHash<QString, int> seen;
@@ -182,12 +183,14 @@ ui::View MenuHomeView::menuList() {
                 const int n = seen[item.id]++;
                 if (n > 0) key += QLatin1Char('#') + QString::number(n);
             }
-            rows.push_back({at, std::move(key), interludeShown && i == 2 ? itemRow(i, item, true) : ui::View()});
+            rows.push_back({at, std::move(key)});
         }
-        // Rows are made as the list needs them, from the rows kept for this menu list.
-        results = ui::ForEach(
-            std::move(rows), [](const Listed& row) { return row.key; },
-            [f](const Listed& row) { return row.made.isEmpty() ? f->row(row.position) : row.made; });
+        // Rows are made as the list needs them.
+        const qsizetype interludeAt = interludeShown ? listed_[2] : -1;
+        results = ui::ForEach(std::move(rows), [](const Listed& row) { return row.key; },
+                              [f, interludeAt, interludeRow](const Listed& row) {
+                                  return row.position == interludeAt ? interludeRow : f->row(row.position);
+                              });
     } else {
         results = emptyResults().id(QStringLiteral("menu-empty"));
     }
