@@ -143,6 +143,35 @@ void BM_MenuTab_KeystrokeToPaintedFrame(benchmark::State& state) {
                [&](std::uint64_t before) { waitForFrame(*m.window, before, state); });
 }
 
+// The first key typed into a freshly opened tab: what the screen prepares for searching on first need is in it.
+void BM_MenuTab_FirstKeystrokeToPaintedFrame(benchmark::State& state) {
+    MenuWindow m(int(state.range(0)));
+    m.window->resize(390, 844);
+    m.open(QStringLiteral("warm-up"));
+    m.window->show();
+    (void)QTest::qWaitForWindowExposed(m.window.get());
+    m.window->activateWindow();
+    QCoreApplication::processEvents();
+    int opened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::uint64_t before = m.window->framesPainted();
+        m.open(QString::number(++opened));
+        waitForFrame(*m.window, before, state);
+        QLineEdit* search = m.searchEditor();
+        if (!search) {
+            state.SkipWithError("no search field editor");
+            return;
+        }
+        search->setFocus();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        before = m.window->framesPainted();
+        QTest::keyClick(search, Qt::Key_B);
+        waitForFrame(*m.window, before, state);
+    }
+}
+
 // A fresh screen each time (its state starts anew), built, laid out and painted into the window.
 void BM_MenuTab_OpenToFirstFrame(benchmark::State& state) {
     MenuWindow m(int(state.range(0)));
@@ -233,6 +262,7 @@ void BM_QtWidgetsList_OpenToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_MenuTab_KeystrokeToPaintedFrame)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtWidgetsList_KeystrokeToPaintedFrame)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuTab_FirstKeystrokeToPaintedFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuTab_OpenToFirstFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtWidgetsList_OpenToFirstFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 

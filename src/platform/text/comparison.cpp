@@ -57,13 +57,19 @@ QString fold(QStringView s, bool turkic) {
 }
 
 // What QString::toLower gives for ASCII text, without its general Unicode pass.
-QString asciiLowered(QStringView s) {
-    QString out(s.size(), Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+void appendAsciiLowered(QStringView s, QString& out) {
+    const qsizetype start = out.size();
+    out.resize(start + s.size());
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + start;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
+}
+
+QString asciiLowered(QStringView s) {
+    QString out;
+    appendAsciiLowered(s, out);
     return out;
 }
 
@@ -207,6 +213,15 @@ TextSearch TextSearch::localizedCaseInsensitive(QStringView locale) {
 TextSearch TextSearch::caseAndDiacriticInsensitive() { return TextSearch(false, true); }
 
 QString TextSearch::form(QStringView text) const { return comparedForm(text, turkic_, ignoresDiacritics_); }
+
+void TextSearch::appendForm(QStringView text, QString& out) const {
+    // ASCII text has no marks to drop and folds as searchForm folds it.
+    if (turkic_ || !isAscii(text)) {
+        out.append(form(text));
+        return;
+    }
+    appendAsciiLowered(text, out);
+}
 
 // An empty needle is found nowhere and nothing is found in an empty text: contains' early answers hold here too.
 bool TextSearch::formContains(QStringView textForm, QStringView needleForm) {

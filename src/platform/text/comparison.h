@@ -40,6 +40,8 @@ public:
 
     // The form a text is compared in; forms are only comparable under an equal search.
     QString form(QStringView text) const;
+    // The same form appended to `out`: many texts' forms in one buffer, without one allocation each.
+    void appendForm(QStringView text, QString& out) const;
     // Whether the text whose form is `textForm` contains the needle whose form is `needleForm`.
     static bool formContains(QStringView textForm, QStringView needleForm);
 

@@ -20,10 +20,10 @@ ui::View menuListRow(const MenuItem& item);
 
 // An item's texts in the forms the search and the description terms compare them in.
 struct MenuHomeView::ItemForms {
-    QString name;
-    QString description;
-    QString category;
-    QString foldedDescription;
+    QStringView name;
+    QStringView description;
+    QStringView category;
+    QStringView foldedDescription;
 };
 
 struct MenuHomeView::MenuFacts {
@@ -35,9 +35,7 @@ struct MenuHomeView::MenuFacts {
     std::optional<qsizetype> chicagoDog;
     // Whether an item's id is also another item's: only such rows need a numbered key.
     std::vector<char> sharedID;
-    // By position: the compared forms (each kind made the first time a filter needs it), and the list rows
-    // made so far.
-    std::vector<ItemForms> forms;
+    // By position, the list rows made so far.
     mutable std::vector<ui::View> rows;
 
     explicit MenuFacts(const QList<MenuItem>& list)
@@ -66,41 +64,76 @@ struct MenuHomeView::MenuFacts {
         return list.constData() == menu.constData() && list.size() == menu.size();
     }
 
-    // Makes the forms a filter needs; forms made under another locale are made again.
+    // Makes the forms a filter needs; forms made under another locale are made again. All forms of a kind
+    // share one buffer.
     void prepareForms(const text::TextSearch& search, bool needsLocalized, bool needsFolded) {
         if (hasLocalized && !(search == localized)) hasLocalized = false;
-        if ((!needsLocalized || hasLocalized) && (!needsFolded || hasFolded)) return;
-        forms.resize(std::size_t(menu.size()));
         const bool makeLocalized = needsLocalized && !hasLocalized;
         const bool makeFolded = needsFolded && !hasFolded;
-        QHash<QString, QString> categoryForms;  // a few categories shared by many items
-        const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
-        for (qsizetype i = 0; i < menu.size(); ++i) {
-            const MenuItem& item = menu[i];
-            ItemForms& f = forms[std::size_t(i)];
-            if (makeLocalized) {
-                f.name = search.form(item.name);
-                f.description = search.form(item.description);
-                auto known = categoryForms.constFind(item.category);
-                if (known == categoryForms.cend()) known = categoryForms.insert(item.category, search.form(item.category));
+        if (!makeLocalized && !makeFolded) return;
+        spans.resize(std::size_t(menu.size()));
+        qsizetype descriptions = 0;
+        qsizetype names = 0;
+        for (const MenuItem& item : menu) {
+            descriptions += item.description.size();
+            names += item.name.size();
+        }
+        const auto append = [](const text::TextSearch& by, const QString& text, QString& buffer) {
+            const qsizetype at = buffer.size();
+            by.appendForm(text, buffer);
+            return Span{at, buffer.size() - at};
+        };
+        if (makeLocalized) {
+            localizedForms.clear();
+            localizedForms.reserve(names + descriptions + descriptions / 8 + 64);
+            QHash<QString, Span> categorySpans;  // a few categories shared by many items
+            for (qsizetype i = 0; i < menu.size(); ++i) {
+                const MenuItem& item = menu[i];
+                Spans& f = spans[std::size_t(i)];
+                f.name = append(search, item.name, localizedForms);
+                f.description = append(search, item.description, localizedForms);
+                auto known = categorySpans.constFind(item.category);
+                if (known == categorySpans.cend())
+                    known = categorySpans.insert(item.category, append(search, item.category, localizedForms));
                 f.category = *known;
             }
-            if (makeFolded) {
-                f.foldedDescription = folded.form(item.description);
-                if (f.foldedDescription == f.description) f.foldedDescription = f.description;  // one buffer
-            }
-        }
-        if (makeLocalized) {
             localized = search;
             hasLocalized = true;
         }
-        hasFolded = hasFolded || makeFolded;
+        if (makeFolded) {
+            const text::TextSearch folded = text::TextSearch::caseAndDiacriticInsensitive();
+            foldedForms.clear();
+            foldedForms.reserve(descriptions + descriptions / 8 + 64);
+            for (qsizetype i = 0; i < menu.size(); ++i)
+                spans[std::size_t(i)].foldedDescription = append(folded, menu[i].description, foldedForms);
+            hasFolded = true;
+        }
+    }
+
+    // The forms of the item at `position`, as far as they are made.
+    ItemForms formsAt(qsizetype position) const {
+        const Spans& f = spans[std::size_t(position)];
+        const auto in = [](const QString& buffer, Span s) { return QStringView(buffer).sliced(s.at, s.size); };
+        return {hasLocalized ? in(localizedForms, f.name) : QStringView(),
+                hasLocalized ? in(localizedForms, f.description) : QStringView(),
+                hasLocalized ? in(localizedForms, f.category) : QStringView(),
+                hasFolded ? in(foldedForms, f.foldedDescription) : QStringView()};
     }
 
     static QStringList categoriesOf(const QList<MenuItem>& menu);
 
 private:
+    struct Span {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    struct Spans {
+        Span name, description, category, foldedDescription;
+    };
     text::TextSearch localized = text::TextSearch::caseAndDiacriticInsensitive();  // meaningful once hasLocalized
     bool hasLocalized = false;
     bool hasFolded = false;
+    QString localizedForms;
+    QString foldedForms;
+    std::vector<Spans> spans;
 };

@@ -36,16 +36,6 @@ struct MenuHomeView::Filter {
     bool searches() const { return !searchText.isEmpty(); }
     bool hasTerms() const { return !includeTerms.isEmpty() || !excludeTerms.isEmpty(); }
 
-    ItemForms formsOf(const MenuItem& item) const {
-        ItemForms f;
-        if (searches()) {
-            f.name = localized.form(item.name);
-            f.description = localized.form(item.description);
-            f.category = localized.form(item.category);
-        }
-        if (hasTerms()) f.foldedDescription = folded.form(item.description);
-        return f;
-    }
 
     bool matches(const MenuItem& item, const ItemForms& forms) const {
         using text::TextSearch;
@@ -81,7 +71,12 @@ QStringList MenuHomeView::ingredientTerms(const QString& text) {
 
 bool MenuHomeView::matches(const MenuItem& item) const {
     const Filter filter(*this);
-    return filter.matches(item, filter.formsOf(item));
+    const bool searches = filter.searches();
+    const QString name = searches ? filter.localized.form(item.name) : QString();
+    const QString description = searches ? filter.localized.form(item.description) : QString();
+    const QString itemCategory = searches ? filter.localized.form(item.category) : QString();
+    const QString folded = filter.hasTerms() ? filter.folded.form(item.description) : QString();
+    return filter.matches(item, {name, description, itemCategory, folded});
 }
 
 std::vector<qsizetype> MenuHomeView::listedPositions() const {
@@ -98,7 +93,7 @@ std::vector<qsizetype> MenuHomeView::listedPositions() const {
     }
     f.prepareForms(filter.localized, filter.searches(), filter.hasTerms());
     for (qsizetype i = 0; i < menu.size(); ++i)
-        if (filter.matches(menu[i], f.forms[std::size_t(i)])) listed.push_back(i);
+        if (filter.matches(menu[i], f.formsAt(i))) listed.push_back(i);
     return listed;
 }
 

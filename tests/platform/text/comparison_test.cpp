@@ -58,6 +58,12 @@ TEST_P(Contains, KeptSearchFormsAnswerAlike) {
     EXPECT_EQ(text::TextSearch::formContains(folded.form(c.haystack), folded.form(c.needle)),
               text::caseAndDiacriticInsensitiveContains(c.haystack, c.needle))
         << label;
+    // Forms appended to a buffer that holds others already are the same forms.
+    for (const text::TextSearch& search : {localized, folded, text::TextSearch::localizedCaseInsensitive(u"tr_TR")}) {
+        QString buffer = QStringLiteral("Ab\u00C9");
+        search.appendForm(c.haystack, buffer);
+        EXPECT_EQ(buffer, QStringLiteral("Ab\u00C9") + search.form(c.haystack)) << label;
+    }
 }
 
 TEST(Contains, TurkishDottedAndDotlessI) {
