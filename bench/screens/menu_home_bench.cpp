@@ -105,6 +105,27 @@ struct MenuWindow {
             if (edit->placeholderText() == QStringLiteral("Search menu or ingredient")) return edit;
         return nullptr;
     }
+    // Shows the window at phone size with the tab opened under `key`.
+    void show(const QString& key) {
+        window->resize(390, 844);
+        open(key);
+        window->show();
+        (void)QTest::qWaitForWindowExposed(window.get());
+        window->activateWindow();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->updateNow();
+    }
+    // The search field's editor with the keyboard focus; null (the run skipped) when there is none.
+    QLineEdit* focusedSearch(benchmark::State& state) {
+        QLineEdit* search = searchEditor();
+        if (!search) {
+            state.SkipWithError("no search field editor");
+            return nullptr;
+        }
+        search->setFocus();
+        QCoreApplication::processEvents();
+        return search;
+    }
 };
 
 // Alternates one letter and its deletion. With the second argument 0 the letter is "p", which every generated
@@ -125,20 +146,9 @@ void keystrokes(benchmark::State& state, QWidget* editor, const std::function<st
 
 void BM_MenuTab_KeystrokeToPaintedFrame(benchmark::State& state) {
     MenuWindow m(int(state.range(0)));
-    m.open(QStringLiteral("menu"));
-    m.window->resize(390, 844);
-    m.window->show();
-    (void)QTest::qWaitForWindowExposed(m.window.get());
-    m.window->activateWindow();
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    m.window->updateNow();
-    QLineEdit* search = m.searchEditor();
-    if (!search) {
-        state.SkipWithError("no search field editor");
-        return;
-    }
-    search->setFocus();
-    QCoreApplication::processEvents();
+    m.show(QStringLiteral("menu"));
+    QLineEdit* search = m.focusedSearch(state);
+    if (!search) return;
     keystrokes(state, search, [&] { return m.window->framesPainted(); },
                [&](std::uint64_t before) { waitForFrame(*m.window, before, state); });
 }
@@ -146,25 +156,15 @@ void BM_MenuTab_KeystrokeToPaintedFrame(benchmark::State& state) {
 // The first key typed into a freshly opened tab: what the screen prepares for searching on first need is in it.
 void BM_MenuTab_FirstKeystrokeToPaintedFrame(benchmark::State& state) {
     MenuWindow m(int(state.range(0)));
-    m.window->resize(390, 844);
-    m.open(QStringLiteral("warm-up"));
-    m.window->show();
-    (void)QTest::qWaitForWindowExposed(m.window.get());
-    m.window->activateWindow();
-    QCoreApplication::processEvents();
+    m.show(QStringLiteral("warm-up"));
     int opened = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::uint64_t before = m.window->framesPainted();
         m.open(QString::number(++opened));
         waitForFrame(*m.window, before, state);
-        QLineEdit* search = m.searchEditor();
-        if (!search) {
-            state.SkipWithError("no search field editor");
-            return;
-        }
-        search->setFocus();
-        QCoreApplication::processEvents();
+        QLineEdit* search = m.focusedSearch(state);
+        if (!search) return;
         state.ResumeTiming();
         before = m.window->framesPainted();
         QTest::keyClick(search, Qt::Key_B);
@@ -175,11 +175,7 @@ void BM_MenuTab_FirstKeystrokeToPaintedFrame(benchmark::State& state) {
 // A fresh screen each time (its state starts anew), built, laid out and painted into the window.
 void BM_MenuTab_OpenToFirstFrame(benchmark::State& state) {
     MenuWindow m(int(state.range(0)));
-    m.window->resize(390, 844);
-    m.open(QStringLiteral("warm-up"));
-    m.window->show();
-    (void)QTest::qWaitForWindowExposed(m.window.get());
-    QCoreApplication::processEvents();
+    m.show(QStringLiteral("warm-up"));
     int opened = 0;
     for (auto _ : state) {
         const std::uint64_t before = m.window->framesPainted();
