@@ -67,6 +67,9 @@ struct TextRun {
     double tracking = 0;
     double lineSpacing = 0;
     TruncationMode truncation = TruncationMode::tail;
+    // The width layout measured the text at (infinity: unbounded), when known: drawing takes the lines that
+    // measuring made when they fit the frame as they are, instead of breaking the text again.
+    std::optional<double> laidOutWidth;
 };
 
 enum class ContentMode { fit, fill };

@@ -79,9 +79,7 @@ public:
     void operator()(const TextRun& c) {
         if (!visibleRect(c.frame) || c.text.isEmpty()) return;
         if (std::find(nativeTextFrames_.begin(), nativeTextFrames_.end(), c.frame) != nativeTextFrames_.end()) return;
-        TextLayoutOptions options{c.tracking, c.lineSpacing, c.lineLimit};
-        const auto lines = layoutTextLines(c.text, c.font, options, c.frame.width, c.frame.height,
-                                           elideMode(c.truncation));
+        const auto lines = DisplayListPainter::textLines(c);
         QFont font = qtFont(c.font);
         if (c.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, c.tracking);
         p_.setFont(font);
@@ -196,6 +194,22 @@ QPainterPath DisplayListPainter::shapePath(const ShapeGeometry& shape) {
     case ShapeKind::path: return shape.path;
     }
     return path;
+}
+
+std::shared_ptr<const TextLines> DisplayListPainter::textLines(const TextRun& c) {
+    // At a width no wider than the one measured at, the lines measured fit as they are and breaking the text
+    // again breaks it the same way, at the cost of shaping it once more; a line cut at its end is cut as
+    // measured, which is what the frame was sized for. Other cuts keep another part of the text.
+    const TextLayoutOptions options{c.tracking, c.lineSpacing, c.lineLimit};
+    const Qt::TextElideMode elide = elideMode(c.truncation);
+    constexpr double kSlack = 1e-6;
+    if (c.laidOutWidth && *c.laidOutWidth + kSlack >= c.frame.width) {
+        auto measured = layoutTextLines(c.text, c.font, options, *c.laidOutWidth);
+        if ((!measured->truncated || elide == Qt::ElideRight) && measured->size.width <= c.frame.width + kSlack &&
+            measured->size.height <= c.frame.height + kSlack)
+            return measured;
+    }
+    return layoutTextLines(c.text, c.font, options, c.frame.width, c.frame.height, elide);
 }
 
 void DisplayListPainter::paint(QPainter& painter, const DisplayList& list, const QRectF& visible,

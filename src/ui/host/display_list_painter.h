@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <memory>
 #include <vector>
 
 #include "ui/graphics/display_list.h"
@@ -10,6 +11,8 @@
 class QPainter;
 
 namespace ui {
+
+struct TextLines;
 
 // Executes a display list with QPainter. The painter's coordinates are window points; commands wholly
 // outside `visible` are skipped (clips and opacities are still tracked). Text runs whose frame is one of
@@ -24,6 +27,8 @@ public:
     // Width of a symbol's line art (in its unit square) for a font weight.
     static double symbolLineWidth(FontWeight weight);
     static QColor qtColor(const Color& color);
+    // The lines a text run draws: those layout measured when they fit its frame, else laid out for the frame.
+    static std::shared_ptr<const TextLines> textLines(const TextRun& run);
 };
 
 }  // namespace ui

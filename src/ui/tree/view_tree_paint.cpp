@@ -34,7 +34,8 @@ struct Painter {
     std::optional<std::uint64_t> focused;
     Motion& motion;
 
-    void text(const Element* e, const QString& s, Color colour, const Rect& frame, std::optional<int> limit) {
+    void text(const Element* e, const QString& s, Color colour, const Rect& frame, std::optional<int> limit,
+              std::optional<double> laidOutWidth = std::nullopt) {
         TextRun run;
         run.text = s;
         run.font = e->env->resolvedFont();
@@ -45,6 +46,7 @@ struct Painter {
         run.tracking = e->env->tracking;
         run.lineSpacing = e->env->lineSpacing;
         run.truncation = e->env->truncation;
+        run.laidOutWidth = laidOutWidth;
         out.add(std::move(run));
     }
 
@@ -66,7 +68,8 @@ struct Painter {
         case NodeKind::text: {
             if (e->title.isEmpty()) break;
             const std::optional<int> limit = e->text.truncated ? std::optional(e->text.lineCount) : e->env->lineLimit;
-            text(e, e->title, e->env->resolvedForeground(), f, limit);
+            text(e, e->title, e->env->resolvedForeground(), f, limit,
+                 e->hasLastText ? std::optional(e->lastTextProposal.width.value_or(infinity)) : std::nullopt);
             break;
         }
         case NodeKind::image: {

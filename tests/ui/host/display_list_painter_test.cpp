@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "ui/host/continuous_corners.h"
+#include "ui/host/qt_text_metrics.h"
 
 namespace ui {
 namespace {
@@ -100,6 +102,56 @@ TEST(DisplayListPainter, DrawsTextInsideItsFrameWithItsAlignment) {
     DisplayListPainter::paint(p, leading, QRectF(0, 0, 200, 50), {run.frame});
     p.end();
     EXPECT_EQ(inkColumns(covered).second, -1);
+}
+
+TEST(DisplayListPainter, TextIsDrawnFromTheLinesMeasuredWhenTheyFitItsFrame) {
+    const ResolvedFont body{15, FontWeight::regular, FontWidth::standard, FontDesign::standard, false};
+    const ResolvedFont heavy{22, FontWeight::heavy, FontWidth::condensed, FontDesign::standard, false};
+    const QString paragraph = QStringLiteral("Slow-cooked, sliced thin and piled high on a French roll with our own "
+                                             "giardiniera and a side of gravy for dipping.");
+    struct Case {
+        const char* name;
+        QString text;
+        ResolvedFont font;
+        std::optional<int> lineLimit;
+        double measuredAt;  // infinity: unbounded
+        double frameWidth;  // 0: the measured width
+        TruncationMode truncation;
+        bool measuredLinesDrawn;
+    };
+    const Case cases[] = {
+        {"one line, unbounded", QStringLiteral("VIEW \u2192"), body, std::nullopt, infinity, 0, TruncationMode::tail, true},
+        {"wrapped", paragraph, body, std::nullopt, 180, 0, TruncationMode::tail, true},
+        {"overhanging last letters", QStringLiteral("ITALIAN BEEF DELUXE WITH EXTRA PEPPY"), heavy, std::nullopt, 130, 0,
+         TruncationMode::tail, true},
+        // Cut at its end as measured, which the frame was sized for.
+        {"cut at the line limit", paragraph, body, 2, 180, 0, TruncationMode::tail, true},
+        // A cut elsewhere keeps another part of the text; a wider frame breaks the lines elsewhere.
+        {"cut in the middle", paragraph, body, 2, 180, 0, TruncationMode::middle, false},
+        {"measured narrower than drawn", paragraph, body, std::nullopt, 90, 220, TruncationMode::tail, false},
+    };
+    for (const Case& c : cases) {
+        const TextLayoutOptions options{0, 0, c.lineLimit};
+        const auto measured = layoutTextLines(c.text, c.font, options, std::isfinite(c.measuredAt) ? std::optional(c.measuredAt) : std::nullopt);
+        TextRun run;
+        run.text = c.text;
+        run.font = c.font;
+        run.color = Color::black();
+        run.lineLimit = c.lineLimit;
+        run.truncation = c.truncation;
+        run.frame = {4, 4, c.frameWidth > 0 ? c.frameWidth : measured->size.width, measured->size.height};
+        DisplayList again, reused;
+        again.add(run);
+        const auto laidOutAgain = DisplayListPainter::textLines(run);
+        run.laidOutWidth = c.measuredAt;
+        reused.add(run);
+        EXPECT_EQ(DisplayListPainter::textLines(run) == measured, c.measuredLinesDrawn) << c.name;
+        // Whole lines look the same either way.
+        if (!measured->truncated || !c.measuredLinesDrawn)
+            EXPECT_EQ(render(reused, {240, 200}), render(again, {240, 200})) << c.name;
+        else
+            EXPECT_LE(laidOutAgain->lines.back().text.size(), measured->lines.back().text.size()) << c.name;
+    }
 }
 
 TEST(DisplayListPainter, SymbolsAndImagesLandInTheirFrames) {
