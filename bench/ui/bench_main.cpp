@@ -5,6 +5,8 @@
 //                                         profiler (the K keys run inside profiledKeystrokes, e.g.
 //                                         callgrind --toggle-collect=*profiledKeystrokes*)
 //   --profile-scrolls=N:K                 scrolls K screens down a list of N rows (inside profiledScrolls)
+//   --profile-row-changes=N:K             changes one row K times after every row of N was built by scrolling
+//                                         through (inside profiledRowChanges)
 
 #include <QApplication>
 #include <QFile>
@@ -54,6 +56,15 @@ __attribute__((noinline)) void profiledScrolls(menubench::OurWindow& w, int scre
     }
 }
 
+__attribute__((noinline)) void profiledRowChanges(menubench::OurWindow& w, int changes) {
+    menubench::PaintCounter counter;
+    const QString id = w.model->entries[2].id;
+    for (int i = 0; i < changes; ++i) {
+        w.model->favorites.modify([&](QSet<QString>& f) { f.contains(id) ? (void)f.remove(id) : (void)f.insert(id); });
+        menubench::untilPainted(counter);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +78,13 @@ int main(int argc, char** argv) {
             const double added = parts.value(0) == QStringLiteral("widgets") ? addedMegabytes<menubench::WidgetWindow>(rows)
                                                                               : addedMegabytes<menubench::OurWindow>(rows);
             std::printf("%.2f\n", added);
+            return 0;
+        }
+        if (arg.startsWith(QStringLiteral("--profile-row-changes="))) {
+            const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            menubench::OurWindow w(parts.value(0).toInt());
+            w.scrollThroughAndBack();
+            profiledRowChanges(w, parts.value(1).toInt());
             return 0;
         }
         if (arg.startsWith(QStringLiteral("--profile-scrolls="))) {

@@ -45,8 +45,7 @@ void BM_Widgets_Keystroke(benchmark::State& state) {
 }
 
 // The heart of the third row toggled: one row's value changes.
-void BM_Ours_OneRowChanged(benchmark::State& state) {
-    OurWindow w(int(state.range(0)));
+void oneRowChanges(benchmark::State& state, OurWindow& w) {
     PaintCounter counter;
     const QString id = w.model->entries[2].id;
     for (auto _ : state) {
@@ -56,6 +55,19 @@ void BM_Ours_OneRowChanged(benchmark::State& state) {
             return;
         }
     }
+}
+
+void BM_Ours_OneRowChanged(benchmark::State& state) {
+    OurWindow w(int(state.range(0)));
+    oneRowChanges(state, w);
+}
+
+// The same after the whole list was scrolled through and back, so that every row has been built: rows built
+// once and now far from the viewport must cost next to nothing.
+void BM_Ours_OneRowChangedAfterScrollingThrough(benchmark::State& state) {
+    OurWindow w(int(state.range(0)));
+    w.scrollThroughAndBack();
+    oneRowChanges(state, w);
 }
 
 void BM_Widgets_OneRowChanged(benchmark::State& state) {
@@ -132,6 +144,7 @@ BENCHMARK(BM_Ours_Keystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Widgets_Keystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // The same at ten times the rows: what lies outside the viewport must not make an update dearer.
 BENCHMARK(BM_Ours_OneRowChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_OneRowChangedAfterScrollingThrough)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widgets_OneRowChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_ScrollOneScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widgets_ScrollOneScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -156,6 +156,17 @@ struct OurWindow {
         window.updateNow();
         QCoreApplication::processEvents();
     }
+    // Every row built once: a screen at a time to the end of the list, then back to the top.
+    void scrollThroughAndBack() {
+        const std::uint64_t scroller = scrollViewId();
+        const double page = window.height() - 60;
+        for (double y = 0; y < window.tree().scrollContentSize(scroller).height; y += page) {
+            window.tree().setScrollOffset(scroller, {0, y});
+            settle();
+        }
+        window.tree().setScrollOffset(scroller, {});
+        settle();
+    }
     QLineEdit* search() const {
         for (auto* edit : window.findChildren<QLineEdit*>())
             if (edit->placeholderText() == QStringLiteral("Search menu")) return edit;

@@ -532,8 +532,8 @@ void ViewTree::Impl::refresh(Element* e) {
     if (!(e->flags & Element::dirtyBelow)) return;
     e->flags &= ~Element::dirtyBelow;
     if (e->state && e->state->lazy) {
-        // Rows off the screen keep what changed for when they come near it.
-        for (Element* c : std::vector<Element*>(e->children))
+        // Rows off the screen keep what changed for when they come near it (and are not even looked at).
+        for (Element* c : std::vector<Element*>(e->state->placedRows))
             if (c->placed) refresh(c);
         return;
     }

@@ -54,7 +54,9 @@ struct Painter {
 
     void children(const Element* e) {
         const bool cull = e->kind == NodeKind::stack || e->kind == NodeKind::grid;
-        for (const Element* c : e->children) {
+        // A lazy stack's rows built before and far from the viewport now are not even looked at.
+        const bool lazy = e->state && e->state->lazy;
+        for (const Element* c : lazy ? e->state->placedRows : e->children) {
             // Rows scrolled out of sight cost nothing to paint.
             if (cull && c->clip && !c->frame.intersects(*c->clip)) continue;
             paint(c);

@@ -271,3 +271,37 @@ TEST(LazyStack, ForEachInAnEagerContainerMakesEveryRowInOrder) {
     EXPECT_DOUBLE_EQ(host.find(byKey("3")).frame().y + 20, host.find(byKey("1")).frame().y);
     EXPECT_DOUBLE_EQ(host.find(byKey("1")).frame().y + 20, host.find(byKey("2")).frame().y);
 }
+
+namespace {
+
+// A row that reads the listing's mark itself, as a component.
+class MarkedRow : public Component {
+public:
+    explicit MarkedRow(int n) : n(n) {}
+    int n;
+    View body() override {
+        return Text(QString("row %1%2").arg(n).arg(environmentObject<Listing>().mark.get())).frame(std::nullopt, 50).maxWidth();
+    }
+};
+
+}  // namespace
+
+TEST(LazyStack, ARowThatChangedWhileFarFromTheViewportShowsTheChangeWhenBack) {
+    auto model = std::make_shared<Listing>();
+    TestHost host([model] {
+        std::vector<int> numbers(300);
+        for (int i = 0; i < 300; ++i) numbers[i] = i;
+        return ScrollView(LazyVStack(HAlign::leading, 0,
+                                     {ForEach(std::move(numbers), [](int i) { return QString::number(i); },
+                                              [](int i) { return Screen<MarkedRow>(i); })}))
+            .environmentObject(model);
+    }, {390, 400});
+    host.scroll(byRole(Role::scrollView), 5000);
+    EXPECT_TRUE(host.find(byText("row 100")).isVisible());
+    model->mark = QString(" *");
+    host.settle();
+    EXPECT_TRUE(host.find(byText("row 100 *")).isVisible());
+    host.scrollToTop(byRole(Role::scrollView));
+    EXPECT_TRUE(host.find(byText("row 2 *")).isVisible());
+    EXPECT_FALSE(host.exists(byText("row 2")));
+}
