@@ -1240,6 +1240,19 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     return lazy.rows[index].element;
 }
 
+void ViewTree::Impl::suspendRow(Element* row) {
+    const auto suspend = [&](const auto& self, Element* e) -> void {
+        if (e->kind == NodeKind::component && e->state && e->state->scope) {
+            e->state->scope->clearDependencies();
+            e->flags |= Element::scopeDirty;
+            for (Element* p = e->parent; p && p != row->parent; p = p->parent) p->flags |= Element::dirtyBelow;
+        }
+        for (Element* c : e->children) self(self, c);
+        if (e->bar) self(self, e->bar);
+    };
+    suspend(suspend, row);
+}
+
 void ViewTree::Impl::registerNavigation(Element* e) {
     Element* stack = e->kind == NodeKind::navigationBar ? barOwner(e) : navigationStackAround(e);
     if (!stack) return;

@@ -234,6 +234,9 @@ struct ViewTree::Impl {
     void buildLazyRows(Element* e);
     // Builds (or brings up to date) row `index` of a lazy stack, while it is being laid out.
     Element* ensureRow(Element* stack, std::size_t index, Scope* owner);
+    // A row that left the viewport's neighbourhood stops following what its components read (a value every row
+    // reads must not reach every row ever built); they evaluate again when the row comes back.
+    void suspendRow(Element* row);
     void openMenu(std::uint64_t id);
     LayerEntry* layerEntry(std::uint64_t layerId);
     LayerEntry& requestLayer(Element* requester, LayerKind kind, std::uint64_t layerId,

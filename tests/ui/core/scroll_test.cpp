@@ -279,23 +279,29 @@ class MarkedRow : public Component {
 public:
     explicit MarkedRow(int n) : n(n) {}
     int n;
+    Published<bool> picked{this, false};
     View body() override {
-        return Text(QString("row %1%2").arg(n).arg(environmentObject<Listing>().mark.get())).frame(std::nullopt, 50).maxWidth();
+        const QString mark = environmentObject<Listing>().mark.get() + (picked.get() ? QString(" picked") : QString());
+        return Button(QString("row %1%2").arg(n).arg(mark), [this] { picked = !picked.get(); })
+            .frame(std::nullopt, 50)
+            .maxWidth();
     }
 };
+
+View markedRows(const std::shared_ptr<Listing>& model, int count) {
+    std::vector<int> numbers(count);
+    for (int i = 0; i < count; ++i) numbers[i] = i;
+    return ScrollView(LazyVStack(HAlign::leading, 0,
+                                 {ForEach(std::move(numbers), [](int i) { return QString::number(i); },
+                                          [](int i) { return Screen<MarkedRow>(i); })}))
+        .environmentObject(model);
+}
 
 }  // namespace
 
 TEST(LazyStack, ARowThatChangedWhileFarFromTheViewportShowsTheChangeWhenBack) {
     auto model = std::make_shared<Listing>();
-    TestHost host([model] {
-        std::vector<int> numbers(300);
-        for (int i = 0; i < 300; ++i) numbers[i] = i;
-        return ScrollView(LazyVStack(HAlign::leading, 0,
-                                     {ForEach(std::move(numbers), [](int i) { return QString::number(i); },
-                                              [](int i) { return Screen<MarkedRow>(i); })}))
-            .environmentObject(model);
-    }, {390, 400});
+    TestHost host([model] { return markedRows(model, 300); }, {390, 400});
     host.scroll(byRole(Role::scrollView), 5000);
     EXPECT_TRUE(host.find(byText("row 100")).isVisible());
     model->mark = QString(" *");
@@ -304,4 +310,16 @@ TEST(LazyStack, ARowThatChangedWhileFarFromTheViewportShowsTheChangeWhenBack) {
     host.scrollToTop(byRole(Role::scrollView));
     EXPECT_TRUE(host.find(byText("row 2 *")).isVisible());
     EXPECT_FALSE(host.exists(byText("row 2")));
+}
+
+TEST(LazyStack, ARowBackFromFarAwayKeepsItsOwnState) {
+    auto model = std::make_shared<Listing>();
+    TestHost host([model] { return markedRows(model, 300); }, {390, 400});
+    host.tap(byText("row 1"));
+    EXPECT_TRUE(host.exists(byText("row 1 picked")));
+    host.scroll(byRole(Role::scrollView), 5000);
+    host.scrollToTop(byRole(Role::scrollView));
+    EXPECT_TRUE(host.find(byText("row 1 picked")).isVisible());
+    host.tap(byText("row 1 picked"));
+    EXPECT_TRUE(host.exists(byText("row 1")));
 }

@@ -317,7 +317,10 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     nowPlaced.reserve(end - first);
     for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.rows[i].element);
     for (Element* row : placedRows)
-        if (std::find(nowPlaced.begin(), nowPlaced.end(), row) == nowPlaced.end()) unplace(row);
+        if (std::find(nowPlaced.begin(), nowPlaced.end(), row) == nowPlaced.end()) {
+            unplace(row);
+            impl.suspendRow(row);
+        }
     placedRows = nowPlaced;
     lazy.placedFirst = first;
     lazy.placedEnd = end;
