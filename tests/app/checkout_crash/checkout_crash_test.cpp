@@ -27,6 +27,7 @@
 #include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/keychain_turn.h"
+#include "support/store_over_service.h"
 #include "support/test_data.h"
 
 using namespace std::chrono_literals;
@@ -79,10 +80,7 @@ protected:
                                    QString::fromUtf8(encodeStoredRecord(CustomerContact{"Ada", "", ""})))
                         .has_value());
 
-        QFile info(dir.filePath("Info.json"));
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.apiBaseURL())).toUtf8());
-        info.close();
+        ASSERT_TRUE(testsupport::writeInfoFile(dir.path(), service.apiBaseURL()));
         // The desktop's opener: the page the app hands to the browser is written down, nothing is opened.
         QDir().mkpath(dir.filePath("bin"));
         QFile opener(dir.filePath("bin/xdg-open"));
@@ -151,13 +149,7 @@ protected:
         return bodies;
     }
 
-    // The store's own keychain items: none from an earlier run may leak in, and none of this run may stay behind.
-    void forgetStoreItems() {
-        for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
-            (void)keychain.remove(SecureStore::serviceName, account);
-        for (const std::string& id : service.orderIDs())
-            (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
-    }
+    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
 
     // The customer's road up to the checkout request, which the service holds (`hold`). Then the process is killed
     // and started again, the state it comes back to is checked, and checkout is resumed.

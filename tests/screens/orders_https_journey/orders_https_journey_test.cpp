@@ -26,6 +26,7 @@
 #include "platform/runtime/wall_clock.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/store_over_service.h"
 #include "support/test_data.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
@@ -69,13 +70,8 @@ protected:
             "base_price_cents":1200}])"));
         ASSERT_TRUE(service.start());
         forgetStoreItems();
-        QFile info(dir.filePath(QStringLiteral("Info.json")));
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.origin())).toUtf8());
-        info.close();
-        QDir(dir.path()).mkpath(QStringLiteral("resources"));
-        bundle = std::make_unique<bundle::Bundle>(dir.filePath(QStringLiteral("Info.json")),
-                                                  dir.filePath(QStringLiteral("resources")));
+        bundle = testsupport::serviceBundle(dir.path(), service.origin());
+        ASSERT_TRUE(bundle);
         defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
         store = std::make_shared<AppStore>(
             Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
@@ -88,13 +84,7 @@ protected:
         forgetStoreItems();
     }
 
-    // The store's own items: none from an earlier run may leak in, and none of this run may stay behind.
-    void forgetStoreItems() {
-        for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
-            (void)keychain.remove(SecureStore::serviceName, account);
-        for (const std::string& id : service.orderIDs())
-            (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
-    }
+    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
 
     // Lets the network answer and the window follow until `done`, for at most 10 seconds of real time.
     bool pumpUntil(const std::function<bool()>& done, qint64 limitMs = 10'000) {

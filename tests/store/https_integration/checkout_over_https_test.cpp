@@ -25,6 +25,7 @@
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"
 #include "support/keychain_turn.h"
+#include "support/store_over_service.h"
 #include "support/test_data.h"
 
 using namespace std::chrono_literals;
@@ -43,13 +44,8 @@ protected:
         ASSERT_TRUE(service.start());
         ASSERT_TRUE(notifications.start());
         forgetStoreItems();
-        QFile info(dir.filePath(QStringLiteral("Info.json")));
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.origin())).toUtf8());
-        info.close();
-        QDir(dir.path()).mkpath(QStringLiteral("resources"));
-        bundle = std::make_unique<bundle::Bundle>(dir.filePath(QStringLiteral("Info.json")),
-                                                  dir.filePath(QStringLiteral("resources")));
+        bundle = testsupport::serviceBundle(dir.path(), service.origin());
+        ASSERT_TRUE(bundle);
     }
 
     // A store as the app builds it, on the real parts; a second call is a cold start on the same storage.
@@ -66,13 +62,7 @@ protected:
         return rt::runInEventLoop(std::move(task), 10s);
     }
 
-    // The store's own items: none from an earlier run may leak in, and none of this run may stay behind.
-    void forgetStoreItems() {
-        for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
-            (void)keychain.remove(SecureStore::serviceName, account);
-        for (const std::string& id : service.orderIDs())
-            (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
-    }
+    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
     void TearDown() override { forgetStoreItems(); }
 
     testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone

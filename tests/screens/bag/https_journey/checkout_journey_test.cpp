@@ -28,6 +28,7 @@
 #include "store/app_store.h"
 #include "support/hosted_payment.h"
 #include "support/keychain_turn.h"
+#include "support/store_over_service.h"
 #include "support/test_data.h"
 #include "ui/testing/window_test_host.h"
 
@@ -76,13 +77,8 @@ protected:
         service.setMenuItems(nlohmann::json::parse(menuJSON));
         ASSERT_TRUE(service.start());
         forgetStoreItems();
-        QFile info(dir.filePath(QStringLiteral("Info.json")));
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QStringLiteral(R"({"OrderingAPIBaseURL":"%1"})").arg(QString::fromStdString(service.apiBaseURL())).toUtf8());
-        info.close();
-        QDir(dir.path()).mkpath(QStringLiteral("resources"));
-        bundle = std::make_unique<bundle::Bundle>(dir.filePath(QStringLiteral("Info.json")),
-                                                  dir.filePath(QStringLiteral("resources")));
+        bundle = testsupport::serviceBundle(dir.path(), service.apiBaseURL());
+        ASSERT_TRUE(bundle);
         defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
         store = std::make_shared<AppStore>(
             Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
@@ -106,13 +102,7 @@ protected:
         }, 10000);
     }
 
-    // The store's own keychain items: none from an earlier run may leak in, and none of this run may stay behind.
-    void forgetStoreItems() {
-        for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
-            (void)keychain.remove(SecureStore::serviceName, account);
-        for (const std::string& id : service.orderIDs())
-            (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
-    }
+    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
 
     void addToBag(const QString& item, const QString& choice) {
         ui::WindowTestHost& w = *window;
