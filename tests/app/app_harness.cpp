@@ -56,7 +56,7 @@ void storeKeptOrders(TestPlatformParts& parts, const QStringList& ids, OrderStat
 void fillBag(QuenderhofsAppApp& app, int count) {
     CartLine line;
     line.id = QUuid::createUuid();
-    line.menuItemID = QStringLiteral("italian-beef");
+    line.menuItemID = QStringLiteral("italian-beef-a3od");
     line.name = QStringLiteral("Italian Beef");
     line.unitPriceCents = 1195;
     line.quantity = count;

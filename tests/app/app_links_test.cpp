@@ -30,7 +30,7 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     EXPECT_TRUE(h.host().exists(ui::byText("418 S Main Street")));
 
     // A menu item link opens the item screen for a new bag line on the Menu tab; going back clears the request.
-    h.app().openIncomingURL("quenderhofs-order://menu/italian-beef");
+    h.app().openIncomingURL("quenderhofs-order://menu/italian-beef-a3od");
     h.host().settle();
     EXPECT_EQ(h.store().selectedTab.get(), ContentView::menuTag);
     EXPECT_TRUE(h.host().exists(ui::byText("Add to bag")));

@@ -44,7 +44,7 @@ protected:
         settle();
         // After the start-up task has restored what was kept.
         apptest::fillBag(app, 2);
-        app.store().favoriteIDs = QSet<QString>{QStringLiteral("italian-beef")};
+        app.store().favoriteIDs = QSet<QString>{QStringLiteral("italian-beef-a3od")};
         settle();
     }
     void settle() {

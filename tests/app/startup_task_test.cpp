@@ -66,7 +66,7 @@ TEST(StartupTask, WithoutAServiceSendsNothingAndShowsTheBuiltInCatalogue) {
     h.host().advance(5min);
     EXPECT_TRUE(h.parts().transport.requests().isEmpty());
     EXPECT_EQ(h.store().apiStatus.get(), AppStore::unavailableStatus());
-    EXPECT_TRUE(h.host().exists(ui::byText("ITALIAN BEEF")));
+    EXPECT_TRUE(h.host().exists(ui::byText("BEEF & SAUSAGE COMBO")));
     EXPECT_TRUE(h.host().exists(ui::byLabel("Pickup at 418 S Main Street. Online pickup ordering is unavailable.")));
 }
 

@@ -1,7 +1,10 @@
 // The Menu tab's screen: the search bar's reveal and focus machinery, the sheets it presents, and the site panels.
 #include <chrono>
 
+#include <QFile>
+
 #include "menu_screen_harness.h"
+#include "model/menu/bundled_menu.h"
 #include "platform/text/casing.h"
 #include "platform/text/trimming.h"
 
@@ -368,6 +371,27 @@ TEST(MenuPanels, TheFeaturedItemComesFromTheListedIdsThenTheName) {
     EXPECT_EQ(s.view->featuredItem()->id, "dog");
     s.store->menu = longMenu(4) + QList<MenuItem>{item("dog", "Chicago Dog ", "Hot dogs", 650)};
     EXPECT_EQ(s.view->featuredItem(), nullptr);
+}
+
+// The catalogue the app ships carries the featured and builder items, so a first start shows all three tiles
+// before any content is published.
+TEST(MenuPanels, TheShippedCatalogueFillsTheInterludeWithoutPublishedContent) {
+    QFile file(QStringLiteral(QD_CATALOGUE_PATH));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<QList<MenuItem>> catalogue = BundledMenu::loadItems(file.readAll());
+    ASSERT_TRUE(catalogue);
+    MenuScreen s(*catalogue);
+    ASSERT_NE(s.view->featuredItem(), nullptr);
+    EXPECT_EQ(s.view->featuredItem()->id, "italian-beef-a3od");
+    ASSERT_NE(s.view->builderItem(), nullptr);
+    EXPECT_EQ(s.view->builderItem()->id, "custom-build-your-own");
+    EXPECT_TRUE(s.h().exists(byText("FROM THE DELI")));
+    EXPECT_TRUE(s.h().exists(byLabel("Watch the official Quenderhof's Deli film on YouTube, about three minutes")));
+    EXPECT_TRUE(s.h().exists(byLabel("View and customize Italian Beef")));
+    EXPECT_TRUE(s.h().exists(byText("BUILD YOUR OWN SANDWICH")));
+    // The second featured id names an item of the catalogue too, for content that lists only that one.
+    publish(*s.store, {section("featured", {field("item-ids", "chicago-dog-JTAI")})});
+    EXPECT_EQ(s.view->featuredItem()->name, "Chicago Dog");
 }
 
 TEST(MenuPanels, PublishedHeroTextsReplaceTheBuiltInOnesWithinTheirLimits) {
