@@ -209,7 +209,7 @@ struct ViewTree::Impl {
     // Deferred actions (hooks, binding writes) run after a pass, never in the middle of one.
     std::vector<std::function<void()>> deferred;
 
-    // Marking work (view_tree_build.cpp).
+    // Marking work (build/view_tree_build.cpp).
     void markDirty();         // a forced rebuild of everything
     void markLayoutDirty();   // layout and paint again, nothing to rebuild
     void requestUpdate();     // tell the host an update is due
@@ -219,7 +219,7 @@ struct ViewTree::Impl {
     void markNeedsPlacing(Element* e);      // place it again (its content moved), sizes unchanged
     Scope* ownerScope(const Element* e);
 
-    // Build (view_tree_build.cpp).
+    // Build (build/view_tree_build.cpp): reconciliation, lifecycle, and the dispatch to each family's part.
     void build();
     void evaluateRoot();
     void evaluateLayer(LayerEntry& entry);
@@ -229,6 +229,15 @@ struct ViewTree::Impl {
     void buildKind(Element* e, const Node* previous, bool envChanged);
     void rebuildElement(Element* e);
     void destroy(Element* e);
+    // What each family builds (build/<family>_build.cpp); `previous` is the node the element had, if any.
+    void buildContent(Element* e);
+    void buildContainer(Element* e);
+    void buildModifier(Element* e, const Node* previous, bool envChanged);
+    void buildComponent(Element* e, const Node* previous, bool envChanged);
+    void buildControl(Element* e);
+    void buildScrolling(Element* e);
+    void buildNavigation(Element* e);
+    void buildPresentation(Element* e);
     void buildNavigationStack(Element* e);
     void buildTabView(Element* e);
     void buildLazyRows(Element* e);
@@ -258,7 +267,7 @@ struct ViewTree::Impl {
     void place(Element* e, Rect frame, Proposal p);
     void applyScrollRequests();
 
-    // Lifecycle hooks after layout (view_tree_build.cpp).
+    // Lifecycle hooks after layout (build/view_tree_build.cpp).
     void runLifecycle();
     void flushDeferred();
 

@@ -1,0 +1,208 @@
+// What a lazy stack builds: every row's identity and view, but elements only for the rows layout asks for (those
+// in and near the viewport), kept by identity with their measured heights across updates.
+
+#include "ui/tree/build/build_support.h"
+
+namespace ui {
+
+using namespace build;
+
+namespace {
+
+// The rows of a lazy stack, groups spliced in as a container's children are, with rows made on demand left
+// unmade: their identities come from their keys, as when made (a keyed view).
+struct FlatRow {
+    std::uint64_t id = 0;
+    const View* view = nullptr;   // a view given whole, or
+    const View* source = nullptr; // the group whose rows are made on demand, and the row's place in it
+    std::size_t index = 0;
+};
+
+void flattenRows(const std::vector<View>& views, std::uint64_t id, std::vector<FlatRow>& out) {
+    std::uint64_t index = 0;
+    for (const View& v : views) {
+        ++index;
+        if (v.kind() == NodeKind::empty) continue;
+        const std::uint64_t childId = childIdentity(v, id, index);
+        if (v.kind() == NodeKind::group) {
+            const auto& group = static_cast<const GroupNode&>(v.node());
+            if (!group.rows) {
+                flattenRows(group.children, childId, out);
+                continue;
+            }
+            const std::vector<QString>& keys = group.rows->keys;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                out.push_back({mixIdentity(childId, keySlot(keys[i]), std::uint64_t(NodeKind::identity)), nullptr, &v, i});
+            continue;
+        }
+        out.push_back({childId, &v, nullptr, 0});
+    }
+}
+
+// Row positions by identity, in one open-addressed table (a list of thousands of rows is looked up on every
+// keystroke that filters it).
+class IdentityIndex {
+public:
+    void build(const std::vector<LazyRows::Row>& rows) {
+        std::size_t capacity = 16;
+        while (capacity < rows.size() * 2) capacity <<= 1;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::size_t at = std::size_t(rows[i].id) & mask_;
+            while (slots_[at].position) at = (at + 1) & mask_;
+            slots_[at] = {rows[i].id, std::uint32_t(i + 1)};
+        }
+    }
+    bool built() const { return !slots_.empty(); }
+    std::optional<std::size_t> find(std::uint64_t id) const {
+        for (std::size_t at = std::size_t(id) & mask_; slots_[at].position; at = (at + 1) & mask_)
+            if (slots_[at].id == id) return std::size_t(slots_[at].position - 1);
+        return std::nullopt;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;
+        std::uint32_t position = 0;  // row + 1; 0: empty
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+}  // namespace
+
+void ViewTree::Impl::buildLazyRows(Element* e) {
+    const auto& n = as<StackNode>(e);
+    ElementState& s = stateFor(e);
+    if (!s.lazy) {
+        s.lazy = std::make_unique<LazyRows>();
+        lazyStacks.insert(e);
+    }
+    LazyRows& lazy = *s.lazy;
+    lazy.spacing = n.spacing.value_or(8);
+
+    std::vector<FlatRow> flat;
+    flat.reserve(n.children.size());
+    flattenRows(n.children, e->id, flat);
+
+    // Rows keep their elements and heights by identity.
+    std::vector<LazyRows::Row> old = std::move(lazy.rows);
+    const std::vector<View> oldSources = std::move(lazy.sources);
+    lazy.rows.clear();
+    lazy.rows.reserve(flat.size());
+    lazy.sources.clear();
+    bool structureChanged = old.size() != flat.size();
+    IdentityIndex index;
+    const auto oldRow = [&](std::size_t position, std::uint64_t id) -> LazyRows::Row* {
+        if (position < old.size() && old[position].id == id) return &old[position];
+        structureChanged = true;
+        if (!index.built()) index.build(old);
+        const auto at = index.find(id);
+        return at ? &old[*at] : nullptr;
+    };
+    const auto oldSource = [&](const LazyRows::Row& row) {
+        return row.source ? oldSources[row.source - 1].nodePtr().get() : nullptr;
+    };
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        const FlatRow& f = flat[i];
+        if (f.source && (lazy.sources.empty() || lazy.sources.back().nodePtr() != f.source->nodePtr()))
+            lazy.sources.push_back(*f.source);
+        LazyRows::Row& row = lazy.rows.emplace_back();
+        if (LazyRows::Row* kept = oldRow(i, f.id); kept && kept->id == f.id) {
+            // A row made on demand is stale when its group is new: what it makes may differ.
+            const bool sameView = f.view ? kept->view && kept->view->nodePtr() == f.view->nodePtr()
+                                         : oldSource(*kept) == f.source->nodePtr().get() && kept->sourceIndex == f.index;
+            row.element = std::exchange(kept->element, nullptr);
+            row.height = kept->height;
+            row.stale = row.element && (kept->stale || !sameView);
+            if (sameView) row.view = std::move(kept->view);
+            kept->id = 0;
+        }
+        row.id = f.id;
+        if (f.view) {
+            row.view = *f.view;
+            // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
+            for (const Node* node = &f.view->node(); node;) {
+                if (node->kind == NodeKind::identity) {
+                    row.key = static_cast<const IdentityNode*>(node)->key;
+                    break;
+                }
+                const auto* modifier = dynamic_cast<const ModifierNode*>(node);
+                node = modifier ? &modifier->content.node() : nullptr;
+            }
+        } else {
+            row.source = std::uint32_t(lazy.sources.size());
+            row.sourceIndex = std::uint32_t(f.index);
+        }
+    }
+    for (LazyRows::Row& gone : old)
+        if (gone.element) destroy(gone.element);
+
+    // The children are the rows built, in row order.
+    lazy.rowOf.clear();
+    e->children.clear();
+    for (std::size_t i = 0; i < lazy.rows.size(); ++i)
+        if (Element* built = lazy.rows[i].element) {
+            built->parent = e;
+            lazy.rowOf[built] = i;
+            e->children.push_back(built);
+        }
+    std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
+    if (structureChanged) {
+        lazy.resetSums();
+        markLayoutChanged(e);
+    }
+    // The rows on the screen follow now; the others when they come back near it.
+    for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
+        LazyRows::Row& row = lazy.rows[i];
+        if (row.element && row.stale && row.element->placed) {
+            update(row.element, lazy.viewOf(i), e->env);
+            row.stale = false;
+        }
+    }
+}
+
+Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* owner) {
+    LazyRows& lazy = *stack->state->lazy;
+    LazyRows::Row& row = lazy.rows[index];
+    const bool building = row.stale || !row.element ||
+                          (row.element->flags & (Element::needsRebuild | Element::scopeDirty | Element::dirtyBelow));
+    if (!building) return row.element;
+    // Built inside the layout pass as part of the stack's owner: what the row reads, its owner depends on.
+    const bool outerBuilding = std::exchange(this->building, true);
+    const bool outerFresh = std::exchange(freshScope, false);
+    observation::Tracking tracking(owner);
+    if (!row.element) {
+        Element* built = create(lazy.viewOf(index), stack, row.id, stack->env);
+        lazy.rows[index].element = built;
+        lazy.rowOf[built] = index;
+        auto& children = stack->children;
+        const auto at = std::lower_bound(children.begin(), children.end(), index,
+                                         [&](const Element* c, std::size_t i) { return lazy.rowOf.at(c) < i; });
+        children.insert(at, built);
+    } else if (row.stale) {
+        update(row.element, lazy.viewOf(index), stack->env);
+    } else {
+        refresh(row.element);
+    }
+    lazy.rows[index].stale = false;
+    freshScope = outerFresh;
+    this->building = outerBuilding;
+    return lazy.rows[index].element;
+}
+
+void ViewTree::Impl::suspendRow(Element* row) {
+    const auto suspend = [&](const auto& self, Element* e) -> void {
+        if (e->kind == NodeKind::component && e->state && e->state->scope) {
+            e->state->scope->clearDependencies();
+            e->flags |= Element::scopeDirty;
+            for (Element* p = e->parent; p && p != row->parent; p = p->parent) p->flags |= Element::dirtyBelow;
+        }
+        for (Element* c : e->children) self(self, c);
+        if (e->bar) self(self, e->bar);
+    };
+    suspend(suspend, row);
+}
+
+}  // namespace ui
