@@ -1,5 +1,7 @@
 #include "ui/testing/query.h"
 
+#include "ui/tree/node_family.h"
+
 namespace ui {
 
 namespace {
@@ -40,8 +42,7 @@ void collectText(const Element& e, QStringList& out) {
         const auto& n = e.as<TextFieldNode>();
         if (n.text) out << n.text.get();
     }
-    const bool onlySelected = e.kind == NodeKind::tabView || e.kind == NodeKind::navigationStack ||
-                              e.kind == NodeKind::viewThatFits;
+    const bool onlySelected = traitsOf(e.kind).showsSelected;
     for (std::size_t i = 0; i < e.children.size(); ++i)
         if (!onlySelected || int(i) == e.selected) collectText(*e.children[i], out);
 }

@@ -5,6 +5,7 @@
 
 #include "ui/node.h"
 #include "ui/tree/element.h"
+#include "ui/tree/node_family.h"
 #include "ui/tree/view_tree.h"
 
 namespace ui {
@@ -36,9 +37,7 @@ bool isHidden(const Element* e) {
 
 // The children a person can see: only the shown one of tabs, navigation levels and alternatives.
 std::vector<const Element*> shownChildren(const Element* e) {
-    const bool onlySelected = e->kind == NodeKind::tabView || e->kind == NodeKind::navigationStack ||
-                              e->kind == NodeKind::viewThatFits;
-    if (!onlySelected) return {e->children.begin(), e->children.end()};
+    if (!traitsOf(e->kind).showsSelected) return {e->children.begin(), e->children.end()};
     if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) return {e->children[e->selected]};
     return {};
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "ui/tree/node_family.h"
 #include "ui/tree/view_tree_impl.h"
 
 namespace ui {
@@ -65,6 +66,12 @@ struct Painter {
 
     void paint(const Element* e) {
         if (!e->placed) return;
+        if (traitsOf(e->kind).showsSelected) {
+            // The shown tab, the screen on top or the view that fits, and the bar around it.
+            if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) paint(e->children[e->selected]);
+            if (e->bar) paint(e->bar);
+            return;
+        }
         const Rect& f = e->frame;
         switch (e->kind) {
         case NodeKind::text: {
@@ -198,14 +205,6 @@ struct Painter {
             translateCommands(out, first, pose.dx, pose.dy);
             break;
         }
-        case NodeKind::tabView:
-        case NodeKind::navigationStack:
-            if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) paint(e->children[e->selected]);
-            if (e->bar) paint(e->bar);
-            break;
-        case NodeKind::viewThatFits:
-            if (e->selected >= 0) paint(e->children[e->selected]);
-            break;
         default:
             children(e);
             break;

@@ -1,10 +1,9 @@
-// Toggles, sliders and progress views; tab views (content above the tab bar) and navigation stacks (the top
-// screen below the navigation bar).
+// Toggles (the label beside the switch), sliders, progress views and text fields; buttons, links, pickers, menus
+// and disclosure groups are the label or content they build.
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/tree/chrome.h"
 #include "ui/tree/layout/layout_engine.h"
 
 namespace ui::layout {
@@ -23,75 +22,18 @@ Size LayoutEngine::controlSize(Element* e, Proposal p) {
     case NodeKind::progress:
         if (!as<ProgressNode>(e).value) return {20, 20};
         return {p.width.value_or(100), 4};
-    default:  // tab views and navigation stacks take the whole offer, the window when it has no bounds
-        return {p.width && std::isfinite(*p.width) ? *p.width : impl.window.width,
-                p.height && std::isfinite(*p.height) ? *p.height : impl.window.height};
+    case NodeKind::textField:
+        return textFieldSize(e, p);
+    default:
+        return childSize(e, p);
     }
-}
-
-Rect LayoutEngine::readableColumn(const Element* e, const Rect& frame) {
-    const std::optional<double> width = e->env->readableWidth;
-    if (!width || frame.width <= *width) return frame;
-    return {frame.x + (frame.width - *width) / 2, frame.y, *width, frame.height};
 }
 
 void LayoutEngine::placeControl(Element* e, const Rect& frame, Proposal p) {
-    switch (e->kind) {
-    case NodeKind::toggle: {
-        const Proposal lp{std::optional(std::max(0.0, frame.width - kToggleWidth - kDefaultSpacing)), p.height};
-        const Size label = size(e->children[0], lp);
-        place(e->children[0], {frame.x, frame.y + (frame.height - label.height) / 2, label.width, label.height}, lp);
-        break;
-    }
-    case NodeKind::tabView: {
-        // The content and the tab bar keep to the readable column; the bar's background and the pages'
-        // backgrounds reach the window's sides, which lie outside the column's safe area.
-        Element* bar = e->bar;
-        const Rect column = readableColumn(e, frame);
-        const Size barSize = size(bar, {column.width, std::nullopt});
-        const double barHeight = barSize.height + impl.safeArea.bottom * (frame.maxY() >= impl.window.height - 0.5);
-        const Rect content{column.x, frame.y, column.width, frame.height - barHeight};
-        const Context saved = ctx;
-        ctx.safe = content;
-        ctx.full = reachingUnsafeEdges(frame);
-        for (std::size_t i = 0; i < e->children.size(); ++i)
-            if (int(i) != e->selected) unplace(e->children[i]);
-        if (e->selected >= 0 && std::size_t(e->selected) < e->children.size())
-            place(e->children[e->selected], content, Proposal::of(content.size()));
-        const Rect reach = ctx.full;
-        ctx = saved;
-        const Rect barRect{column.x, frame.maxY() - barHeight, column.width, barSize.height};
-        ctx.safe = barRect;
-        ctx.full = {reach.x, barRect.y, reach.width, reach.maxY() - barRect.y};
-        place(bar, barRect, {column.width, std::nullopt});
-        ctx = saved;
-        break;
-    }
-    case NodeKind::navigationStack: {
-        const double barHeight = e->bar ? navigationBarHeight : 0;
-        const Rect column = readableColumn(e, frame);
-        const Rect content{column.x, frame.y + barHeight, column.width, frame.height - barHeight};
-        const Context saved = ctx;
-        const Rect reach = reachingUnsafeEdges(frame);
-        ctx.full = reach;
-        ctx.safe = content;
-        for (std::size_t i = 0; i < e->children.size(); ++i)
-            if (int(i) != e->selected) unplace(e->children[i]);
-        Element* top = e->children[e->selected];
-        place(top, content, Proposal::of(content.size()));
-        ctx = saved;
-        if (e->bar) {
-            const Rect bar{column.x, frame.y, column.width, barHeight};
-            ctx.safe = bar;
-            ctx.full = {reach.x, reach.y, reach.width, bar.maxY() - reach.y};
-            place(e->bar, bar, {column.width, barHeight});
-            ctx = saved;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (e->kind != NodeKind::toggle) return placeChildren(e, frame, p);
+    const Proposal lp{std::optional(std::max(0.0, frame.width - kToggleWidth - kDefaultSpacing)), p.height};
+    const Size label = size(e->children[0], lp);
+    place(e->children[0], {frame.x, frame.y + (frame.height - label.height) / 2, label.width, label.height}, lp);
 }
 
 }  // namespace ui::layout

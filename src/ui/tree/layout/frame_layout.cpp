@@ -103,7 +103,7 @@ Size LayoutEngine::modifierSize(Element* e, Proposal p) {
         return {content.width, content.height + bar.height + n.spacing};
     }
     default:  // backgrounds, overlays and the rest take their content's size
-        return size(e->children[0], p);
+        return childSize(e, p);
     }
 }
 
@@ -200,7 +200,8 @@ void LayoutEngine::placeModifier(Element* e, const Rect& frame, Proposal p) {
         place(e->children[1], barRect, {frame.width, std::nullopt});
         break;
     }
-    default:
+    default:  // the rest place their content where they are
+        placeChildren(e, frame, p);
         break;
     }
 }

@@ -1,5 +1,5 @@
-// Layout: parents propose, children choose their size, parents place them. This part dispatches each node kind to
-// the family that lays it out and places the window's layers.
+// Layout: parents propose, children choose their size, parents place them. This part sends each element to its
+// family's part (what the kinds of a family share is laid out there) and places the window's layers.
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,35 @@
 namespace ui::layout {
 
 Size LayoutEngine::computeSize(Element* e, Proposal p) {
+    const KindTraits traits = traitsOf(e->kind);
+    if (traits.transparent) return childSize(e, p);
+    switch (traits.family) {
+    case NodeFamily::content:
+        return contentSize(e, p);
+    case NodeFamily::container:
+        return containerSize(e, p);
+    case NodeFamily::modifier:
+        return modifierSize(e, p);
+    case NodeFamily::control:
+        return controlSize(e, p);
+    case NodeFamily::scrolling:
+        return e->kind == NodeKind::scrollView ? scrollViewSize(e, p) : childSize(e, p);
+    case NodeFamily::navigation:
+        return navigationSize(e, p);
+    case NodeFamily::component:
+    case NodeFamily::presentation:
+        break;
+    }
+    return childSize(e, p);
+}
+
+Size LayoutEngine::childSize(Element* e, Proposal p) {
+    if (!e->children.empty()) return size(e->children[0], p);
+    return {};
+}
+
+Size LayoutEngine::contentSize(Element* e, Proposal p) {
     switch (e->kind) {
-    case NodeKind::empty:
-        return {};
     case NodeKind::text:
         return measureText(e, p).size;
     case NodeKind::image:
@@ -24,36 +50,19 @@ Size LayoutEngine::computeSize(Element* e, Proposal p) {
         return {p.width.value_or(10), p.height.value_or(10)};
     case NodeKind::spacer:
         return spacerSize(e, p);
-    case NodeKind::stack:
-    case NodeKind::adaptiveStack:
-    case NodeKind::group:
-        return stackSize(e, p);
+    default:  // an empty view
+        return {};
+    }
+}
+
+Size LayoutEngine::containerSize(Element* e, Proposal p) {
+    switch (e->kind) {
     case NodeKind::grid:
         return gridSize(e, p);
     case NodeKind::viewThatFits:
         return viewThatFitsSize(e, p);
-    case NodeKind::padding:
-    case NodeKind::frame:
-    case NodeKind::flexFrame:
-    case NodeKind::fixedSize:
-    case NodeKind::aspectRatio:
-    case NodeKind::secondary:
-    case NodeKind::ignoresSafeArea:
-    case NodeKind::safeAreaInset:
-        return modifierSize(e, p);
-    case NodeKind::textField:
-        return textFieldSize(e, p);
-    case NodeKind::scrollView:
-        return scrollViewSize(e, p);
-    case NodeKind::toggle:
-    case NodeKind::slider:
-    case NodeKind::progress:
-    case NodeKind::tabView:
-    case NodeKind::navigationStack:
-        return controlSize(e, p);
-    default:
-        if (!e->children.empty()) return size(e->children[0], p);
-        return {};
+    default:  // stacks and groups
+        return stackSize(e, p);
     }
 }
 
@@ -86,45 +95,42 @@ void LayoutEngine::place(Element* e, Rect frame, Proposal p) {
     e->placedContext = key;
     e->flags &= ~dirty;
     setPlaced(e, frame);
+    const KindTraits traits = traitsOf(e->kind);
+    if (traits.transparent) return placeChildren(e, frame, p);
+    switch (traits.family) {
+    case NodeFamily::content:
+        if (e->kind == NodeKind::text) e->text = measureText(e, p);
+        return;
+    case NodeFamily::container:
+        return placeContainer(e, frame, p);
+    case NodeFamily::modifier:
+        return placeModifier(e, frame, p);
+    case NodeFamily::control:
+        return placeControl(e, frame, p);
+    case NodeFamily::scrolling:
+        if (e->kind == NodeKind::scrollView) return placeScrollView(e, frame, p);
+        break;
+    case NodeFamily::navigation:
+        return placeNavigation(e, frame, p);
+    case NodeFamily::component:
+    case NodeFamily::presentation:
+        break;
+    }
+    placeChildren(e, frame, p);
+}
+
+void LayoutEngine::placeChildren(Element* e, const Rect& frame, Proposal p) {
+    for (Element* c : e->children) place(c, frame, p);
+}
+
+void LayoutEngine::placeContainer(Element* e, const Rect& frame, Proposal p) {
     switch (e->kind) {
-    case NodeKind::text:
-        e->text = measureText(e, p);
-        break;
-    case NodeKind::stack:
-    case NodeKind::adaptiveStack:
-    case NodeKind::group:
-        placeStack(e, frame, p);
-        break;
     case NodeKind::grid:
-        placeGrid(e, frame, p);
-        break;
+        return placeGrid(e, frame, p);
     case NodeKind::viewThatFits:
-        placeViewThatFits(e, frame, p);
-        break;
-    case NodeKind::padding:
-    case NodeKind::frame:
-    case NodeKind::flexFrame:
-    case NodeKind::fixedSize:
-    case NodeKind::aspectRatio:
-    case NodeKind::secondary:
-    case NodeKind::clip:
-    case NodeKind::opacity:
-    case NodeKind::offset:
-    case NodeKind::ignoresSafeArea:
-    case NodeKind::safeAreaInset:
-        placeModifier(e, frame, p);
-        break;
-    case NodeKind::scrollView:
-        placeScrollView(e, frame, p);
-        break;
-    case NodeKind::toggle:
-    case NodeKind::tabView:
-    case NodeKind::navigationStack:
-        placeControl(e, frame, p);
-        break;
-    default:
-        for (Element* c : e->children) place(c, frame, p);
-        break;
+        return placeViewThatFits(e, frame, p);
+    default:  // stacks and groups
+        return placeStack(e, frame, p);
     }
 }
 
@@ -158,30 +164,6 @@ Rect LayoutEngine::reachingUnsafeEdges(const Rect& frame) const {
 Rect LayoutEngine::reachingSides(const Rect& frame) const {
     const Rect reach = reachingUnsafeEdges(frame);
     return {reach.x, frame.y, reach.width, frame.height};
-}
-
-// Single-child nodes whose size and baselines are their child's.
-bool LayoutEngine::isPassThrough(NodeKind k) {
-    if (isTransparent(k)) return true;
-    switch (k) {
-    case NodeKind::hitTesting:
-    case NodeKind::contentShape:
-    case NodeKind::tapGesture:
-    case NodeKind::layoutPriority:
-    case NodeKind::scrollReader:
-    case NodeKind::button:
-    case NodeKind::link:
-    case NodeKind::picker:
-    case NodeKind::menu:
-    case NodeKind::disclosure:
-    case NodeKind::navigationLink:
-    case NodeKind::clip:
-    case NodeKind::opacity:
-    case NodeKind::offset:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace ui::layout

@@ -1,13 +1,14 @@
 #pragma once
 
 // The layout engine shared by the layout families: parents propose, children choose their size, parents place
-// them. layout_engine.cpp dispatches on the node kind to the family that lays it out: stacks, grids, frames and
-// other modifiers, text, scroll views, and the controls and containers.
+// them. layout_engine.cpp sends each element to its family's part (node_family.h): leaves and text, stacks and
+// grids, frames and other modifiers, controls, scroll views, and navigation. Transparent kinds are their child.
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "ui/tree/node_family.h"
 #include "ui/tree/view_tree_impl.h"
 
 namespace ui::layout {
@@ -61,7 +62,7 @@ bool stackArrangement(const Element* e, StackArrangement& arrangement);
 
 // Wrappers that neither lay out nor draw: traits such as layout priority and the axis a spacer stretches
 // along are seen through them.
-bool isTransparent(NodeKind k);
+inline bool isTransparent(NodeKind k) { return traitsOf(k).transparent; }
 double priorityOf(const Element* e);
 bool isSpacer(const Element* e);
 const Element* layoutParent(const Element* e);
@@ -99,16 +100,23 @@ struct LayoutEngine {
     // Takes an element (and everything inside it) off the screen: a tab not shown, a screen pushed over.
     static void unplace(Element* e);
 
-    // The dispatcher (layout_engine.cpp).
+    // The dispatcher (layout_engine.cpp), and what the families share: the size of the one child, or nothing;
+    // every child placed in the element's own frame.
     Size computeSize(Element* e, Proposal p);
     void place(Element* e, Rect frame, Proposal p);
+    Size childSize(Element* e, Proposal p);
+    void placeChildren(Element* e, const Rect& frame, Proposal p);
+    // Leaves and containers, by kind.
+    Size contentSize(Element* e, Proposal p);
+    Size containerSize(Element* e, Proposal p);
+    void placeContainer(Element* e, const Rect& frame, Proposal p);
     void setPlaced(Element* e, const Rect& frame);
     // A container's frame grown to the unsafe edges it touches: how far backgrounds inside it may reach.
     Rect reachingUnsafeEdges(const Rect& frame) const;
     // The same, on the leading and trailing sides only.
     Rect reachingSides(const Rect& frame) const;
     // Single-child nodes whose size and baselines are their child's.
-    static bool isPassThrough(NodeKind k);
+    static bool isPassThrough(NodeKind k) { return traitsOf(k).passThrough; }
 
     // Stacks, groups and spacers (stack_layout.cpp).
     StackPlan planStack(Element* e, const StackArrangement& arrangement, Proposal p);
@@ -155,12 +163,17 @@ struct LayoutEngine {
     Size scrollViewSize(Element* e, Proposal p);
     void placeScrollView(Element* e, const Rect& frame, Proposal p);
 
-    // Toggles, sliders, progress views, tab views and navigation stacks (control_layout.cpp).
+    // Toggles, sliders, progress views and text fields; the other controls are their label (control_layout.cpp).
     Size controlSize(Element* e, Proposal p);
+    void placeControl(Element* e, const Rect& frame, Proposal p);
+
+    // Tab views and navigation stacks; links, destinations and bar settings are their content
+    // (navigation_layout.cpp).
+    Size navigationSize(Element* e, Proposal p);
     // The part of `frame` a tab view or navigation stack keeps its content and bars in: a centred column of the
     // environment's readable width when the frame is wider, else the frame.
     static Rect readableColumn(const Element* e, const Rect& frame);
-    void placeControl(Element* e, const Rect& frame, Proposal p);
+    void placeNavigation(Element* e, const Rect& frame, Proposal p);
 };
 
 }  // namespace ui::layout

@@ -23,25 +23,6 @@ bool stackArrangement(const Element* e, StackArrangement& arrangement) {
     return false;
 }
 
-bool isTransparent(NodeKind k) {
-    switch (k) {
-    case NodeKind::identity:
-    case NodeKind::environment:
-    case NodeKind::lifecycle:
-    case NodeKind::accessibility:
-    case NodeKind::component:
-    case NodeKind::environmentReader:
-    case NodeKind::navigationDestination:
-    case NodeKind::navigationBar:
-    case NodeKind::sheet:
-    case NodeKind::alert:
-    case NodeKind::transition:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double priorityOf(const Element* e) {
     while (isTransparent(e->kind) && !e->children.empty()) e = e->children[0];
     return e->kind == NodeKind::layoutPriority ? as<LayoutPriorityNode>(e).priority : 0;
