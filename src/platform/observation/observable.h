@@ -176,4 +176,28 @@ private:
     T value_;
 };
 
+// A published value that everyone reads and only its owner changes (the store's state: screens change it through
+// the store's operations, so every rule of a change lives in one place). The writes of a Published are private
+// here, and so is the way to it: code of the owner (its members, the classes nested in it) passes the value on as a
+// Published, as to an overlap guard; nobody else can. Reads cost what a Published's read costs.
+template <class T, class Owner>
+class OwnedPublished : private Published<T> {
+public:
+    explicit OwnedPublished(const Owner* owner, T initial = T{}) : Published<T>(owner, std::move(initial)) {}
+
+    using Published<T>::get;
+    using Published<T>::operator();
+    using Published<T>::operator const T&;
+    using Published<T>::operator->;
+
+private:
+    friend Owner;
+    using Published<T>::set;
+    using Published<T>::modify;
+    OwnedPublished& operator=(T v) {
+        set(std::move(v));
+        return *this;
+    }
+};
+
 }  // namespace observation

@@ -70,6 +70,52 @@ TEST(Observation, NestedTrackingRemembersForTheInnermostAndAnUntypedChangeTellsE
     EXPECT_EQ(subscribed, 2);
 }
 
+// A value only its owner changes: the owner writes it and may hand it on as a Published; others only read it.
+class Ledger : public ObservableObject {
+public:
+    OwnedPublished<int, Ledger> total{this, 0};
+    void add(int n) { total.modify([n](int& t) { t += n; }); }
+    void reset() { total = 0; }
+    Published<int>& writable() { return total; }
+};
+
+template <class L>
+concept assignableFromOutside = requires(L& l) { l.total = 1; };
+template <class L>
+concept settableFromOutside = requires(L& l) { l.total.set(1); };
+template <class L>
+concept modifiableFromOutside = requires(L& l) { l.total.modify([](int&) {}); };
+template <class L>
+concept passedOnFromOutside = requires(L& l, Published<int>*& p) { p = &l.total; };
+struct Tally : ObservableObject {
+    Published<int> total{this, 0};
+};
+static_assert(assignableFromOutside<Tally> && settableFromOutside<Tally> && modifiableFromOutside<Tally> &&
+              passedOnFromOutside<Tally>);
+static_assert(!assignableFromOutside<Ledger> && !settableFromOutside<Ledger> && !modifiableFromOutside<Ledger> &&
+              !passedOnFromOutside<Ledger>);
+
+TEST(Observation, AnOwnedValueIsReadByAllAndChangedOnlyByItsOwnerAsAPublishedIs) {
+    Ledger ledger;
+    Reader reader;
+    {
+        Tracking t(&reader);
+        EXPECT_EQ(ledger.total.get(), 0);
+    }
+    int subscribed = 0;
+    Subscription s = ledger.subscribe([&] { ++subscribed; });
+    ledger.add(3);
+    EXPECT_EQ(ledger.total(), 3);
+    EXPECT_EQ(reader.told, 1);
+    EXPECT_EQ(subscribed, 1);
+    ledger.writable().set(3);  // unchanged: nothing to tell
+    EXPECT_EQ(reader.told, 1);
+    ledger.reset();
+    EXPECT_EQ(static_cast<const int&>(ledger.total), 0);
+    EXPECT_EQ(reader.told, 2);
+    EXPECT_EQ(subscribed, 2);
+}
+
 TEST(Observation, SourcesAndDependentsMayGoInEitherOrder) {
     Reader survivor;
     {
