@@ -25,8 +25,11 @@
 #include "platform/text/comparison.h"
 #include "screens/menu/menu_home_view.h"
 #include "store/app_store.h"
+#include "support/store_arranger.h"
 #include "ui/host/host_window.h"
 #include "ui/presentation.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -94,7 +97,7 @@ struct MenuWindow {
 
     explicit MenuWindow(int count) {
         store = std::make_shared<AppStore>(parts.platform());
-        store->menu = generatedMenu(count);
+        arrange(store->menu, generatedMenu(count));
         window->tree().rootEnvironment().setObject(store);
     }
     void open(const QString& key) {

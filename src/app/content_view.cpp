@@ -32,9 +32,14 @@ ui::View ContentView::body() {
     AppStore& store = environmentObject<AppStore>();
     // The tint goes outermost: the bag sheet takes the environment of the place it is presented from, and its
     // bar buttons and pushed screens must wear the app's accent as the tabs do.
-    return ui::TabView(ui::bind(store.selectedTab), tabs(store))
+    const ui::Binding<int> tab = ui::bind(store.selectedTab, [&store](int tag) { store.selectTab(tag); });
+    const ui::Binding<bool> bag = ui::bind(store.isCartPresented, [&store](bool shown) {
+        if (shown) store.presentBag();
+        else store.dismissBag();
+    });
+    return ui::TabView(tab, tabs(store))
         .tabBarBackground(themeColor(u"background", u"#F8CC46"))
-        .sheet(ui::bind(store.isCartPresented), [this] { return cartSheet(); })
+        .sheet(bag, [this] { return cartSheet(); })
         .tint(themeColor(u"accent", u"#631723"));
 }
 
@@ -66,8 +71,12 @@ std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {
 
 ui::View ContentView::menuTab(AppStore& store) const {
     // Shown while an item is requested; going back clears the request.
+    const ui::Binding<bool> itemShown{[&store] { return store.requestedMenuItem->has_value(); },
+                                      [&store](bool shown) {
+                                          if (!shown) store.clearRequestedMenuItem();
+                                      }};
     return ui::NavigationStack(ui::Screen<MenuHomeView>().navigationDestination(
-        ui::isPresent(ui::bind(store.requestedMenuItem)), [&store] {
+        itemShown, [&store] {
             const std::optional<MenuItem>& item = store.requestedMenuItem.get();
             // A new bag line for the item; another item gets a screen of its own.
             if (!item) return ui::View();

@@ -66,34 +66,41 @@ public:
     AppStore(const AppStore&) = delete;
     AppStore& operator=(const AppStore&) = delete;
 
+    // A field of the store's state: every screen reads it, only the store's own operations change it.
+    template <class T>
+    using Field = observation::OwnedPublished<T, AppStore>;
+
     // Published state, in the order screens meet it.
-    observation::Published<QList<MenuItem>> menu{this};
-    observation::Published<QList<CartLine>> cart{this};
-    observation::Published<QSet<QString>> favoriteIDs{this};
-    observation::Published<QList<SavedUsual>> savedUsuals{this};
-    observation::Published<QList<OrderRecord>> orders{this};
-    observation::Published<std::optional<CheckoutAttempt>> checkoutAttempt{this};
-    observation::Published<std::optional<PendingCheckout>> pendingCheckout{this};
-    observation::Published<CustomerContact> customerContact{this};
-    observation::Published<APIStatus> apiStatus{this, startStatus()};
-    observation::Published<std::optional<QString>> menuRevision{this};
-    observation::Published<bool> isRefreshingMenu{this, false};
-    observation::Published<QSet<QString>> refreshingOrderIDs{this};
-    observation::Published<std::optional<QString>> checkoutMessage{this};
-    observation::Published<bool> isCartPresented{this, false};
-    observation::Published<int> selectedTab{this, 0};
-    observation::Published<std::optional<MenuItem>> requestedMenuItem{this};
-    observation::Published<std::optional<QString>> requestedOrderID{this};
-    observation::Published<QUuid> transientPresentationRevision{this, QUuid::createUuid()};
-    observation::Published<bool> readyAlertsEnabled{this, false};
-    observation::Published<PickupAvailability> pickupAvailability{this, startPickupAvailability()};
-    observation::Published<std::optional<Date>> selectedPickupAt{this};
-    observation::Published<bool> isRefreshingPickupSlots{this, false};
-    observation::Published<SiteContent> siteContent{this};
-    observation::Published<std::optional<QString>> siteContentRevision{this};
-    observation::Published<bool> isRefreshingSiteContent{this, false};
+    Field<QList<MenuItem>> menu{this};
+    Field<QList<CartLine>> cart{this};
+    Field<QSet<QString>> favoriteIDs{this};
+    Field<QList<SavedUsual>> savedUsuals{this};
+    Field<QList<OrderRecord>> orders{this};
+    Field<std::optional<CheckoutAttempt>> checkoutAttempt{this};
+    Field<std::optional<PendingCheckout>> pendingCheckout{this};
+    Field<CustomerContact> customerContact{this};
+    Field<APIStatus> apiStatus{this, startStatus()};
+    Field<std::optional<QString>> menuRevision{this};
+    Field<bool> isRefreshingMenu{this, false};
+    Field<QSet<QString>> refreshingOrderIDs{this};
+    Field<std::optional<QString>> checkoutMessage{this};
+    Field<bool> isCartPresented{this, false};
+    Field<int> selectedTab{this, 0};
+    Field<std::optional<MenuItem>> requestedMenuItem{this};
+    Field<std::optional<QString>> requestedOrderID{this};
+    Field<QUuid> transientPresentationRevision{this, QUuid::createUuid()};
+    Field<bool> readyAlertsEnabled{this, false};
+    Field<PickupAvailability> pickupAvailability{this, startPickupAvailability()};
+    Field<std::optional<Date>> selectedPickupAt{this};
+    Field<bool> isRefreshingPickupSlots{this, false};
+    Field<SiteContent> siteContent{this};
+    Field<std::optional<QString>> siteContentRevision{this};
+    Field<bool> isRefreshingSiteContent{this, false};
     // True while a checkout start runs: a second start is refused, so one visit cannot quote or order twice.
-    observation::Published<bool> isStartingCheckout{this, false};
+    Field<bool> isStartingCheckout{this, false};
+
+    // Sets any field to arrange a test's starting state; only the test support defines it.
+    struct Arranger;
 
 private:
     // The ordering service's client; the store's operations are the only callers of its requests.
@@ -144,6 +151,19 @@ public:
     bool canRefreshOrder(const QString& id) const;
     rt::Task<void> refreshPendingCheckout();
     void notifyIfReady(OrderStatus previousStatus, const OrderRecord& order);
+
+    // What screens change directly, each through its one operation.
+    // Navigation: the tab shown, the bag sheet, and the requests a tab answers by opening a screen.
+    void selectTab(int tab);
+    void presentBag();
+    void dismissBag();
+    void clearRequestedMenuItem();
+    void clearRequestedOrder();
+    // The checkout form: the customer's edit of the contact (capped, see CustomerContact), the pickup time chosen
+    // (none: as soon as possible), and the message shown with the checkout.
+    void editContact(const CustomerContact& contact);
+    void choosePickup(std::optional<Date> promisedAt);
+    void showCheckoutMessage(std::optional<QString> message);
 
     // Links and notifications.
     rt::Task<bool> handleIncomingURL(QString url);

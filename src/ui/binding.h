@@ -39,6 +39,13 @@ struct Binding {
 template <class T>
 Binding<T> bind(Published<T>& p) { return Binding<T>::of(p); }
 
+// A binding over a value only its owner changes: it reads the value and hands every write to `write`, one of the
+// owner's operations.
+template <class T, class Owner, class Write>
+Binding<T> bind(const observation::OwnedPublished<T, Owner>& value, Write write) {
+    return {[&value] { return value.get(); }, std::function<void(T)>(std::move(write))};
+}
+
 // A Boolean view of "this optional holds `value`"; writing false clears it only when it still holds `value`.
 template <class T>
 Binding<bool> equals(Binding<std::optional<T>> b, T value) {

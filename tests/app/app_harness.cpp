@@ -4,6 +4,9 @@
 
 #include "model/stored_list.h"
 #include "platform/json/value.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace apptest {
 
@@ -61,7 +64,7 @@ void fillBag(QuenderhofsAppApp& app, int count) {
     line.unitPriceCents = 1195;
     line.quantity = count;
     line.pricingResolved = true;
-    app.store().cart = QList<CartLine>{line};
+    arrange(app.store().cart, QList<CartLine>{line});
 }
 
 AppHarness::AppHarness(bool configured, ScenePhase initialPhase) {

@@ -10,6 +10,9 @@
 #include "app/content_view.h"
 #include "app_harness.h"
 #include "platform/links/single_instance.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -40,7 +43,7 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     EXPECT_TRUE(h.host().exists(ui::byText("BEEF & SAUSAGE COMBO")));
 
     // An order link closes the bag sheet, switches to Orders and opens the order there.
-    h.store().isCartPresented = true;
+    arrange(h.store().isCartPresented, true);
     h.host().settle();
     ASSERT_EQ(h.host().presentationCount(), 1);
     h.app().openIncomingURL("quenderhofs-order://orders/" + kOrderA);

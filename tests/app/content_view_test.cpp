@@ -5,6 +5,9 @@
 #include "app/content_view.h"
 #include "app_harness.h"
 #include "design/theme/theme_source.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST(ContentView, TabTitlesComeFromPublishedNavigationOrFallBack) {
         {"visit", "Come by", std::nullopt, false},                     // hidden
         {"menu", "A label far longer than any tab can take", std::nullopt, true},
     };
-    h.store().siteContent = content;
+    arrange(h.store().siteContent, content);
     h.host().settle();
     EXPECT_EQ(tabTitles(h.host()), (QStringList{"Menu", "Saved", "Pickups", "Visit"}));
 }
@@ -36,7 +39,7 @@ TEST(ContentView, TabTitlesComeFromPublishedNavigationOrFallBack) {
 TEST(ContentView, TheTabSelectionIsTheStoresBothWays) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
-    h.store().selectedTab = ContentView::ordersTag;
+    arrange(h.store().selectedTab, ContentView::ordersTag);
     h.host().settle();
     EXPECT_TRUE(h.host().exists(ui::byText("NO ORDERS YET")));
     EXPECT_FALSE(h.host().exists(ui::byText("ITALIAN BEEF")));
@@ -50,20 +53,20 @@ TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
     AppHarness h(/*configured=*/false);
     h.showWindow();
     apptest::fillBag(h.app(), 3);
-    h.store().isCartPresented = true;
+    arrange(h.store().isCartPresented, true);
     h.host().settle();
     ASSERT_EQ(h.host().presentationCount(), 1);
     EXPECT_TRUE(h.host().exists(ui::byRole(ui::Role::header, "Your bag")));
     EXPECT_TRUE(h.host().exists(ui::byLabel("Italian Beef quantity 3")));
 
     // The tab beneath changes; the sheet stays.
-    h.store().selectedTab = ContentView::visitTag;
+    arrange(h.store().selectedTab, ContentView::visitTag);
     h.host().settle();
     EXPECT_EQ(h.host().presentationCount(), 1);
 
     h.host().dismiss();  // swiped away
     EXPECT_FALSE(h.store().isCartPresented.get());
-    h.store().isCartPresented = true;
+    arrange(h.store().isCartPresented, true);
     h.host().settle();
     h.host().tap(ui::byRole(ui::Role::button, "DONE"));  // closed by the bag screen
     EXPECT_FALSE(h.store().isCartPresented.get());
@@ -79,8 +82,8 @@ TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
     SiteThemeSettings published;
     published.accent = "#1F4E79";
     published.persist(h.parts().defaults);
-    h.store().siteContent = SiteContent{};  // any change of the store rebuilds
-    h.store().selectedTab = ContentView::ordersTag;
+    arrange(h.store().siteContent, SiteContent{});  // any change of the store rebuilds
+    arrange(h.store().selectedTab, ContentView::ordersTag);
     h.host().settle();
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Orders")).color(), ui::Color::fromHex(u"#1F4E79"));
 }
@@ -92,7 +95,7 @@ TEST(ContentView, TheBagSheetAndTheScreensPushedInItTakeTheAppsTint) {
     ScopedThemeDefaults theme(h.parts().defaults);
     h.showWindow();
     apptest::fillBag(h.app(), 1);
-    h.store().isCartPresented = true;
+    arrange(h.store().isCartPresented, true);
     h.host().settle();
     const ui::Color deliRed = ui::Color::fromHex(u"#631723");
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::button, "DONE")).color(), deliRed);

@@ -12,8 +12,11 @@
 #include "app_harness.h"
 #include "store/app_store.h"
 #include "design/theme/theme_source.h"
+#include "support/store_arranger.h"
 #include "ui/host/host_window.h"
 #include "ui/testing/query.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -44,7 +47,7 @@ protected:
         settle();
         // After the start-up task has restored what was kept.
         apptest::fillBag(app, 2);
-        app.store().favoriteIDs = QSet<QString>{QStringLiteral("italian-beef-a3od")};
+        arrange(app.store().favoriteIDs, QSet<QString>{QStringLiteral("italian-beef-a3od")});
         settle();
     }
     void settle() {
@@ -84,21 +87,21 @@ TEST_F(DesktopWindow, EveryTabTheBagAndAnItemAtPhoneAndDesktopSize) {
     for (const WindowSize size : {kPhone, kDesktop}) {
         show(size);
         for (const auto& [tag, name] : tabs) {
-            app.store().selectedTab = tag;
+            arrange(app.store().selectedTab, tag);
             settle();
             const QImage shot = save(QStringLiteral("desktop_%1_%2").arg(QLatin1String(name), size.name()));
             EXPECT_EQ(shot.size(), QSize(size.width, size.height));
         }
-        app.store().selectedTab = ContentView::menuTag;
-        app.store().isCartPresented = true;
+        arrange(app.store().selectedTab, ContentView::menuTag);
+        arrange(app.store().isCartPresented, true);
         settle();
         save(QStringLiteral("desktop_bag_%1").arg(size.name()));
-        app.store().isCartPresented = false;
+        arrange(app.store().isCartPresented, false);
         settle();
-        app.store().requestedMenuItem = app.store().menu->front();
+        arrange(app.store().requestedMenuItem, app.store().menu->front());
         settle();
         save(QStringLiteral("desktop_item_%1").arg(size.name()));
-        app.store().requestedMenuItem = std::nullopt;
+        arrange(app.store().requestedMenuItem, std::nullopt);
         settle();
     }
 }
@@ -109,7 +112,7 @@ TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
     show(kDesktop);
     const double left = (kDesktop.width - 700) / 2.0, right = left + 700;
     for (const int tag : {ContentView::menuTag, ContentView::savedTag, ContentView::ordersTag, ContentView::visitTag}) {
-        app.store().selectedTab = tag;
+        arrange(app.store().selectedTab, tag);
         settle();
         int texts = 0;
         for (const ui::Rect& frame : textFrames()) {
@@ -135,7 +138,7 @@ TEST_F(DesktopWindow, AtAccessibilityTextSizesEachTitleKeepsClearOfTheBagButton)
                                                               {ContentView::ordersTag, "orders", "Orders"},
                                                               {ContentView::visitTag, "visit", "Visit"}};
     for (const auto& [tag, name, title] : tabs) {
-        app.store().selectedTab = tag;
+        arrange(app.store().selectedTab, tag);
         settle();
         save(QStringLiteral("desktop_%1_largest_text_%2").arg(QLatin1String(name), kPhone.name()));
         std::optional<ui::Rect> heading, bag;

@@ -5,6 +5,9 @@
 #include "app/content_view.h"
 #include "app_harness.h"
 #include "platform/notify/notification_request.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST(ReadyPush, ATappedPushOpensTheOrderOnTheOrdersTab) {
     h.showWindow();
     int broughtForward = 0;
     h.app().appDelegate().onBringToFront = [&] { ++broughtForward; };
-    h.store().isCartPresented = true;
+    arrange(h.store().isCartPresented, true);
     h.host().settle();
 
     h.parts().push.deliverTap({{"event", "order_ready"}, {"order_id", kOrderA}});
@@ -149,7 +152,7 @@ TEST(ReadyNotification, CarriesTheOrderInItsIdentifierAndTextsAndATapOnlyBringsT
     h.showWindow();
     int broughtForward = 0;
     h.app().appDelegate().onBringToFront = [&] { ++broughtForward; };
-    h.store().readyAlertsEnabled = true;
+    arrange(h.store().readyAlertsEnabled, true);
     OrderRecord order;
     order.id = kOrderA;
     order.displayNumber = "1042";

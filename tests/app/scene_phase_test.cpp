@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST(ScenePhase, LeavingActiveSavesTheContactEachTimeAndBecomingActiveRefreshes)
 
     CustomerContact contact;
     contact.pickupName = "Ada";
-    h.store().customerContact = contact;
+    arrange(h.store().customerContact, contact);
     h.app().scene().phase = ScenePhase::inactive;
     h.host().settle();
     EXPECT_EQ(contactWrites(h), writesAtStart + 1);

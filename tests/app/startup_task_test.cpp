@@ -5,6 +5,9 @@
 #include <chrono>
 
 #include "app_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST(StartupTask, EndsWithTheWindowContentEvenDuringItsSleep) {
     EXPECT_EQ(h.executor().liveTaskCount(), 0u);
 
     // Shown again, the content starts a new task: the sequence runs again, the restore does not.
-    h.store().favoriteIDs = QSet<QString>{"meatball-sub"};
+    arrange(h.store().favoriteIDs, QSet<QString>{"meatball-sub"});
     h.showWindow();
     EXPECT_EQ(requestCount(h.parts().transport, "config"), 2);
     EXPECT_EQ(h.store().favoriteIDs.get(), QSet<QString>{"meatball-sub"});

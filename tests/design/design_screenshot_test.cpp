@@ -12,7 +12,10 @@
 #include "design/components/pickup_strip.h"
 #include "design_store_harness.h"
 #include "platform/runtime/qt_executor.h"
+#include "support/store_arranger.h"
 #include "ui/host/host_window.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -73,9 +76,9 @@ protected:
         store = std::make_shared<AppStore>(platform());
         loader = std::make_shared<FoodImageLoader>(transport, bundle::Bundle::withInfo({}, resources.path()),
                                                    std::nullopt);
-        store->apiStatus = designtest::openStatus(15);
-        store->cart = QList<CartLine>{designtest::bagLine(2), designtest::bagLine(1)};
-        store->favoriteIDs = QSet<QString>{QStringLiteral("garden-melt")};
+        arrange(store->apiStatus, designtest::openStatus(15));
+        arrange(store->cart, QList<CartLine>{designtest::bagLine(2), designtest::bagLine(1)});
+        arrange(store->favoriteIDs, QSet<QString>{QStringLiteral("garden-melt")});
     }
 
     // The views as a menu screen stacks them: the bag button in a bar, the strip, two rows.

@@ -4,6 +4,9 @@
 #include "design/components/menu_item_row.h"
 #include "design/components/pickup_strip.h"
 #include "design_store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace {
 
@@ -52,14 +55,14 @@ TEST(PickupStrip, ThreeStatesFirstMatchWins) {
     TestHost& host = *screen.host;
     AppStore& store = *screen.store;
 
-    store.apiStatus = openStatus(15);
+    arrange(store.apiStatus, openStatus(15));
     host.settle();
     EXPECT_TRUE(host.exists(byText("Pickup in about 15 min")));
     EXPECT_TRUE(host.exists(byLabel("Pickup at 418 S Main Street, approximately 15 minutes")));
     EXPECT_EQ(barColour(host), green);
 
     // A line whose price needs confirmation wins, and the bar turns accent though the service is open.
-    store.cart = QList<CartLine>{bagLine(1, false)};
+    arrange(store.cart, QList<CartLine>{bagLine(1, false)});
     host.settle();
     EXPECT_TRUE(host.exists(byText("Custom choices need price confirmation")));
     EXPECT_TRUE(host.exists(
@@ -67,8 +70,9 @@ TEST(PickupStrip, ThreeStatesFirstMatchWins) {
     EXPECT_EQ(barColour(host), maroon);
 
     // Closed: the service's message exactly as it came, drawn as plain text.
-    store.cart = QList<CartLine>{bagLine(2)};
-    store.apiStatus = APIStatus{true, QStringLiteral("<b>Closed</b> until 11 AM"), false, true, std::nullopt, 15};
+    arrange(store.cart, QList<CartLine>{bagLine(2)});
+    arrange(store.apiStatus,
+            APIStatus{true, QStringLiteral("<b>Closed</b> until 11 AM"), false, true, std::nullopt, 15});
     host.settle();
     EXPECT_TRUE(host.exists(byText("<b>Closed</b> until 11 AM")));
     EXPECT_TRUE(host.exists(byLabel("Pickup at 418 S Main Street. <b>Closed</b> until 11 AM")));
@@ -93,7 +97,7 @@ TEST(PickupStrip, TheAddressLineShowsOnlyUnderAHiddenHomeHero) {
     };
     for (const auto& c : cases) {
         StoreScreen screen([] { return View(PickupStrip()); });
-        screen.store->siteContent = heroOnHome(c.heroVisible, c.published);
+        arrange(screen.store->siteContent, heroOnHome(c.heroVisible, c.published));
         screen.host->settle();
         SCOPED_TRACE(c.published.value_or("(none)").toStdString());
         EXPECT_EQ(screen.host->exists(byText(c.address)), c.line);
@@ -137,7 +141,7 @@ TEST(CartToolbarButton, ShowsTheBagsItemCountAndOpensTheBag) {
     AppStore& store = *screen.store;
     EXPECT_TRUE(host.exists(byText("00")));
     EXPECT_TRUE(host.exists(byText("BAG")));
-    store.cart = QList<CartLine>{bagLine(1), bagLine(11)};
+    arrange(store.cart, QList<CartLine>{bagLine(1), bagLine(11)});
     host.settle();
     EXPECT_TRUE(host.exists(byText("12")));
     EXPECT_EQ(host.find(byText("12")).color().hex(), "#F8CC46");
@@ -151,7 +155,7 @@ TEST(CartToolbarButton, ShowsTheBagsItemCountAndOpensTheBag) {
 TEST(CartToolbarButton, AtAccessibilitySizesTheCountIsInWordsAtTheLargestOrdinarySize) {
     StoreScreen screen([] { return View(CartToolbarButton()); });
     TestHost& host = *screen.host;
-    screen.store->cart = QList<CartLine>{bagLine(1)};
+    arrange(screen.store->cart, QList<CartLine>{bagLine(1)});
     host.environment().dynamicTypeSize = DynamicTypeSize::xxxLarge;
     host.settle();
     EXPECT_TRUE(host.exists(byText("01")));
@@ -217,7 +221,7 @@ TEST(MenuItemRow, SoldOutAndUnresolvedPrice) {
 TEST(MenuItemRow, TheHeartTogglesTheFavouriteAndItsLabel) {
     StoreScreen screen([] { return View(MenuItemRow(sandwich())); });
     TestHost& host = *screen.host;
-    screen.store->favoriteIDs = QSet<QString>{"italian-beef"};
+    arrange(screen.store->favoriteIDs, QSet<QString>{"italian-beef"});
     host.settle();
     EXPECT_TRUE(host.exists(byLabel("Remove Italian Beef from favorites")));
     host.tap(byLabel("Remove Italian Beef from favorites"));

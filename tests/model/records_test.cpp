@@ -270,6 +270,25 @@ TEST(StoredForm, CustomerContactWritesEmptyTexts) {
     EXPECT_FALSE(decodeCustomerContact(parseOrDie(R"({"pickupName":"Ada","email":""})")));
 }
 
+// The caps count what the customer sees as one character and leave the e-mail whole.
+TEST(CustomerContactCaps, CutOnlyTheNameAndPhonePastTheirLimits) {
+    const QString flag = QStringLiteral("\U0001F1FA\U0001F1F8");
+    const QString email = QString(200, u'e');
+    struct Case {
+        QString name, phone, cappedName, cappedPhone;
+    } cases[] = {
+        {QString(100, u'n'), QString(32, u'5'), QString(100, u'n'), QString(32, u'5')},
+        {QString(101, u'n'), QString(33, u'5'), QString(100, u'n'), QString(32, u'5')},
+        {QString(99, u'n') + flag + flag, QString(31, u'5') + flag + u'6', QString(99, u'n') + flag,
+         QString(31, u'5') + flag},
+        {QStringLiteral("  Ada  "), QString(), QStringLiteral("  Ada  "), QString()},
+    };
+    for (const Case& c : cases) {
+        const CustomerContact capped = CustomerContact{c.name, email, c.phone}.capped();
+        EXPECT_EQ(capped, (CustomerContact{c.cappedName, email, c.cappedPhone})) << c.name.size();
+    }
+}
+
 TEST(StoredForm, PickupSlotRoundTrips) {
     const PickupSlot slot{Date{600}, Date{900}, true, 4, 15, "kitchen"};
     EXPECT_EQ(decodePickupSlot(encode(slot)), slot);

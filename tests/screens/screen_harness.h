@@ -12,10 +12,13 @@
 #include "design/theme/theme_source.h"
 #include "store/core/store_harness.h"
 #include "support/element_search.h"
+#include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 namespace screentest {
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -50,7 +53,7 @@ public:
     // Keeps an order with its lookup token, as an earlier checkout left it.
     void keep(const QList<OrderRecord>& orders) {
         for (const OrderRecord& o : orders) putSecure(o.id, QStringLiteral("token-") + o.id);
-        shared->orders = orders;
+        arrange(shared->orders, orders);
     }
     static QString orderRoute(const QString& id) { return QStringLiteral("GET orders/") + id; }
     // The service's answer for an order from now on.

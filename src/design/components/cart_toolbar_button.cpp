@@ -15,7 +15,7 @@ ui::View bagWord() { return ui::Text(QStringLiteral("BAG")).font(labelFont(11)).
 
 }  // namespace
 
-void CartToolbarButton::openBag(AppStore& store) { store.isCartPresented = true; }
+void CartToolbarButton::openBag(AppStore& store) { store.presentBag(); }
 
 QString CartToolbarButton::compactCount(std::int64_t count) {
     return QString::asprintf("%02lld", static_cast<long long>(count));

@@ -2,6 +2,15 @@
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
+#include "platform/text/graphemes.h"
+
+CustomerContact CustomerContact::capped() const {
+    CustomerContact c = *this;
+    if (text::graphemeCount(c.pickupName) > pickupNameLimit)
+        c.pickupName = text::graphemePrefix(c.pickupName, pickupNameLimit);
+    if (text::graphemeCount(c.phone) > phoneLimit) c.phone = text::graphemePrefix(c.phone, phoneLimit);
+    return c;
+}
 
 json::Value encode(const CustomerContact& c) {
     json::Writer w;

@@ -10,7 +10,6 @@
 #include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/currency.h"
-#include "platform/text/graphemes.h"
 #include "platform/text/trimming.h"
 #include "screens/bag/bag_style.h"
 #include "store/app_store.h"
@@ -135,7 +134,7 @@ ui::Binding<QString> CheckoutView::contactBinding(QString CustomerContact::*fiel
             [&s, field](QString value) {
                 CustomerContact contact = s.customerContact.get();
                 contact.*field = std::move(value);
-                s.customerContact = std::move(contact);
+                s.editContact(contact);
             }};
 }
 
@@ -184,21 +183,11 @@ ui::View CheckoutView::contactForm() {
     });
 }
 
-void CheckoutView::capPickupName() {
-    AppStore& s = store();
-    if (text::graphemeCount(s.customerContact->pickupName) <= pickupNameLimit) return;
-    CustomerContact contact = s.customerContact.get();
-    contact.pickupName = text::graphemePrefix(contact.pickupName, pickupNameLimit);
-    s.customerContact = contact;
-}
+// Every edit through the form is capped by the store; a contact that reached the store another way is capped as
+// soon as the form sees it change.
+void CheckoutView::capPickupName() { store().editContact(store().customerContact.get()); }
 
-void CheckoutView::capPhone() {
-    AppStore& s = store();
-    if (text::graphemeCount(s.customerContact->phone) <= phoneLimit) return;
-    CustomerContact contact = s.customerContact.get();
-    contact.phone = text::graphemePrefix(contact.phone, phoneLimit);
-    s.customerContact = contact;
-}
+void CheckoutView::capPhone() { store().editContact(store().customerContact.get()); }
 
 void CheckoutView::setFocus(std::optional<ContactField> field) { focusedField = field; }
 
@@ -298,13 +287,13 @@ rt::Task<void> CheckoutView::runCheckout(std::weak_ptr<CheckoutView> screen, App
         if (const std::shared_ptr<CheckoutView> self = screen.lock()) self->focusedField = std::nullopt;
         reportPaymentPageNotOpened(store, openURL && openURL(*result));
     } else {
-        store.checkoutMessage = result.error().errorDescription();
+        store.showCheckoutMessage(result.error().errorDescription());
     }
     if (const std::shared_ptr<CheckoutView> self = screen.lock()) self->isSubmitting = false;
 }
 
 void CheckoutView::reportPaymentPageNotOpened(AppStore& store, bool accepted) {
     if (accepted) return;
-    store.checkoutMessage =
-        QStringLiteral("The secure payment page could not be opened. Your bag and checkout are saved.");
+    store.showCheckoutMessage(
+        QStringLiteral("The secure payment page could not be opened. Your bag and checkout are saved."));
 }

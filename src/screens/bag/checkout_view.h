@@ -25,10 +25,6 @@ public:
     enum class ContactField { name, email, phone };
     using OpenURL = std::function<bool(const QUrl&)>;
 
-    // Caps of the contact fields, in characters as the customer sees them.
-    static constexpr qsizetype pickupNameLimit = 100;
-    static constexpr qsizetype phoneLimit = 32;
-
     ui::View body() override;
 
     // Screen state.

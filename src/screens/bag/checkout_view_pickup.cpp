@@ -28,7 +28,7 @@ ui::View CheckoutView::pickupTimeChooser() {
             offered.append(slot);
             if (offered.size() == kOfferedSlots) break;
         }
-        ui::View asap = ui::Button(asapRow(), [&s] { s.selectedPickupAt = std::nullopt; }).buttonStyle(ui::plainButtonStyle());
+        ui::View asap = ui::Button(asapRow(), [&s] { s.choosePickup(std::nullopt); }).buttonStyle(ui::plainButtonStyle());
         choices = ui::Group({
             ui::Text(QStringLiteral("CHOOSE A PICKUP TIME")).font(labelFont(12)),
             asap.id(QStringLiteral("asap")),
@@ -95,7 +95,7 @@ ui::View CheckoutView::asapRow() {
 
 ui::View CheckoutView::slotButton(const PickupSlot& slot) {
     AppStore& s = store();
-    return ui::Button(slotRow(slot), [&s, promisedAt = slot.promisedAt] { s.selectedPickupAt = promisedAt; })
+    return ui::Button(slotRow(slot), [&s, promisedAt = slot.promisedAt] { s.choosePickup(promisedAt); })
         .buttonStyle(ui::plainButtonStyle());
 }
 

@@ -101,7 +101,7 @@ ui::View OrdersView::orderSummary(const OrderRecord& order) const {
     });
 }
 
-void OrdersView::startOrderAction() { store().selectedTab = 0; }
+void OrdersView::startOrderAction() { store().selectTab(0); }
 
 std::vector<ui::ToolbarItem> OrdersView::toolbarContent() const {
     return {ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}};
@@ -182,7 +182,7 @@ ui::Binding<bool> OrdersView::isShowingRequestedOrder() {
     AppStore& s = store();
     return {[&s] { return s.requestedOrderID->has_value(); },
             [&s](bool shown) {
-                if (!shown) s.requestedOrderID = std::nullopt;
+                if (!shown) s.clearRequestedOrder();
             }};
 }
 

@@ -86,7 +86,7 @@ ui::View FavoritesView::savedContent() {
             ? ui::View(EmptyState(QStringLiteral("bookmark"), QStringLiteral("Nothing saved yet"),
                                   QStringLiteral("Save menu items with the heart, or save a fully customized sandwich "
                                                  "from your bag as My Usual."),
-                                  QStringLiteral("Browse menu"), [this] { store().selectedTab = 0; }))
+                                  QStringLiteral("Browse menu"), [this] { store().selectTab(0); }))
             : ui::ScrollView(savedList(), ui::Axis::vertical, true),
     });
 }

@@ -107,7 +107,7 @@ void FavoritesView::addToBagAction(const SavedUsual& usual) {
     AppStore& s = store();
     usualMessage = s.addUsualToBag(usual);
     // A message (even "added, but the price needs confirming") stays on this screen instead of opening the bag.
-    if (!usualMessage.get()) s.isCartPresented = true;
+    if (!usualMessage.get()) s.presentBag();
 }
 
 void FavoritesView::editAction(const SavedUsual& usual) {

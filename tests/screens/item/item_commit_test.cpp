@@ -5,6 +5,9 @@
 
 #include "item_screen_harness.h"
 #include "model/stored_list.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace itemtest {
 namespace {
@@ -46,7 +49,7 @@ struct Commit {
     void fillBag(int lines) {
         QList<CartLine> bag;
         for (int i = 0; i < lines; ++i) bag.append(lineOf(sandwich(), {"rye", "mustard"}));
-        store().cart = bag;
+        arrange(store().cart, bag);
     }
 
     ItemScreen screen;
@@ -62,7 +65,7 @@ TEST_F(ItemCommit, TitleAndEnabledStateFollowTheRulesInOrder) {
         QString title;
         bool enabled;
     };
-    auto lock = [](Commit& t, MenuItem&) { t.store().checkoutAttempt = CheckoutAttempt{}; };
+    auto lock = [](Commit& t, MenuItem&) { arrange(t.store().checkoutAttempt, CheckoutAttempt{}); };
     auto full = [](Commit& t, MenuItem&) { t.fillBag(20); };
     auto soldOut = [](Commit&, MenuItem& m) { m.isSoldOut = true; };
     auto nothing = [](Commit&, MenuItem&) {};
@@ -84,8 +87,8 @@ TEST_F(ItemCommit, TitleAndEnabledStateFollowTheRulesInOrder) {
         MenuItem item = sandwich();
         c.arrange(t, item);
         const CartLine seed = lineOf(item, {"rye", "mustard"});
-        if (c.editLine) t.store().cart.modify([&](QList<CartLine>& bag) { bag.append(seed); });
-        if (c.editUsual) t.store().savedUsuals = QList<SavedUsual>{usualOf(sandwich(), {"rye", "mustard"})};
+        if (c.editLine) arrange(t.store().cart, [&](QList<CartLine>& bag) { bag.append(seed); });
+        if (c.editUsual) arrange(t.store().savedUsuals, QList<SavedUsual>{usualOf(sandwich(), {"rye", "mustard"})});
         std::optional<CartLine> line = c.editLine ? std::optional(seed) : std::nullopt;
         std::optional<SavedUsual> usual = c.editUsual ? std::optional(t.store().savedUsuals->first()) : std::nullopt;
         if (!c.editLine && !c.editUsual) line = std::nullopt;
@@ -118,7 +121,7 @@ TEST_F(ItemCommit, MissingGroupsAreNamedAndTheButtonStaysEnabledToLeadThere) {
 
 TEST_F(ItemCommit, InvalidChoicesWithoutAMissingGroupDisableTheButton) {
     const MenuItem item = sandwich();
-    store().cart = QList<CartLine>{lineOf(item, {"rye", "mustard", "swiss", "cheddar"})};
+    arrange(store().cart, QList<CartLine>{lineOf(item, {"rye", "mustard", "swiss", "cheddar"})});
     open(item, store().cart->first());
     EXPECT_EQ(title(), "Review custom choices");
     EXPECT_FALSE(primary().isEnabled());
@@ -183,7 +186,7 @@ TEST_F(ItemCommit, ATapWithAnUnmetGroupOpensItAndScrollsItToTheTop) {
 
 TEST_F(ItemCommit, ANewLineIsAppendedWithEveryFieldAndTheScreenClosesAfterTheToast) {
     MenuItem item = sandwich();
-    store().cart = QList<CartLine>{lineOf(item, {"rye", "mustard"})};
+    arrange(store().cart, QList<CartLine>{lineOf(item, {"rye", "mustard"})});
     open(item);
     tap("sourdough");
     tap("mustard");
@@ -249,7 +252,7 @@ TEST_F(ItemCommit, EditingABagLineReplacesItInPlaceAndKeepsItsID) {
     const CartLine first = lineOf(item, {"rye", "mustard"});
     CartLine edited = lineOf(item, {"bacon", "mustard", "bacon", "rye", "ghost"}, 3, "no onions");
     const CartLine last = lineOf(item, {"sourdough", "russian"});
-    store().cart = QList<CartLine>{first, edited, last};
+    arrange(store().cart, QList<CartLine>{first, edited, last});
     open(item, edited);
     EXPECT_TRUE(h().exists(byLabel("Item quantity 3")));
     EXPECT_EQ(title(), "Update bag");
@@ -274,9 +277,9 @@ TEST_F(ItemCommit, EditingABagLineReplacesItInPlaceAndKeepsItsID) {
 TEST_F(ItemCommit, AnEditedLineThatLeftTheBagIsNotWrittenAndTheScreenSaysWhy) {
     const MenuItem item = sandwich();
     const CartLine edited = lineOf(item, {"rye", "mustard"});
-    store().cart = QList<CartLine>{edited};
+    arrange(store().cart, QList<CartLine>{edited});
     open(item, edited);
-    store().cart = QList<CartLine>{};  // removed elsewhere while the screen was open
+    arrange(store().cart, QList<CartLine>{});  // removed elsewhere while the screen was open
     h().settle();
     commit();
     EXPECT_TRUE(store().cart->isEmpty());
@@ -289,8 +292,8 @@ TEST_F(ItemCommit, AnEditedLineThatLeftTheBagIsNotWrittenAndTheScreenSaysWhy) {
 TEST_F(ItemCommit, EditingAUsualUpdatesItThroughTheStore) {
     const MenuItem item = sandwich();
     const SavedUsual usual = usualOf(item, {"rye", "mustard"});
-    store().savedUsuals = QList<SavedUsual>{usual};
-    store().checkoutAttempt = CheckoutAttempt{};  // a locked bag does not matter to a usual
+    arrange(store().savedUsuals, QList<SavedUsual>{usual});
+    arrange(store().checkoutAttempt, CheckoutAttempt{});  // a locked bag does not matter to a usual
     const CartLine unrelated = lineOf(item, {"rye", "russian"});
     open(item, unrelated, usual);  // the usual's line wins over a bag line handed in alongside
     EXPECT_EQ(groupHeader(h(), "spread").last(), "Brown mustard");
@@ -316,7 +319,7 @@ TEST_F(ItemCommit, AFailedUsualUpdateShowsTheStoresMessageUntilTheNextTap) {
     EXPECT_EQ(h().find(byText(message)).color(), accent());
     EXPECT_FALSE(h().exists(byText("USUAL UPDATED")));
 
-    store().savedUsuals = QList<SavedUsual>{usual};
+    arrange(store().savedUsuals, QList<SavedUsual>{usual});
     h().settle();
     commit();
     EXPECT_FALSE(h().exists(byText(message)));
@@ -348,7 +351,7 @@ TEST_F(ItemCommit, StaleValuesAreRefusedAtCommitWithTheReason) {
          [](AppStore& s, const MenuItem& m) {
              MenuItem now = m;
              now.isSoldOut = true;
-             s.menu = QList<MenuItem>{now};
+             arrange(s.menu, QList<MenuItem>{now});
          },
          "Reuben is sold out right now."},
     };
@@ -358,7 +361,7 @@ TEST_F(ItemCommit, StaleValuesAreRefusedAtCommitWithTheReason) {
         MenuItem item = sandwich();
         CartLine seed = lineOf(item, {"rye", "mustard"});
         c.arrange(item, seed);
-        t.store().cart = QList<CartLine>{seed};
+        arrange(t.store().cart, QList<CartLine>{seed});
         t.open(item, seed);
         c.afterOpening(t.store(), item);
         t.h().settle();
@@ -373,7 +376,7 @@ TEST_F(ItemCommit, LinesAreNeverMergedAndAKitchenNoteOfSpacesIsCommittedEmpty) {
     const MenuItem item = sandwich();
     CartLine same = lineOf(item, {"rye", "mustard", "provolone"});
     same.selections = {"Rye", "Brown mustard", "Provolone"};
-    store().cart = QList<CartLine>{same};
+    arrange(store().cart, QList<CartLine>{same});
     open(item);
     tap("rye");
     tap("mustard");

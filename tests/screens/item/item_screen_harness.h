@@ -22,12 +22,15 @@
 #include "store/app_store.h"
 #include "support/element_search.h"
 #include "support/fake_transport.h"
+#include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace itemtest {
+
+using testsupport::arrange;
 
 inline MenuOption option(const QString& id, const QString& name, std::optional<std::int64_t> delta = 0) {
     MenuOption o;
@@ -195,7 +198,7 @@ public:
 
     ui::TestHost& present(const MenuItem& item, std::optional<CartLine> line = std::nullopt,
                           std::optional<SavedUsual> usual = std::nullopt, ui::Size window = {390, 844}) {
-        if (!store->menu->contains(item)) store->menu = QList<MenuItem>{item};
+        if (!store->menu->contains(item)) arrange(store->menu, QList<MenuItem>{item});
         auto shell = sheet;
         auto s = store;
         host = std::make_unique<ui::TestHost>(
@@ -212,7 +215,7 @@ public:
 
     // The screen pushed onto a navigation stack by a flag, as the menu tab opens a requested item.
     ui::TestHost& pushScreen(const MenuItem& item, std::optional<CartLine> line = std::nullopt) {
-        if (!store->menu->contains(item)) store->menu = QList<MenuItem>{item};
+        if (!store->menu->contains(item)) arrange(store->menu, QList<MenuItem>{item});
         sheet->isPresented = false;
         sheet->isPushed = true;
         auto shell = sheet;

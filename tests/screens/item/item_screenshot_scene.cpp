@@ -1,6 +1,9 @@
 #include "item_screenshot_scene.h"
 
 #include "item_screen_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace itemtest {
 
@@ -12,11 +15,11 @@ struct ScreenshotScene {
 
 std::shared_ptr<ScreenshotScene> makeScreenshotScene(bool editedLine) {
     auto scene = std::make_shared<ScreenshotScene>();
-    scene->screen.store->menu = QList<MenuItem>{scene->item};
+    arrange(scene->screen.store->menu, QList<MenuItem>{scene->item});
     if (editedLine) {
         scene->line = lineOf(scene->item, {"rye", "mustard", "swiss", "bacon", "bacon", "no-onion"}, 2,
                              QStringLiteral("Extra crispy, please"));
-        scene->screen.store->cart = QList<CartLine>{*scene->line};
+        arrange(scene->screen.store->cart, QList<CartLine>{*scene->line});
     }
     return scene;
 }

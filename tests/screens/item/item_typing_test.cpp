@@ -4,7 +4,10 @@
 
 #include "item_screen_harness.h"
 #include "model/menu/bundled_menu.h"
+#include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
+
+using testsupport::arrange;
 
 namespace itemtest {
 namespace {
@@ -31,7 +34,7 @@ MenuItem shippedItem(const QString& name) {
 class ItemTyping : public ::testing::Test {
 protected:
     ui::WindowTestHost& open(const MenuItem& item) {
-        screen.store->menu = QList<MenuItem>{item};
+        arrange(screen.store->menu, QList<MenuItem>{item});
         auto shell = screen.sheet;
         auto s = screen.store;
         window = std::make_unique<ui::WindowTestHost>([shell, s, item] {

@@ -1,6 +1,9 @@
 // The compare sheet as a caller's customer uses it: picking at most three items, searching, comparing cards,
 // hearts, the item screen inside the sheet, and the caller's choice kept and pruned.
 #include "menu_screen_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace menutest {
 namespace {
@@ -165,7 +168,7 @@ TEST(CompareSheet, AnItemThatLeftTheOfferedListNeitherCountsNorBlocks) {
 
 TEST(CompareSheet, TheHeartChangesTheFavouriteAndAnUnfavouritedCardLeavesTheComparison) {
     CompareScreen s(deliMenu().mid(0, 3), {"reuben", "italian-beef"});
-    s.store->favoriteIDs = QSet<QString>{"reuben", "italian-beef", "turkey-club"};
+    arrange(s.store->favoriteIDs, QSet<QString>{"reuben", "italian-beef", "turkey-club"});
     s.open();
     s.h().tap(byRole(ui::Role::button, "COMPARE 2 ITEMS"));
     EXPECT_EQ(s.h().findAll(byLabel("Remove from saved items")).size(), 2u);
@@ -188,7 +191,7 @@ TEST(CompareSheet, TheHeartChangesTheFavouriteAndAnUnfavouritedCardLeavesTheComp
 
 TEST(CompareSheet, ViewItemOpensTheItemScreenInsideTheSheet) {
     CompareScreen s(deliMenu(), {"caprese", "slaw"});
-    s.store->menu = deliMenu();
+    arrange(s.store->menu, deliMenu());
     s.open();
     s.h().tap(byRole(ui::Role::button, "COMPARE 2 ITEMS"));
     s.h().tap(ui::within(ui::byKey("slaw"), byText("VIEW ITEM")));

@@ -3,6 +3,9 @@
 #include <QLocale>
 
 #include "menu_screen_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace menutest {
 namespace {
@@ -61,7 +64,7 @@ TEST(MenuSearch, KeptFormsFollowAChangedMenuAndLocale) {
     QList<MenuItem> changed = searchMenu();
     changed[6].description = QStringLiteral("Sliced jalape\u00F1o and pepper jack.");
     changed[3].description = QStringLiteral("Mozzarella cheese, jalapeno and basil.");
-    s.store->menu = changed;
+    arrange(s.store->menu, changed);
     s.h().settle();
     EXPECT_EQ(s.listedIDs(), QStringList{"caprese"});
     s.view->includeIngredients = QString();
@@ -134,7 +137,7 @@ TEST(MenuSearch, CategoriesAreOfferedOncePopularFirstAndSortedIgnoringCase) {
     MenuScreen s(menu);
     EXPECT_EQ(s.view->categories(), (QStringList{"All", "10 Specials", "2 Specials", "Breads", "sides", "Sides"}));
     menu[7].isPopular = true;
-    s.store->menu = menu;
+    arrange(s.store->menu, menu);
     EXPECT_EQ(s.view->categories().mid(0, 3), (QStringList{"All", "Popular", "10 Specials"}));
 
     MenuScreen only({item("e", "E", "", 100), item("f", "F", "Popular", 100), item("g", "G", "popular", 100)});
@@ -159,7 +162,7 @@ TEST(MenuSearch, ChoosingACategoryFromTheMenuFiltersExactly) {
     EXPECT_TRUE(s.h().exists(byText("Cold sandwiches")));  // the closed menu shows the choice
 
     // A category that leaves the menu stays chosen and keeps filtering.
-    s.store->menu = deliMenu().mid(0, 2);
+    arrange(s.store->menu, deliMenu().mid(0, 2));
     s.h().settle();
     EXPECT_TRUE(s.view->filteredItems().isEmpty());
     EXPECT_TRUE(s.h().exists(byText("NO ITEMS FOUND")));

@@ -7,6 +7,9 @@
 #include "model/menu/bundled_menu.h"
 #include "platform/text/casing.h"
 #include "platform/text/trimming.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace menutest {
 namespace {
@@ -144,7 +147,7 @@ TEST(MenuRows, KeptRowsFollowTheFavouritesAndAChangedItem) {
 
     QList<MenuItem> menu = deliMenu();
     menu[0].name = QStringLiteral("Reuben Special");
-    s.store->menu = menu;
+    arrange(s.store->menu, menu);
     s.h().settle();
     EXPECT_TRUE(s.h().exists(byText("REUBEN SPECIAL")));
     EXPECT_TRUE(s.h().exists(byLabel("Add Reuben Special to favorites")));
@@ -173,11 +176,11 @@ TEST(MenuRows, ASharedIdIsNumberedAmongTheListedRows) {
 TEST(MenuReveal, TheBagSheetHidesTheLogoButKeepsItsPlace) {
     MenuScreen s;
     const ui::Rect before = s.h().find(byLabel("Quenderhof's Deli logo")).frame();
-    s.store->isCartPresented = true;
+    arrange(s.store->isCartPresented, true);
     s.h().settle();
     EXPECT_FALSE(s.h().exists(byLabel("Quenderhof's Deli logo")) &&
                  s.h().find(byLabel("Quenderhof's Deli logo")).isVisible());
-    s.store->isCartPresented = false;
+    arrange(s.store->isCartPresented, false);
     s.h().settle();
     EXPECT_EQ(s.h().find(byLabel("Quenderhof's Deli logo")).frame(), before);
 }
@@ -309,7 +312,7 @@ void publish(AppStore& store, std::vector<SiteSection> sections, SiteIdentity id
     SiteContent content;
     content.site = std::move(identity);
     content.pages.push_back(SitePage{QStringLiteral("app-home"), std::nullopt, std::move(sections)});
-    store.siteContent = content;
+    arrange(store.siteContent, content);
 }
 
 QList<MenuItem> panelMenu(int count, bool withBuilder) {
@@ -348,7 +351,7 @@ TEST(MenuPanels, HiddenSectionsRemoveTheirTilesAndTheHeaderNeverStandsAlone) {
     publish(*s.store, {section("film", {}, false), section("featured", {}, false)});
     s.h().settle();
     EXPECT_FALSE(s.h().exists(byText("FROM THE DELI")));
-    s.store->menu = panelMenu(4, true);
+    arrange(s.store->menu, panelMenu(4, true));
     s.h().settle();
     EXPECT_TRUE(s.h().exists(byText("FROM THE DELI")));
     EXPECT_TRUE(s.h().exists(byText("BUILD YOUR OWN SANDWICH")));
@@ -367,9 +370,9 @@ TEST(MenuPanels, TheFeaturedItemComesFromTheListedIdsThenTheName) {
     publish(*s.store, {section("featured", {field("item-ids", "missing-one, chicago-dog-JTAI")})});
     EXPECT_EQ(s.view->featuredItem()->id, "chicago-dog-JTAI");
     publish(*s.store, {section("featured", {field("item-ids", "missing-one")})});
-    s.store->menu = longMenu(4) + QList<MenuItem>{item("dog", "CHICAGO DOG", "Hot dogs", 650)};
+    arrange(s.store->menu, longMenu(4) + QList<MenuItem>{item("dog", "CHICAGO DOG", "Hot dogs", 650)});
     EXPECT_EQ(s.view->featuredItem()->id, "dog");
-    s.store->menu = longMenu(4) + QList<MenuItem>{item("dog", "Chicago Dog ", "Hot dogs", 650)};
+    arrange(s.store->menu, longMenu(4) + QList<MenuItem>{item("dog", "Chicago Dog ", "Hot dogs", 650)});
     EXPECT_EQ(s.view->featuredItem(), nullptr);
 }
 

@@ -13,12 +13,15 @@
 #include "screens/menu/menu_home_view.h"
 #include "screens/menu/menu_sheets.h"
 #include "store/app_store.h"
+#include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace menutest {
+
+using testsupport::arrange;
 
 inline MenuItem item(const QString& id, const QString& name, const QString& category, std::int64_t cents,
                      const QString& description = {}) {
@@ -98,7 +101,7 @@ namespace menutest {
 // test keeps the screen object to read its state.
 struct MenuScreen : StoreFixture {
     explicit MenuScreen(QList<MenuItem> menu = deliMenu(), ui::Size window = {390, 844}) {
-        store->menu = std::move(menu);
+        arrange(store->menu, std::move(menu));
         auto v = view;
         auto s = store;
         host = std::make_unique<ui::TestHost>(

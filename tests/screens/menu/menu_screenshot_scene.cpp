@@ -4,6 +4,9 @@
 
 #include "menu_screen_harness.h"
 #include "model/menu/bundled_menu.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace menutest {
 
@@ -15,7 +18,7 @@ std::shared_ptr<MenuScene> makeMenuScene() {
     auto scene = std::make_shared<MenuScene>();
     QFile file(QStringLiteral(QD_CATALOGUE_PATH));
     if (file.open(QIODevice::ReadOnly))
-        if (auto items = BundledMenu::loadItems(file.readAll())) scene->store->menu = *items;
+        if (auto items = BundledMenu::loadItems(file.readAll())) arrange(scene->store->menu, *items);
     return scene;
 }
 

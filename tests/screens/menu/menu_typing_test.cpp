@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "menu_screen_harness.h"
+#include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
+
+using testsupport::arrange;
 
 namespace menutest {
 namespace {
@@ -28,7 +31,7 @@ const char* kExclude = "Example: onion, bacon";
 class MenuTyping : public ::testing::Test {
 protected:
     MenuTyping() {
-        fixture.store->menu = deliMenu() + longMenu(20);
+        arrange(fixture.store->menu, deliMenu() + longMenu(20));
         auto v = view;
         auto s = fixture.store;
         window = std::make_unique<ui::WindowTestHost>(fixture.executor, [v, s] {

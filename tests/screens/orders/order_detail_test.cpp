@@ -5,6 +5,9 @@
 #include "platform/text/date_format.h"
 #include "screens/orders/order_detail_view.h"
 #include "screens/screen_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace screentest {
 namespace {
@@ -222,7 +225,7 @@ TEST_F(OrderScreen, AVanishedRecordLeavesTheBackgroundAndEndsTheLoop) {
     h.answer(orderA, "preparing", "paid");
     ui::TestHost& host = showOrder();
     ASSERT_TRUE(host.exists(ui::byText(headerA)));
-    h.st().orders = QList<OrderRecord>{};
+    arrange(h.st().orders, QList<OrderRecord>{});
     host.settle();
     EXPECT_FALSE(host.exists(ui::byText(headerA)));
     EXPECT_FALSE(host.exists(ui::byRole(ui::Role::scrollView)));
@@ -235,11 +238,11 @@ TEST_F(OrderScreen, AVanishedRecordLeavesTheBackgroundAndEndsTheLoop) {
 // Without a lookup token nothing can refresh the order: one pass, whose message the store writes once, and no
 // loop that writes it again every 5 seconds.
 TEST_F(OrderScreen, WithoutALookupTokenTheLoopStopsAfterItsFirstPass) {
-    h.st().orders = QList<OrderRecord>{order(orderA, OrderStatus::preparing)};
+    arrange(h.st().orders, QList<OrderRecord>{order(orderA, OrderStatus::preparing)});
     ui::TestHost& host = showOrder();
     EXPECT_EQ(h.st().checkoutMessage.get(),
               "Secure order lookup is unavailable on this device. Your bag and order reference are still saved.");
-    h.st().checkoutMessage = QStringLiteral("Your order is confirmed.");
+    arrange(h.st().checkoutMessage, QStringLiteral("Your order is confirmed."));
     host.advance(60s);
     EXPECT_EQ(h.st().checkoutMessage.get(), "Your order is confirmed.");
     EXPECT_EQ(h.service.count(), 0);
@@ -251,7 +254,7 @@ TEST_F(OrderScreen, ReorderCopiesTheFirstTwentyLinesIntoTheBagUnderNewIDs) {
     OrderRecord big = order(orderA, OrderStatus::completed, PaymentStatus::paid);
     big.items.clear();
     for (int i = 0; i < 23; ++i) big.items.append(line(QStringLiteral("club"), 1 + i % 3));
-    h.st().menu = QList<MenuItem>{item(QStringLiteral("club"))};
+    arrange(h.st().menu, QList<MenuItem>{item(QStringLiteral("club"))});
     h.keep({big});
     h.answer(orderA, "completed", "paid");
     ui::TestHost& host = showOrder(orderA, {390, 6000});
@@ -269,15 +272,15 @@ TEST_F(OrderScreen, ReorderCopiesTheFirstTwentyLinesIntoTheBagUnderNewIDs) {
     EXPECT_EQ(h.st().orders->first().items, big.items);  // the order keeps its lines
 
     // A second tap replaces the bag again.
-    h.st().isCartPresented = false;
+    arrange(h.st().isCartPresented, false);
     host.tap(ui::byText("REORDER ITEMS"));
     ASSERT_EQ(h.st().cart->size(), 20);
     EXPECT_NE(h.st().cart->first().id, bag.first().id);
 
     // A checkout in progress locks the bag: the button changes nothing.
     const QList<CartLine> locked = h.st().cart.get();
-    h.st().pendingCheckout = pending(orderB);
-    h.st().selectedTab = 2;
+    arrange(h.st().pendingCheckout, pending(orderB));
+    arrange(h.st().selectedTab, 2);
     host.tap(ui::byText("REORDER ITEMS"));
     EXPECT_EQ(h.st().cart.get(), locked);
     EXPECT_EQ(h.st().selectedTab.get(), 2);

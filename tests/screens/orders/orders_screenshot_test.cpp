@@ -1,5 +1,8 @@
 // The Orders tab and the order screen drawn offscreen into PNG files at phone and desktop size.
 #include "screens/screen_screenshot.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace screentest {
 namespace {
@@ -43,14 +46,14 @@ QList<OrderRecord> lunchOrders() {
 class OrdersScreenshot : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        h.st().selectedTab = 2;
-        h.st().apiStatus = APIStatus{true, QStringLiteral("Open for pickup"), true, true, std::nullopt, 15};
+        arrange(h.st().selectedTab, 2);
+        arrange(h.st().apiStatus, APIStatus{true, QStringLiteral("Open for pickup"), true, true, std::nullopt, 15});
     }
     ScreenHarness h;
 };
 
 TEST_P(OrdersScreenshot, TheListOfOrders) {
-    h.st().orders = lunchOrders();
+    arrange(h.st().orders, lunchOrders());
     const Shot shot = shootShell(h, QStringLiteral("orders-list"), GetParam());
     ASSERT_FALSE(shot.image.isNull());
     for (const char* text : {"READY ALERTS", "ORDER #1042", "PREPARING", "WAITING FOR PAYMENT", "PAYMENT PENDING"})
@@ -64,16 +67,16 @@ TEST_P(OrdersScreenshot, NoOrdersYet) {
 }
 
 TEST_P(OrdersScreenshot, AnOrderPaidAndBeingPrepared) {
-    h.st().orders = lunchOrders();
-    h.st().requestedOrderID = orderA;
+    arrange(h.st().orders, lunchOrders());
+    arrange(h.st().requestedOrderID, orderA);
     const Shot shot = shootShell(h, QStringLiteral("order-preparing"), GetParam());
     for (const char* text : {"ORDER #1042 / CURRENT STATUS", "PREPARING", "NOW", "PAID", "REUBEN"})
         EXPECT_TRUE(shot.texts.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST_P(OrdersScreenshot, AnOrderWaitingForPayment) {
-    h.st().orders = lunchOrders();
-    h.st().requestedOrderID = orderB;
+    arrange(h.st().orders, lunchOrders());
+    arrange(h.st().requestedOrderID, orderB);
     const Shot shot = shootShell(h, QStringLiteral("order-waiting-for-payment"), GetParam());
     for (const char* text : {"ORDER #1043 / CURRENT STATUS", "WAITING FOR PAYMENT", "PAYMENT PENDING"})
         EXPECT_TRUE(shot.texts.contains(QString::fromUtf8(text))) << text;
@@ -81,8 +84,8 @@ TEST_P(OrdersScreenshot, AnOrderWaitingForPayment) {
 }
 
 TEST_P(OrdersScreenshot, ACancelledOrder) {
-    h.st().orders = lunchOrders();
-    h.st().requestedOrderID = orderC;
+    arrange(h.st().orders, lunchOrders());
+    arrange(h.st().requestedOrderID, orderC);
     const Shot shot = shootShell(h, QStringLiteral("order-cancelled"), GetParam());
     for (const char* text : {"ORDER #1039 / CURRENT STATUS", "CANCELLED", "STATUS"})
         EXPECT_TRUE(shot.texts.contains(QString::fromUtf8(text))) << text;

@@ -8,7 +8,10 @@
 #include "screens/screen_harness.h"
 #include "screens/orders/order_presentation.h"
 #include "screens/orders/orders_view.h"
+#include "support/store_arranger.h"
 #include "ui/presentation.h"
+
+using testsupport::arrange;
 
 namespace screentest {
 namespace {
@@ -33,7 +36,7 @@ protected:
 };
 
 TEST_F(OrdersTab, WithoutOrdersTheEmptyStateSitsUnderThePinnedPanelAndLeadsToTheMenu) {
-    h.st().selectedTab = 2;
+    arrange(h.st().selectedTab, 2);
     ui::TestHost& host = showTab();
     EXPECT_TRUE(host.exists(ui::byText("NO ORDERS YET")));
     EXPECT_TRUE(host.exists(ui::byText("Your pickup orders and current status will appear here.")));
@@ -57,7 +60,7 @@ TEST_F(OrdersTab, RowsFollowTheStoredOrderAndReadAsTheRecordSays) {
     OrderRecord oldest = order(orderC, OrderStatus::pendingPayment, PaymentStatus::pending);
     oldest.displayNumber = QStringLiteral("100");  // stored after 099: the list keeps the store's order
     oldest.pickupEstimate = QString();
-    h.st().orders = QList<OrderRecord>{newest, middle, oldest};
+    arrange(h.st().orders, QList<OrderRecord>{newest, middle, oldest});
     ui::TestHost& host = showTab();
 
     EXPECT_LT(row(orderA)->frame.y, row(orderB)->frame.y);
@@ -81,7 +84,7 @@ TEST_F(OrdersTab, RowsFollowTheStoredOrderAndReadAsTheRecordSays) {
     EXPECT_EQ(host.find(ui::within(ui::byKey(orderA), ui::byText("Your order is confirmed."))).lineLimit(), 2);
 
     // A changed record redraws its row in place.
-    h.st().orders.modify([](QList<OrderRecord>& orders) { orders[0].status = OrderStatus::preparing; });
+    arrange(h.st().orders, [](QList<OrderRecord>& orders) { orders[0].status = OrderStatus::preparing; });
     host.settle();
     EXPECT_TRUE(in(orderA, "PREPARING"));
     EXPECT_TRUE(in(orderA, "The sandwiches are being made."));
@@ -117,7 +120,7 @@ TEST_F(OrdersTab, StatusSymbolAndColourTable) {
     QList<OrderRecord> orders;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         orders.append(order(orderID(int(i)), cases[i].status, cases[i].payment));
-    h.st().orders = orders;
+    arrange(h.st().orders, orders);
     // Tall enough for every row at once.
     ui::TestHost& host = h.show([] { return ui::Screen<OrdersView>(); }, {390, 5000});
 
@@ -180,7 +183,7 @@ TEST_F(OrdersTab, RefusedPermissionEndsOffWithTheStoresSentenceUntilOK) {
 TEST_F(OrdersTab, TheSwitchIgnoresChangesWhileOneRuns) {
     // Switching off withdraws the open order's push preference: held, so the change stays in flight.
     h.keep({order(orderA, OrderStatus::preparing)});
-    h.st().readyAlertsEnabled = true;
+    arrange(h.st().readyAlertsEnabled, true);
     h.service.on(QStringLiteral("PUT orders/") + orderA + QStringLiteral("/notifications"), ok(notificationJSON(false)));
     h.transport.setHolding(true);
     ui::TestHost& host = showTab();
@@ -259,7 +262,7 @@ TEST_F(OrdersTab, ARequestedOrderStacksOnTopOfAnOpenOrderScreenOnce) {
     h.keep({order(orderA), order(orderB)});
     h.answer(orderA, "new", "paid");
     h.answer(orderB, "preparing", "paid");
-    h.st().selectedTab = 2;
+    arrange(h.st().selectedTab, 2);
     ui::TestHost& host = showTab();
     host.tap(ui::byKey(orderA));
     ASSERT_EQ(h.stackDepth(), 2);
@@ -299,13 +302,13 @@ TEST_F(OrdersTab, AnOrderScreenOutOfSightStopsRefreshingUntilSeenAgain) {
     h.keep({order(orderA), order(orderB)});
     h.answer(orderA, "new", "paid");
     h.answer(orderB, "preparing", "paid");
-    h.st().selectedTab = 2;
+    arrange(h.st().selectedTab, 2);
     auto s = h.shared;
     auto l = h.loader;
     h.host = std::make_unique<ui::TestHost>(
         h.executor,
         [s, l] {
-            return ui::TabView(ui::bind(s->selectedTab),
+            return ui::TabView(ui::bind(s->selectedTab, [s](int tab) { s->selectTab(tab); }),
                                {ui::Tab{0, "Menu", "list.bullet", ui::NavigationStack(ui::Text("Menu home"))},
                                 ui::Tab{2, "Orders", "clock.arrow.circlepath",
                                         ui::NavigationStack(ui::Screen<OrdersView>())}})
@@ -320,11 +323,11 @@ TEST_F(OrdersTab, AnOrderScreenOutOfSightStopsRefreshingUntilSeenAgain) {
     EXPECT_EQ(h.lookups(orderA), 2);
 
     // Another tab: no refresh however long the customer stays there.
-    h.st().selectedTab = 0;
+    arrange(h.st().selectedTab, 0);
     host.settle();
     host.advance(60s);
     EXPECT_EQ(h.lookups(orderA), 2);
-    h.st().selectedTab = 2;
+    arrange(h.st().selectedTab, 2);
     host.settle();
     EXPECT_EQ(h.lookups(orderA), 3);
 

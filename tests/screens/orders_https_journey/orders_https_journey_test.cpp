@@ -26,10 +26,13 @@
 #include "platform/runtime/wall_clock.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/store_arranger.h"
 #include "support/store_over_service.h"
 #include "support/test_data.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
+
+using testsupport::arrange;
 
 using namespace std::chrono_literals;
 
@@ -140,7 +143,7 @@ TEST_F(OrdersRoad, AnOrderFollowedThroughTheOrdersTabToReady) {
     ASSERT_TRUE(store->canCheckout());
     const std::optional<CartLine> line = store->menu->first().makeCartLine(2, {}, {});
     ASSERT_TRUE(line);
-    store->cart = QList<CartLine>{*line};
+    arrange(store->cart, QList<CartLine>{*line});
     drive(store->refreshPickupSlots());
     const CheckoutResult<QUrl> page = drive(store->beginCheckout(CustomerContact{"Ada", "ada@example.com", ""}));
     ASSERT_TRUE(page) << page.error().errorDescription().toStdString();

@@ -3,13 +3,16 @@
 #include <gtest/gtest-spi.h>
 
 #include "saved_test_support.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace screentest {
 namespace {
 
 TEST_F(SavedTab, NothingSavedOnTheMenuShowsTheEmptyStateThatLeadsToTheMenu) {
     favor({"left-the-menu"});  // a favourite that is no longer on the menu counts for nothing
-    h.st().selectedTab = 1;
+    arrange(h.st().selectedTab, 1);
     ui::TestHost& host = showTab();
     EXPECT_TRUE(host.exists(ui::byText("NOTHING SAVED YET")));
     EXPECT_TRUE(host.exists(ui::byText(

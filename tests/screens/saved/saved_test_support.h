@@ -2,8 +2,11 @@
 // The Saved tab on the screens' harness, with a small menu: a plain club, a reuben that needs its bread, a soup.
 #include "screens/saved/favorites_view.h"
 #include "screens/screen_harness.h"
+#include "support/store_arranger.h"
 
 namespace screentest {
+
+using testsupport::arrange;
 
 inline MenuOption savedOption(const QString& id, const QString& name) {
     MenuOption o;
@@ -67,12 +70,12 @@ inline QStringList textsIn(ui::TestHost& host, const QString& key) {
 
 class SavedTab : public ::testing::Test {
 protected:
-    SavedTab() { h.st().menu = savedMenu(); }
+    SavedTab() { arrange(h.st().menu, savedMenu()); }
     ui::TestHost& showTab(ui::Size window = {390, 844}) {
         return h.show([] { return ui::Screen<FavoritesView>(); }, window);
     }
-    void favor(QStringList ids) { h.st().favoriteIDs = QSet<QString>(ids.begin(), ids.end()); }
-    void save(QList<SavedUsual> usuals) { h.st().savedUsuals = usuals; }
+    void favor(QStringList ids) { arrange(h.st().favoriteIDs, QSet<QString>(ids.begin(), ids.end())); }
+    void save(QList<SavedUsual> usuals) { arrange(h.st().savedUsuals, usuals); }
     MenuItem menu(int i) { return h.st().menu->at(i); }
 
     ScreenHarness h;

@@ -3,6 +3,9 @@
 #include <gtest/gtest-spi.h>
 
 #include "saved_test_support.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 namespace screentest {
 namespace {
@@ -64,7 +67,7 @@ TEST_F(SavedTab, TheActionsStackWhenTheRowDoesNotFit) {
 TEST_F(SavedTab, EveryAnswerOfAddToBag) {
     MenuItem soldOut = menuItem(QStringLiteral("special"), QStringLiteral("Friday Special"), 1300);
     MenuItem unconfirmed = menuItem(QStringLiteral("market"), QStringLiteral("Market Sandwich"), 1100);
-    h.st().menu = QList<MenuItem>{menu(0), menu(1), menu(2), soldOut, unconfirmed};
+    arrange(h.st().menu, QList<MenuItem>{menu(0), menu(1), menu(2), soldOut, unconfirmed});
     SavedUsual noBread = usualOf(menu(1), "No bread", {"rye"});
     noBread.line.optionIDs.clear();
     SavedUsual tooMany = usualOf(menu(0), "Office run");
@@ -74,7 +77,7 @@ TEST_F(SavedTab, EveryAnswerOfAddToBag) {
     SavedUsual market = usualOf(unconfirmed, "Market day");
     SavedUsual club = usualOf(menu(0), "Club lunch");
     save({noBread, tooMany, gone, special, market, club});
-    h.st().menu.modify([](QList<MenuItem>& items) {
+    arrange(h.st().menu, [](QList<MenuItem>& items) {
         items[3].isSoldOut = true;
         items[4].priceResolved = false;
     });
@@ -113,14 +116,14 @@ TEST_F(SavedTab, EveryAnswerOfAddToBag) {
     EXPECT_NE(h.st().cart->last().id, club.line.id);
 
     // A full bag, then a bag locked by a checkout in progress.
-    h.st().isCartPresented = false;
+    arrange(h.st().isCartPresented, false);
     QList<CartLine> full;
     for (int i = 0; i < 20; ++i) full.append(line());
-    h.st().cart = full;
+    arrange(h.st().cart, full);
     add(club);
     EXPECT_TRUE(shown("Online orders are limited to 20 item lines."));
-    h.st().cart = QList<CartLine>{};
-    h.st().pendingCheckout = pending(orderA);
+    arrange(h.st().cart, QList<CartLine>{});
+    arrange(h.st().pendingCheckout, pending(orderA));
     add(club);
     EXPECT_TRUE(shown("Finish or resolve the current checkout before changing your bag."));
     EXPECT_TRUE(h.st().cart->isEmpty());
@@ -154,7 +157,7 @@ TEST_F(SavedTab, EditOpensTheItemScreenForTheUsualOrSaysTheItemLeftTheMenu) {
     EXPECT_TRUE(host.exists(ui::byTextContaining("is no longer on the current menu")));
 
     // A sold-out item still opens for editing.
-    h.st().menu.modify([](QList<MenuItem>& items) { items[1].isSoldOut = true; });
+    arrange(h.st().menu, [](QList<MenuItem>& items) { items[1].isSoldOut = true; });
     host.tap(ui::byLabel("Edit sandwich for Friday lunch"));
     EXPECT_EQ(host.presentationCount(), 1);
     EXPECT_TRUE(host.exists(ui::byText("Sold out")));
@@ -165,10 +168,10 @@ TEST_F(SavedTab, AnEditSheetWhoseItemLeftTheMenuIsEmptyAndCloses) {
     save({usualOf(menu(1), "Friday lunch", {"rye"})});
     ui::TestHost& host = showTab();
     for (int round = 0; round < 2; ++round) {
-        h.st().menu = savedMenu();
+        arrange(h.st().menu, savedMenu());
         host.tap(ui::byLabel("Edit sandwich for Friday lunch"));
         ASSERT_EQ(host.presentationCount(), 1);
-        h.st().menu = QList<MenuItem>{menu(0)};
+        arrange(h.st().menu, QList<MenuItem>{menu(0)});
         host.settle();
         EXPECT_EQ(host.presentationCount(), 1);
         EXPECT_FALSE(host.exists(ui::byText("Update My Usual")));
@@ -181,7 +184,7 @@ TEST_F(SavedTab, AnEditSheetWhoseItemLeftTheMenuIsEmptyAndCloses) {
         }
         EXPECT_EQ(host.presentationCount(), 0);
         // Closed for good: nothing reopens it when the item returns.
-        h.st().menu = savedMenu();
+        arrange(h.st().menu, savedMenu());
         host.settle();
         EXPECT_EQ(host.presentationCount(), 0);
     }
@@ -235,7 +238,7 @@ TEST_F(SavedTab, RenameAcceptsSixtyCharactersAndNoMore) {
     // A usual deleted while its alert is open: Save closes the alert without a word.
     openRename();
     host.type(field, QStringLiteral("Late lunch"));
-    h.st().savedUsuals = QList<SavedUsual>{};
+    arrange(h.st().savedUsuals, QList<SavedUsual>{});
     host.settle();
     if (host.exists(save)) host.tap(save);
     EXPECT_EQ(host.presentationCount(), 0);

@@ -26,12 +26,15 @@
 #include "screens/visit/visit_view.h"
 #include "store/app_store.h"
 #include "support/fake_transport.h"
+#include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace visittest {
+
+using testsupport::arrange;
 
 inline const QString kServiceBase = QStringLiteral("https://order.quenderhofs.test");
 inline const QString kWebBase = QStringLiteral("https://www.quenderhofs.test/site/");
@@ -112,7 +115,7 @@ public:
     ui::TestHost& h() { return *host; }
 
     void publish(SiteContent content) {
-        store->siteContent = std::move(content);
+        arrange(store->siteContent, std::move(content));
         host->settle();
     }
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/store_arranger.h"
 #include "ui/host/host_window.h"
 #include "visit_harness.h"
+
+using testsupport::arrange;
 
 namespace visittest {
 namespace {
@@ -72,7 +75,7 @@ protected:
             scene->images.setHandler([](const net::HTTPRequest&) {
                 return net::TransportResult(net::HTTPResponse{200, posterBytes(), {{"Content-Type", "image/png"}}});
             });
-            scene->store->siteContent = publishedContent();
+            arrange(scene->store->siteContent, publishedContent());
         }
         window = std::make_unique<ui::HostWindow>();
         window->tree().rootEnvironment().setObject(scene->store);

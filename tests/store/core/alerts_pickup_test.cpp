@@ -3,6 +3,9 @@
 #include "platform/text/fixed_date_format.h"
 #include "storage/secure_store.h"
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -27,7 +30,7 @@ protected:
             h.service.on(putRoute(orderID(i)), ok(notificationJSON(true)));
         }
         AppStore& s = h.make();
-        s.orders = list;
+        arrange(s.orders, list);
         return s;
     }
     StoreHarness h;
@@ -64,7 +67,7 @@ TEST_F(StoreAlerts, RefusedOrFailedPermissionFallsBackToOff) {
         StoreHarness fresh;
         fresh.notifier.authorization = c.answer;
         AppStore& s = fresh.make();
-        s.readyAlertsEnabled = true;
+        arrange(s.readyAlertsEnabled, true);
         EXPECT_EQ(fresh.run(s.setReadyAlerts(true)), c.message);
         EXPECT_FALSE(s.readyAlertsEnabled.get());
         EXPECT_TRUE(fresh.defaults.contains(AppStore::readyAlertsKey));
@@ -76,7 +79,7 @@ TEST_F(StoreAlerts, RefusedOrFailedPermissionFallsBackToOff) {
 
 TEST_F(StoreAlerts, SwitchingOffWithdrawsEveryOpenOrderAndForgetsTheToken) {
     AppStore& s = withOrders(3, OrderStatus::preparing);
-    s.readyAlertsEnabled = true;
+    arrange(s.readyAlertsEnabled, true);
     h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
     h.defaults.set(AppStore::remotePushOrdersKey, QStringList{orderID(0), orderID(1), orderC});
     EXPECT_EQ(h.run(s.setReadyAlerts(false)), std::nullopt);
@@ -93,7 +96,7 @@ TEST_F(StoreAlerts, SwitchingOffWithdrawsEveryOpenOrderAndForgetsTheToken) {
 
 TEST_F(StoreAlerts, OnlyOpenOrdersAmongTheNewestTwentyWithATokenAreSent) {
     AppStore& s = withOrders(25, OrderStatus::completed);
-    s.readyAlertsEnabled = true;
+    arrange(s.readyAlertsEnabled, true);
     h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
     QList<OrderRecord> list = s.orders.get();
     list[24].status = OrderStatus::received;  // open, but not among the newest 20
@@ -102,7 +105,7 @@ TEST_F(StoreAlerts, OnlyOpenOrdersAmongTheNewestTwentyWithATokenAreSent) {
     list[5].status = OrderStatus::preparing;
     list[6].status = OrderStatus::received;
     h.keychain.remove(SecureStore::serviceName, orderID(6));
-    s.orders = list;
+    arrange(s.orders, list);
     h.run(s.syncRemotePushPreferences());
     EXPECT_EQ(h.service.routes(), (QStringList{putRoute(orderID(4)), putRoute(orderID(5))}));
 }
@@ -111,7 +114,7 @@ TEST_F(StoreAlerts, StoredOrderWithAForeignIDIsNeverAddressed) {
     AppStore& s = withOrders(1);
     const QString foreign = "QD-../../menu";
     h.putSecure(foreign, "tok");
-    s.orders = QList<OrderRecord>{order(foreign), s.orders->first()};
+    arrange(s.orders, QList<OrderRecord>{order(foreign), s.orders->first()});
     h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
     h.run(s.syncRemotePushPreferences(true));
     EXPECT_EQ(h.service.routes(), QStringList{putRoute(orderID(0))});
@@ -120,7 +123,7 @@ TEST_F(StoreAlerts, StoredOrderWithAForeignIDIsNeverAddressed) {
 
 TEST_F(StoreAlerts, NoDeviceTokenMeansNoRequest) {
     AppStore& s = withOrders(1);
-    s.readyAlertsEnabled = true;
+    arrange(s.readyAlertsEnabled, true);
     h.run(s.syncRemotePushPreferences());
     h.defaults.set(AppStore::apnsTokenKey, QString(""));
     h.run(s.syncRemotePushPreferences());
@@ -202,7 +205,7 @@ TEST_F(StoreAlerts, WaitingSyncThatIsCancelledLeavesTheLine) {
 TEST(StorePickupSlots, NothingToAskWithoutAServiceOrABag) {
     StoreHarness unconfigured(false);
     AppStore& u = unconfigured.make();
-    u.cart = QList<CartLine>{line()};
+    arrange(u.cart, QList<CartLine>{line()});
     unconfigured.run(u.refreshPickupSlots());
     StoreHarness h;
     AppStore& s = h.make();
@@ -225,7 +228,7 @@ TEST(StorePickupSlots, ItemCountAndComplexityUnits) {
         StoreHarness h;
         h.service.on("GET pickup/slots", ok(pickupJSON({})));
         AppStore& s = h.make();
-        s.cart = c.bag;
+        arrange(s.cart, c.bag);
         h.run(s.refreshPickupSlots());
         ASSERT_EQ(h.service.count(), 1);
         const QUrlQuery query(h.service.requests().first().url);
@@ -240,7 +243,7 @@ TEST(StorePickupSlots, DateIsTheDelisDayShortlyAfterItsMidnight) {
     // 00:10 in Chicago on 18 December is still the 17th in Los Angeles and already the 18th in UTC+.
     h.wallClock.set(*text::parseFixed(u"2026-12-18 00:10", u"yyyy-MM-dd HH:mm", text::deliTimeZone()));
     AppStore& s = h.make();
-    s.cart = QList<CartLine>{line()};
+    arrange(s.cart, QList<CartLine>{line()});
     h.run(s.refreshPickupSlots());
     EXPECT_EQ(QUrlQuery(h.service.requests().first().url).queryItemValue("date"), "2026-12-18");
 }
@@ -260,8 +263,8 @@ TEST(StorePickupSlots, ChosenTimeSurvivesOnlyWhileOfferedAndAvailable) {
         StoreHarness h;
         h.service.on("GET pickup/slots", ok(pickupJSON(c.slots)));
         AppStore& s = h.make();
-        s.cart = QList<CartLine>{line()};
-        s.selectedPickupAt = chosen;
+        arrange(s.cart, QList<CartLine>{line()});
+        arrange(s.selectedPickupAt, chosen);
         h.run(s.refreshPickupSlots());
         EXPECT_EQ(s.selectedPickupAt.get().has_value(), c.kept);
         EXPECT_EQ(s.pickupAvailability->mode, "suggest");
@@ -272,15 +275,15 @@ TEST(StorePickupSlots, ChosenTimeSurvivesOnlyWhileOfferedAndAvailable) {
 TEST(StorePickupSlots, FailureAndCancellationGiveTheFallback) {
     StoreHarness h;
     AppStore& s = h.make();
-    s.cart = QList<CartLine>{line()};
-    s.selectedPickupAt = Date{787000100};
+    arrange(s.cart, QList<CartLine>{line()});
+    arrange(s.selectedPickupAt, Date{787000100});
     h.service.on("GET pickup/slots", unreachable());
     h.run(s.refreshPickupSlots());
     EXPECT_EQ(s.pickupAvailability.get(), AppStore::fallbackPickupAvailability());
     EXPECT_FALSE(s.selectedPickupAt.get());
 
-    s.pickupAvailability = AppStore::startPickupAvailability();
-    s.selectedPickupAt = Date{787000100};
+    arrange(s.pickupAvailability, AppStore::startPickupAvailability());
+    arrange(s.selectedPickupAt, Date{787000100});
     h.transport.setHolding(true);
     rt::TaskHandle held = h.start(s.refreshPickupSlots());
     EXPECT_TRUE(s.isRefreshingPickupSlots.get());

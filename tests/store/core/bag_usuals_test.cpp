@@ -2,6 +2,9 @@
 
 #include "model/menu/menu_option_group.h"
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -36,17 +39,17 @@ TEST(StoreBag, DerivedValues) {
     EXPECT_EQ(s.cartSubtotalCents(), 0);
     EXPECT_FALSE(s.cartNeedsPriceConfirmation());
 
-    s.apiStatus = APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15};
+    arrange(s.apiStatus, APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15});
     EXPECT_TRUE(s.canCheckout());  // an empty bag does not block it
 
     CartLine unconfirmed = line("reuben", 3, 1275);
-    s.cart = QList<CartLine>{line("club", 2, 450), unconfirmed};
+    arrange(s.cart, QList<CartLine>{line("club", 2, 450), unconfirmed});
     EXPECT_EQ(s.cartItemCount(), 5);
     EXPECT_EQ(s.cartSubtotalCents(), 4725);
     EXPECT_FALSE(s.cartNeedsPriceConfirmation());  // absent counts as confirmed
 
     unconfirmed.pricingResolved = false;
-    s.cart = QList<CartLine>{line("club", 2, 450), unconfirmed};
+    arrange(s.cart, QList<CartLine>{line("club", 2, 450), unconfirmed});
     EXPECT_TRUE(s.cartNeedsPriceConfirmation());
     EXPECT_FALSE(s.canCheckout());
 }
@@ -64,8 +67,8 @@ TEST(StoreBag, OverflowingTotalsAreUnresolvedPricesAndTakeThePriceRoad) {
     for (const Case& c : cases) {
         StoreHarness h;
         AppStore& s = h.make();
-        s.apiStatus = APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15};
-        s.cart = c.lines;
+        arrange(s.apiStatus, APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15});
+        arrange(s.cart, c.lines);
         for (qsizetype i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(AppStore::confirmedLineTotalCents(c.lines[i]).has_value(), c.linePriced[i]) << c.what;
         EXPECT_TRUE(s.cartNeedsPriceConfirmation()) << c.what;
@@ -100,7 +103,7 @@ TEST(StoreBag, FilmLinkNeedsAnHttpsLinkWithAHost) {
         AppStore& s = h.make();
         SiteContent content;
         content.site.videoURL = c.published;
-        s.siteContent = content;
+        arrange(s.siteContent, content);
         EXPECT_EQ(s.filmURL().toString(), c.expected);
     }
 }
@@ -109,7 +112,7 @@ TEST(StoreBag, QuantityChangesRemoveAtZeroAndPersist) {
     StoreHarness h;
     AppStore& s = h.make();
     const CartLine one = line("club", 1);
-    s.cart = QList<CartLine>{one, line("reuben", 2)};
+    arrange(s.cart, QList<CartLine>{one, line("reuben", 2)});
 
     s.changeQuantity(QUuid::createUuid(), -1);  // unknown line: nothing, not even a write
     EXPECT_FALSE(h.defaults.contains(AppStore::cartKey));
@@ -129,10 +132,10 @@ TEST(StoreBag, QuantityChangesRemoveAtZeroAndPersist) {
 TEST(StoreBag, LockedBagIsLeftAloneByEveryOperation) {
     StoreHarness h;
     AppStore& s = h.make();
-    s.menu = QList<MenuItem>{item("club", 999)};
+    arrange(s.menu, QList<MenuItem>{item("club", 999)});
     const QList<CartLine> bag{line("club", 2, 1200)};
-    s.cart = bag;
-    s.checkoutAttempt = attempt();
+    arrange(s.cart, bag);
+    arrange(s.checkoutAttempt, attempt());
     EXPECT_FALSE(s.canEditCart());
     EXPECT_TRUE(s.hasActiveCheckout());
 
@@ -144,8 +147,8 @@ TEST(StoreBag, LockedBagIsLeftAloneByEveryOperation) {
     EXPECT_FALSE(h.defaults.contains(AppStore::cartKey));
     EXPECT_FALSE(s.isCartPresented.get());
 
-    s.checkoutAttempt = std::nullopt;
-    s.pendingCheckout = pending(orderA);
+    arrange(s.checkoutAttempt, std::nullopt);
+    arrange(s.pendingCheckout, pending(orderA));
     s.repriceCart();
     EXPECT_EQ(s.cart.get(), bag);
 }
@@ -156,7 +159,7 @@ TEST(StoreBag, PlacingALineChecksTheLockThenTheLimitThenChangesAndPersists) {
     AppStore& s = h.make();
     const CartLine first = line("club", 1);
     const CartLine second = line("reuben", 2);
-    s.cart = QList<CartLine>{first, second};
+    arrange(s.cart, QList<CartLine>{first, second});
 
     CartLine edited = line("club", 4);
     edited.id = first.id;
@@ -174,13 +177,13 @@ TEST(StoreBag, PlacingALineChecksTheLockThenTheLimitThenChangesAndPersists) {
 
     QList<CartLine> full;
     for (int i = 0; i < AppStore::cartLineLimit; ++i) full.append(line("club", 1));
-    s.cart = full;
+    arrange(s.cart, full);
     EXPECT_EQ(s.placeLine(line("reuben", 1)), "Online orders are limited to 20 item lines.");
     CartLine replacement = line("reuben", 1);
     replacement.id = full.first().id;
     EXPECT_EQ(s.placeLine(replacement, full.first().id), std::nullopt) << "a full bag still takes an edit";
 
-    s.checkoutAttempt = attempt();
+    arrange(s.checkoutAttempt, attempt());
     const QList<CartLine> locked = s.cart.get();
     EXPECT_EQ(s.placeLine(line("reuben", 1), QUuid::createUuid()),
               "Finish or resolve the current checkout before changing your bag.")
@@ -193,9 +196,9 @@ TEST(StoreBag, PlacingALineChecksTheLockThenTheLimitThenChangesAndPersists) {
 TEST(StoreBag, ReorderTakesTheFirstTwentyLinesUnderNewIDs) {
     StoreHarness h;
     AppStore& s = h.make();
-    s.menu = QList<MenuItem>{item("club", 1200)};
-    s.cart = QList<CartLine>{line("reuben")};
-    s.selectedTab = 2;
+    arrange(s.menu, QList<MenuItem>{item("club", 1200)});
+    arrange(s.cart, QList<CartLine>{line("reuben")});
+    arrange(s.selectedTab, 2);
     OrderRecord past = order(orderA);
     past.items.clear();
     for (int i = 0; i < 25; ++i) past.items.append(line("club", 1 + i % 3));
@@ -227,8 +230,8 @@ TEST(StoreBag, RepricingFollowsTheMenuAndNeverGoesBelowZero) {
     for (const Case& c : cases) {
         StoreHarness h;
         AppStore& s = h.make();
-        s.menu = QList<MenuItem>{sandwich()};
-        s.cart = QList<CartLine>{c.line};
+        arrange(s.menu, QList<MenuItem>{sandwich()});
+        arrange(s.cart, QList<CartLine>{c.line});
         s.repriceCart();
         EXPECT_EQ(s.cart->first().pricingResolved, c.resolved) << c.what;
         EXPECT_EQ(s.cart->first().unitPriceCents, c.price) << c.what;
@@ -241,8 +244,8 @@ TEST(StoreBag, SoldOutItemMarksTheLineAndUnchangedRepricingWritesNothing) {
     AppStore& s = h.make();
     MenuItem soldOut = sandwich();
     soldOut.isSoldOut = true;
-    s.menu = QList<MenuItem>{soldOut};
-    s.cart = QList<CartLine>{line("club", 1, 1000)};
+    arrange(s.menu, QList<MenuItem>{soldOut});
+    arrange(s.cart, QList<CartLine>{line("club", 1, 1000)});
     s.repriceCart();
     EXPECT_EQ(s.cart->first().pricingResolved, false);
     EXPECT_TRUE(h.defaults.contains(AppStore::cartKey));
@@ -331,7 +334,7 @@ TEST(StoreUsuals, SavingKeepsTheNewestHundredAndReplacesInPlace) {
 TEST(StoreUsuals, UpdateAnswersEachProblemAndLeavesTheUsual) {
     StoreHarness h;
     AppStore& s = h.make();
-    s.menu = QList<MenuItem>{sandwich()};
+    arrange(s.menu, QList<MenuItem>{sandwich()});
     ASSERT_TRUE(s.saveUsual("Lunch", line("club", 1, 1000)));
     const SavedUsual before = s.savedUsuals->first();
 
@@ -343,11 +346,11 @@ TEST(StoreUsuals, UpdateAnswersEachProblemAndLeavesTheUsual) {
 
     MenuItem soldOut = sandwich();
     soldOut.isSoldOut = true;
-    s.menu = QList<MenuItem>{soldOut};
+    arrange(s.menu, QList<MenuItem>{soldOut});
     EXPECT_EQ(s.updateUsual(before.id, 1, {}, ""),
               "Item club is not available right now. Your saved usual is unchanged.");
 
-    s.menu = QList<MenuItem>{sandwich()};
+    arrange(s.menu, QList<MenuItem>{sandwich()});
     EXPECT_EQ(s.updateUsual(before.id, 2, {"cheese"}, " no onion "), std::nullopt);
     const SavedUsual& after = s.savedUsuals->first();
     EXPECT_EQ(after.id, before.id);
@@ -360,21 +363,21 @@ TEST(StoreUsuals, AddingToTheBagChecksInOrder) {
     AppStore& s = h.make();
     MenuItem soldOut = sandwich();
     soldOut.isSoldOut = true;
-    s.menu = QList<MenuItem>{soldOut};
+    arrange(s.menu, QList<MenuItem>{soldOut});
     ASSERT_TRUE(s.saveUsual("Lunch", line("club", 1, 1000, {"cheese"})));
     const SavedUsual lunch = s.savedUsuals->first();
 
     // The line limit is checked before the item.
-    s.cart = QList<CartLine>(20, line());
+    arrange(s.cart, QList<CartLine>(20, line()));
     EXPECT_EQ(s.addUsualToBag(lunch), "Online orders are limited to 20 item lines.");
-    s.cart = QList<CartLine>{};
+    arrange(s.cart, QList<CartLine>{});
     EXPECT_EQ(s.addUsualToBag(lunch), "Item club is not available right now. Your saved usual is unchanged.");
 
-    s.menu = QList<MenuItem>{sandwich()};
-    s.pendingCheckout = pending(orderA);
+    arrange(s.menu, QList<MenuItem>{sandwich()});
+    arrange(s.pendingCheckout, pending(orderA));
     EXPECT_EQ(s.addUsualToBag(lunch), "Finish or resolve the current checkout before changing your bag.");
     EXPECT_TRUE(s.cart->isEmpty());
-    s.pendingCheckout = std::nullopt;
+    arrange(s.pendingCheckout, std::nullopt);
 
     EXPECT_EQ(s.addUsualToBag(lunch), std::nullopt);
     EXPECT_EQ(s.addUsualToBag(lunch), std::nullopt);  // never merged with an equal line

@@ -2,6 +2,9 @@
 #include "platform/text/whole_match.h"
 #include "storage/secure_store.h"
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -21,8 +24,8 @@ class StoreCheckout : public ::testing::Test {
 protected:
     AppStore& ready() {
         AppStore& s = h.make();
-        s.apiStatus = APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15};
-        s.cart = QList<CartLine>{line("club", 2, 1200)};
+        arrange(s.apiStatus, APIStatus{true, "Online ordering connected", true, true, std::nullopt, 15});
+        arrange(s.cart, QList<CartLine>{line("club", 2, 1200)});
         h.service.on(quotes, ok(quoteJSON()));
         h.service.on(checkouts, ok(checkoutJSON(orderA)));
         return s;
@@ -39,8 +42,8 @@ protected:
 TEST_F(StoreCheckout, NewCheckoutQuotesStoresAnAttemptAndEndsPendingPayment) {
     AppStore& s = ready();
     const Date chosen = *net::parseRFC3339(u"2026-12-17T18:30:00Z");
-    s.selectedPickupAt = chosen;
-    s.checkoutMessage = QString("old message");
+    arrange(s.selectedPickupAt, chosen);
+    arrange(s.checkoutMessage, QString("old message"));
     const CheckoutResult<QUrl> result = begin(s);
 
     ASSERT_TRUE(result) << result.error().errorDescription().toStdString();
@@ -76,13 +79,13 @@ TEST_F(StoreCheckout, NewCheckoutQuotesStoresAnAttemptAndEndsPendingPayment) {
 
 TEST_F(StoreCheckout, PendingCheckoutAnswersWithItsPageAndNothingIsSent) {
     AppStore& s = ready();
-    s.pendingCheckout = pending(orderA);
-    s.checkoutMessage = QString("old");
+    arrange(s.pendingCheckout, pending(orderA));
+    arrange(s.checkoutMessage, QString("old"));
     const CheckoutResult<QUrl> result = begin(s, CustomerContact{});
     EXPECT_EQ(result->toString(), paymentPage);
     EXPECT_FALSE(s.checkoutMessage.get());
 
-    s.pendingCheckout = pending(orderA, std::nullopt);
+    arrange(s.pendingCheckout, pending(orderA, std::nullopt));
     const CheckoutResult<QUrl> none = begin(s);
     EXPECT_EQ(serviceCode(none), "checkout_unavailable");
     EXPECT_EQ(none.error().errorDescription(),
@@ -107,10 +110,10 @@ TEST_F(StoreCheckout, ReadinessChecksInOrder) {
     for (const Case& c : cases) {
         StoreHarness fresh;
         AppStore& s = fresh.make();
-        s.apiStatus = APIStatus{true, "", c.accepting, true, std::nullopt, 15};
+        arrange(s.apiStatus, APIStatus{true, "", c.accepting, true, std::nullopt, 15});
         CartLine l = line();
         if (c.unconfirmed) l.pricingResolved = false;
-        if (!c.emptyBag) s.cart = QList<CartLine>{l};
+        if (!c.emptyBag) arrange(s.cart, QList<CartLine>{l});
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(CustomerContact{c.name, "", ""}));
         ASSERT_FALSE(result) << c.what;
         if (c.code.isEmpty()) {
@@ -162,14 +165,14 @@ TEST_F(StoreCheckout, TimeOutKeepsTheAttemptAndTheRetryReusesItsKey) {
 TEST_F(StoreCheckout, EachNewQuoteGetsItsOwnKey) {
     AppStore& s = ready();
     ASSERT_TRUE(begin(s));
-    s.pendingCheckout = std::nullopt;  // settled meanwhile
+    arrange(s.pendingCheckout, std::nullopt);  // settled meanwhile
     ASSERT_TRUE(begin(s));
     EXPECT_NE(sentKey(0), sentKey(1));
 }
 
 TEST_F(StoreCheckout, StoredAttemptIsSubmittedAsItWas) {
     AppStore& s = ready();
-    s.checkoutAttempt = attempt("KEY-FROM-BEFORE");
+    arrange(s.checkoutAttempt, attempt("KEY-FROM-BEFORE"));
     const CheckoutResult<QUrl> result = begin(s, CustomerContact{});
     ASSERT_TRUE(result);
     EXPECT_EQ(h.service.routes(), QStringList{checkouts});
@@ -215,7 +218,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         StoreHarness fresh;
         AppStore& s = fresh.make();
         fresh.service.on(checkouts, ok(checkoutJSON(orderA)));
-        s.checkoutAttempt = attempt();
+        arrange(s.checkoutAttempt, attempt());
         fresh.refusingKeychain.refused = {orderA};
         const CheckoutAttempt before = *s.checkoutAttempt.get();
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
@@ -243,7 +246,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         StoreHarness fresh;
         AppStore& s = fresh.make();
         fresh.service.on(checkouts, ok(checkoutJSON(orderA)));
-        s.checkoutAttempt = attempt();
+        arrange(s.checkoutAttempt, attempt());
         ASSERT_TRUE(s.persistCheckoutAttempt());
         fresh.refusingKeychain.refused = {AppStore::pendingAccount};
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
@@ -271,8 +274,8 @@ TEST_F(StoreCheckout, SubmissionOutcomes) {
     for (const Case& c : cases) {
         StoreHarness fresh;
         AppStore& s = fresh.make();
-        s.cart = QList<CartLine>{line()};
-        s.checkoutAttempt = attempt();
+        arrange(s.cart, QList<CartLine>{line()});
+        arrange(s.checkoutAttempt, attempt());
         ASSERT_TRUE(s.persistCheckoutAttempt());
         fresh.service.on(checkouts, ok(checkoutJSON(orderA, c.payment, c.status,
                                                     c.page ? std::optional<QString>(paymentPage) : std::nullopt)));
@@ -295,10 +298,10 @@ TEST_F(StoreCheckout, SubmissionOutcomes) {
 
 TEST_F(StoreCheckout, AlreadyPaidAndClosedMessagesAreTheStatusSentences) {
     AppStore& s = ready();
-    s.checkoutAttempt = attempt();
+    arrange(s.checkoutAttempt, attempt());
     h.service.on(checkouts, ok(checkoutJSON(orderA, "paid", "new")));
     EXPECT_EQ(begin(s).error().errorDescription(), "Your order is confirmed.");
-    s.checkoutAttempt = attempt();
+    arrange(s.checkoutAttempt, attempt());
     h.service.on(checkouts, ok(checkoutJSON(orderA, "pending", "expired")));
     EXPECT_EQ(begin(s).error().errorDescription(), "This payment session expired. Your bag is still saved.");
     EXPECT_EQ(s.orders->size(), 1);  // the same order is replaced in place, not added twice
@@ -306,13 +309,13 @@ TEST_F(StoreCheckout, AlreadyPaidAndClosedMessagesAreTheStatusSentences) {
 
 TEST_F(StoreCheckout, PushPreferenceIsSentWithTheSubmissionWhenAlertsAreOn) {
     AppStore& s = ready();
-    s.readyAlertsEnabled = true;
+    arrange(s.readyAlertsEnabled, true);
     h.service.on("PUT orders/" + orderA + "/notifications", ok(notificationJSON(true)));
     ASSERT_TRUE(begin(s));  // no token yet: no PUT
     EXPECT_EQ(h.service.count("PUT orders/" + orderA + "/notifications"), 0);
     EXPECT_FALSE(h.defaults.contains(AppStore::remotePushOrdersKey));
 
-    s.pendingCheckout = std::nullopt;
+    arrange(s.pendingCheckout, std::nullopt);
     h.defaults.set(AppStore::apnsTokenKey, QString("00ff"));
     ASSERT_TRUE(begin(s));
     EXPECT_EQ(h.service.routes().mid(2), (QStringList{quotes, checkouts, "PUT orders/" + orderA + "/notifications"}));
@@ -321,7 +324,7 @@ TEST_F(StoreCheckout, PushPreferenceIsSentWithTheSubmissionWhenAlertsAreOn) {
     EXPECT_EQ(body(put)["push_destination"], "apns:00ff");
     EXPECT_EQ(h.defaults.stringArray(AppStore::remotePushOrdersKey), QStringList{orderA});
 
-    s.pendingCheckout = std::nullopt;
+    arrange(s.pendingCheckout, std::nullopt);
     h.service.on("PUT orders/" + orderA + "/notifications", unreachable());
     ASSERT_TRUE(begin(s));  // a failed preference never stops the checkout
     EXPECT_EQ(h.defaults.stringArray(AppStore::remotePushOrdersKey), QStringList{});
@@ -332,7 +335,7 @@ TEST_F(StoreCheckout, BlankEmailIsLeftOut) {
     CheckoutAttempt a = attempt();
     a.email = QString("   ");
     a.phone = QString(" 555 ");
-    s.checkoutAttempt = a;
+    arrange(s.checkoutAttempt, a);
     ASSERT_TRUE(begin(s));
     const json::Value sent = body(h.service.requests(checkouts).first());
     EXPECT_FALSE(sent.contains("email"));
@@ -400,7 +403,7 @@ TEST(StoreCheckoutState, StaleAttemptRule) {
     for (const Case& c : cases) {
         StoreHarness h;
         AppStore& s = h.make();
-        s.checkoutAttempt = attempt();
+        arrange(s.checkoutAttempt, attempt());
         ASSERT_TRUE(s.persistCheckoutAttempt());
         s.discardAttemptIfStale(c.error);
         EXPECT_EQ(!s.checkoutAttempt.get(), c.dropped) << c.error.errorDescription().toStdString();
@@ -412,7 +415,7 @@ TEST(StoreCheckoutState, StaleAttemptRule) {
     h.putSecure(AppStore::attemptAccount, "left over");
     EXPECT_TRUE(s.persistCheckoutAttempt());  // no attempt: the item goes
     EXPECT_FALSE(h.hasSecure(AppStore::attemptAccount));
-    s.pendingCheckout = pending(orderA);
+    arrange(s.pendingCheckout, pending(orderA));
     EXPECT_FALSE(s.orderFromPendingCheckout(orderB));
     EXPECT_EQ(s.orderFromPendingCheckout(orderA)->displayNumber, "0123456789ABCDEF0123");
 }

@@ -1,4 +1,7 @@
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -26,7 +29,7 @@ protected:
 
 TEST_F(StoreOrders, MissingLookupTokenSendsNothing) {
     AppStore& s = h.make();
-    s.orders = QList<OrderRecord>{order(orderA)};
+    arrange(s.orders, QList<OrderRecord>{order(orderA)});
     EXPECT_FALSE(s.canRefreshOrder(orderA));
     h.run(s.refreshOrder(orderA));
     EXPECT_EQ(s.checkoutMessage.get(), lookupMissing);
@@ -38,7 +41,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
     AppStore& s = h.make();
     for (const QString& id : {QString("QD-../../config"), QString("qd-0123456789abcdef0123"), QString("")}) {
         h.putSecure(id, "tok");
-        s.orders = QList<OrderRecord>{order(id)};
+        arrange(s.orders, QList<OrderRecord>{order(id)});
         EXPECT_FALSE(s.canRefreshOrder(id));
         h.run(s.refreshOrder(id));
         EXPECT_FALSE(s.checkoutMessage.get());
@@ -52,7 +55,7 @@ TEST_F(StoreOrders, FirstRefreshOfASubmittedOrderBuildsTheRecordFromThePendingCh
     AppStore& s = h.make();
     h.putSecure(orderA, "tok-a");
     EXPECT_TRUE(s.canRefreshOrder(orderA));
-    s.pendingCheckout = pending(orderA);
+    arrange(s.pendingCheckout, pending(orderA));
     h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending", paymentPage, 18)));
     h.run(s.refreshOrder(orderA));
 
@@ -104,7 +107,7 @@ TEST_F(StoreOrders, SettlingThePendingCheckout) {
         AppStore& s = fresh.make();
         s.restoreIfNeeded();
         const QList<CartLine> bag = s.cart.get();
-        s.checkoutMessage = QString("Checking the ordering service for confirmed payment\u2026");
+        arrange(s.checkoutMessage, QString("Checking the ordering service for confirmed payment\u2026"));
         fresh.service.on(orderRoute(orderA), ok(orderJSON(orderA, c.status, c.payment, c.url)));
         fresh.run(s.refreshOrder(orderA));
 
@@ -175,8 +178,8 @@ TEST_F(StoreOrders, ReadyNotificationOnceWhenAlertsAreOnAndPaid) {
         fresh.putSecure(orderA, "tok-a");
         if (c.pushConfirmed) fresh.defaults.set(AppStore::remotePushOrdersKey, QStringList{orderA});
         AppStore& s = fresh.make();
-        s.readyAlertsEnabled = c.alerts;
-        s.orders = QList<OrderRecord>{order(orderA, OrderStatus::preparing)};
+        arrange(s.readyAlertsEnabled, c.alerts);
+        arrange(s.orders, QList<OrderRecord>{order(orderA, OrderStatus::preparing)});
         fresh.service.on(orderRoute(orderA), ok(orderJSON(orderA, "ready", c.payment)));
         fresh.run(s.refreshOrder(orderA));
         fresh.run(s.refreshOrder(orderA));  // ready again: the previous status is ready now
@@ -208,7 +211,7 @@ TEST_F(StoreOrders, UpsertKeepsFiftyNewestAndReplacesInPlace) {
 
 TEST_F(StoreOrders, PaymentReturnForThePendingOrderAsksOnce) {
     AppStore& s = withPendingOrder();
-    s.isCartPresented = true;
+    arrange(s.isCartPresented, true);
     const QUuid revision = s.transientPresentationRevision.get();
     h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "new", "paid")));
     EXPECT_TRUE(h.run(s.handleIncomingURL("quenderhofs-order://checkout/return?result=returned&order=" + orderA)));
@@ -244,9 +247,9 @@ TEST_F(StoreOrders, CancelledPaymentMessageStandsWhenNothingReplacesIt) {
 
 TEST_F(StoreOrders, OtherLinks) {
     AppStore& s = h.make();
-    s.menu = QList<MenuItem>{item("club")};
-    s.isCartPresented = true;
-    s.selectedTab = 3;
+    arrange(s.menu, QList<MenuItem>{item("club")});
+    arrange(s.isCartPresented, true);
+    arrange(s.selectedTab, 3);
 
     EXPECT_FALSE(h.run(s.handleIncomingURL("https://elsewhere.example.com/app/saved")));
     EXPECT_FALSE(s.didRestore());  // not a link of ours: not even the restore runs
@@ -287,7 +290,7 @@ TEST_F(StoreOrders, TappedReadyPushOnAColdStartOpensTheOrder) {
     h.defaults.set(AppStore::ordersKey, encodeStoredList(QList<OrderRecord>{order(orderA, OrderStatus::ready)}));
     h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "ready", "paid")));
     AppStore& s = h.make();
-    s.isCartPresented = true;
+    arrange(s.isCartPresented, true);
     h.run(s.openOrderFromNotification(orderA));
     EXPECT_TRUE(s.didRestore());
     EXPECT_EQ(s.selectedTab.get(), 2);
@@ -295,7 +298,7 @@ TEST_F(StoreOrders, TappedReadyPushOnAColdStartOpensTheOrder) {
     EXPECT_EQ(s.requestedOrderID.get(), orderA);
 
     for (const QString& bad : {QString("QD-0123456789abcdef0123"), orderA + "\n", orderA + "0"}) {
-        s.selectedTab = 0;
+        arrange(s.selectedTab, 0);
         h.run(s.openOrderFromNotification(bad));
         EXPECT_EQ(s.selectedTab.get(), 0);
     }

@@ -5,6 +5,9 @@
 #include "storage/site_content_cache.h"
 #include "storage/site_theme_keys.h"
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 using namespace std::chrono_literals;
@@ -113,7 +116,7 @@ TEST(StoreMenuRefresh, NewMenuRepricesTheBag) {
     h.service.on(config, ok(configJSON("r1")));
     h.service.on(menu, ok(menuJSON({})));
     AppStore& s = h.make();
-    s.cart = QList<CartLine>{line("club", 1, 999)};
+    arrange(s.cart, QList<CartLine>{line("club", 1, 999)});
     h.run(s.refreshMenu());
     EXPECT_EQ(s.cart->first().unitPriceCents, 1200);
     EXPECT_EQ(s.cart->first().pricingResolved, true);
@@ -292,7 +295,7 @@ TEST_F(StoreStartup, ScenePhases) {
     EXPECT_EQ(h.service.routes(), (QStringList{config, menu, site, orderRoute(orderID(0))}));
     EXPECT_FALSE(h.hasSecure(AppStore::contactAccount));  // becoming active saves nothing
 
-    s.customerContact = CustomerContact{"Ada", "", ""};
+    arrange(s.customerContact, CustomerContact{"Ada", "", ""});
     s.saveContactOnLeavingActive();
     EXPECT_EQ(h.secure(AppStore::contactAccount), recordText(CustomerContact{"Ada", "", ""}));
     h.keychain.setFailWrites(true);

@@ -4,6 +4,9 @@
 #include "storage/site_content_cache.h"
 #include "storage/site_theme_keys.h"
 #include "store_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace storetest;
 
@@ -42,8 +45,8 @@ TEST(StoreState, EveryPublishedChangeTellsTheViews) {
     int changes = 0;
     const observation::Subscription subscription = s.subscribe([&] { ++changes; });
     s.toggleFavorite("club");
-    s.selectedTab = 2;
-    s.selectedTab = 2;  // the same value again announces nothing
+    arrange(s.selectedTab, 2);
+    arrange(s.selectedTab, 2);  // the same value again announces nothing
     s.dismissTransientPresentations();
     EXPECT_EQ(changes, 3);
 }
@@ -329,7 +332,7 @@ TEST(StoreRestore, ContactTypedWhileHiddenIsTheCustomersToSave) {
     AppStore& s = h.make();
     s.restoreIfNeeded();
     h.keychain.setState(keychain::MemoryKeychain::State::available);
-    s.customerContact = CustomerContact{"Grace", "", ""};
+    arrange(s.customerContact, CustomerContact{"Grace", "", ""});
     s.saveContactOnLeavingActive();
     EXPECT_EQ(h.secure(AppStore::contactAccount), recordText(CustomerContact{"Grace", "", ""}));
 }
@@ -369,7 +372,7 @@ TEST(StoreRestore, UnreadableStoredListIsKeptAsideBeforeTheFirstSaveOverIt) {
     // Once: later saves write over the new value, which reads.
     s.toggleFavorite("club");
     EXPECT_EQ(aside.at(AppStore::favoritesKey), json::Value::array({"reuben", 7}));
-    s.cart = QList<CartLine>{};
+    arrange(s.cart, QList<CartLine>{});
     s.persistCart(s.cart);
     EXPECT_EQ(json::as<QByteArray>(aside.at(AppStore::cartKey).at("$data")), bag);
     s.toggleFavorite("reuben");

@@ -25,8 +25,11 @@
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"
 #include "support/keychain_turn.h"
+#include "support/store_arranger.h"
 #include "support/store_over_service.h"
 #include "support/test_data.h"
+
+using testsupport::arrange;
 
 using namespace std::chrono_literals;
 
@@ -95,7 +98,7 @@ TEST_F(CheckoutOverHTTPS, QuoteCheckoutPaymentReturnPaidThenReady) {
     ASSERT_EQ(run(s.setReadyAlerts(true)), std::nullopt);
     const std::optional<CartLine> line = s.menu->first().makeCartLine(2, {}, QStringLiteral("no mayo"));
     ASSERT_TRUE(line);
-    s.cart = QList<CartLine>{*line};
+    arrange(s.cart, QList<CartLine>{*line});
     s.persistCart(s.cart);
     run(s.refreshPickupSlots());
     EXPECT_NE(s.pickupAvailability->mode, "off");

@@ -7,10 +7,13 @@
 #include "screens/bag/cart_view.h"
 #include "screens/bag/checkout_view.h"
 #include "store/core/store_harness.h"
+#include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 namespace bagtest {
+
+using testsupport::arrange;
 
 using storetest::FakeDeli;
 
@@ -66,10 +69,10 @@ public:
     explicit BagScreen(ui::Size window = {390, 844}) : window_(window) {
         store = std::make_shared<AppStore>(Platform{h.executor, h.wallClock, h.transport, h.defaults,
                                                     h.refusingKeychain, h.notifier, h.push, h.opener, *h.bundle});
-        store->apiStatus = openStatus();
+        arrange(store->apiStatus, openStatus());
         MenuItem club = storetest::item(QStringLiteral("club"), 1200);
         club.name = QStringLiteral("Club");
-        store->menu = QList<MenuItem>{club};
+        arrange(store->menu, QList<MenuItem>{club});
     }
     ~BagScreen() {
         host.reset();
@@ -115,8 +118,8 @@ public:
     // An order the store can look up: its token in the keychain and the store's pending checkout.
     void pendingPayment(const QString& id = orderA, std::optional<QString> url = paymentPage) {
         h.putSecure(id, QStringLiteral("token-") + id);
-        store->pendingCheckout = storetest::pending(id, url);
-        store->cart = QList<CartLine>{clubLine()};
+        arrange(store->pendingCheckout, storetest::pending(id, url));
+        arrange(store->cart, QList<CartLine>{clubLine()});
     }
     QString orderRoute(const QString& id = orderA) { return QStringLiteral("GET orders/") + id; }
 

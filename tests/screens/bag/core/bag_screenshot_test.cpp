@@ -8,7 +8,10 @@
 #include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
+#include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
+
+using testsupport::arrange;
 
 using namespace bagtest;
 
@@ -60,12 +63,13 @@ PickupAvailability sampleSlots() {
 
 void stage(BagScreen& b, Scene scene) {
     AppStore& s = *b.store;
-    if (scene != Scene::bagEmpty) s.cart = sampleBag();
+    if (scene != Scene::bagEmpty) arrange(s.cart, sampleBag());
     if (scene == Scene::bagLocked || scene == Scene::checkoutPending) b.pendingPayment();
-    if (scene == Scene::checkoutPending) s.cart = sampleBag();
-    if (scene == Scene::checkoutResume) s.checkoutAttempt = storetest::attempt();
+    if (scene == Scene::checkoutPending) arrange(s.cart, sampleBag());
+    if (scene == Scene::checkoutResume) arrange(s.checkoutAttempt, storetest::attempt());
     if (scene == Scene::checkoutNew || scene == Scene::pickupChooser)
-        s.customerContact = CustomerContact{QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"), {}};
+        arrange(s.customerContact,
+                CustomerContact{QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"), {}});
     // The service keeps every request waiting: what shows is what the screen had when it opened.
     b.h.transport.setHolding(true);
 }
@@ -82,9 +86,9 @@ void capture(const Shot& shot, ui::Size size, const QString& suffix) {
                           shot.scene == Scene::checkoutPending || shot.scene == Scene::pickupChooser;
     if (checkout) {
         w.tap(buttonNamed(QStringLiteral("REVIEW CHECKOUT")));
-        s->isRefreshingPickupSlots = false;
-        s->pickupAvailability = sampleSlots();
-        if (shot.scene == Scene::pickupChooser) s->selectedPickupAt = sampleSlots().slots[2].promisedAt;
+        arrange(s->isRefreshingPickupSlots, false);
+        arrange(s->pickupAvailability, sampleSlots());
+        if (shot.scene == Scene::pickupChooser) arrange(s->selectedPickupAt, sampleSlots().slots[2].promisedAt);
         w.settle();
     }
     // Tapping the chosen slot again keeps it chosen, and scrolls the chooser into sight.

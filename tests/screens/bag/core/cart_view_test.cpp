@@ -4,6 +4,9 @@
 
 #include "bag_screen_harness.h"
 #include "design/theme/theme_source.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace bagtest;
 using ui::byLabel;
@@ -32,7 +35,7 @@ TEST(CartView, EmptyBagShowsOnlyTheEmptyStateAndBrowseMenuClosesTheSheet) {
 
 TEST(CartView, DoneClosesTheSheet) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.open();
     EXPECT_TRUE(t.exists(byText("Your bag")));  // the navigation title
     t.tap(byRole(Role::button, "DONE"));
@@ -48,7 +51,7 @@ TEST(CartView, HeaderCountsItemsWithTwoDigitsAtLeast) {
         BagScreen b;
         QList<CartLine> lines;
         for (std::int64_t q : c.quantities) lines.append(clubLine(q));
-        b.store->cart = lines;
+        arrange(b.store->cart, lines);
         ui::TestHost& t = b.open();
         EXPECT_TRUE(t.exists(byText(c.count))) << c.count.toStdString();
         EXPECT_TRUE(t.exists(byText(c.word))) << c.count.toStdString();
@@ -63,7 +66,7 @@ TEST(CartView, LineShowsItsTotalSelectionsAndNote) {
     dressed.name = QStringLiteral("Reuben");
     dressed.selections = {QStringLiteral("Rye"), QStringLiteral("Extra kraut")};
     dressed.note = QStringLiteral("Cut in half, please, and wrap each half separately so it travels well home");
-    b.store->cart = QList<CartLine>{plain, dressed};
+    arrange(b.store->cart, QList<CartLine>{plain, dressed});
     ui::TestHost& t = b.open();
     EXPECT_TRUE(t.exists(byText("CLUB")));
     EXPECT_TRUE(shows(t, "$25.00"));
@@ -80,7 +83,7 @@ TEST(CartView, LineShowsItsTotalSelectionsAndNote) {
 TEST(CartView, StepperStopsAtTwentyAndMinusAtOneRemovesTheLine) {
     BagScreen b;
     CartLine full = clubLine(20);
-    b.store->cart = QList<CartLine>{full};
+    arrange(b.store->cart, QList<CartLine>{full});
     ui::TestHost& t = b.open();
     EXPECT_FALSE(t.find(byLabel("Increase Club quantity")).isEnabled());
     EXPECT_TRUE(t.find(byLabel("Decrease Club quantity")).isEnabled());
@@ -89,7 +92,7 @@ TEST(CartView, StepperStopsAtTwentyAndMinusAtOneRemovesTheLine) {
     EXPECT_EQ(b.store->cart->first().quantity, 19);
     EXPECT_TRUE(t.find(byLabel("Increase Club quantity")).isEnabled());
 
-    b.store->cart = QList<CartLine>{clubLine(1)};
+    arrange(b.store->cart, QList<CartLine>{clubLine(1)});
     t.settle();
     EXPECT_TRUE(t.find(byLabel("Decrease Club quantity")).isEnabled());
     t.tap(byLabel("Decrease Club quantity"));
@@ -102,7 +105,7 @@ TEST(CartView, RemoveTakesOnlyThatLineOut) {
     const CartLine first = clubLine(2);
     CartLine second = clubLine(1);
     second.name = QStringLiteral("Reuben");
-    b.store->cart = QList<CartLine>{first, second};
+    arrange(b.store->cart, QList<CartLine>{first, second});
     ui::TestHost& t = b.open();
     t.tap(ui::within(ui::byKey(first.id.toString()), byRole(Role::button, "REMOVE")));
     ASSERT_EQ(b.store->cart->size(), 1);
@@ -116,7 +119,7 @@ TEST(CartView, EditPushesTheItemScreenForTheLineOnlyWhileTheItemIsOnTheMenu) {
     gone.menuItemID = QStringLiteral("retired");
     gone.name = QStringLiteral("Old Special");
     const CartLine club = clubLine(3);
-    b.store->cart = QList<CartLine>{club, gone};
+    arrange(b.store->cart, QList<CartLine>{club, gone});
     ui::TestHost& t = b.open();
     EXPECT_FALSE(t.exists(ui::within(ui::byKey(gone.id.toString()), byRole(Role::button, "EDIT"))));
     // The stepper and REMOVE still work on a line whose item left the menu.
@@ -135,7 +138,7 @@ TEST(CartView, EditPushesTheItemScreenForTheLineOnlyWhileTheItemIsOnTheMenu) {
 
 TEST(CartView, PickupLineFollowsTheServiceStatus) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.open();
     EXPECT_TRUE(t.exists(byText("PICKUP / MAIN STREET")));
     EXPECT_TRUE(t.exists(byText(QStringLiteral("418 S Main St \u00B7 approximately 15 minutes"))));
@@ -143,7 +146,7 @@ TEST(CartView, PickupLineFollowsTheServiceStatus) {
     const APIStatus noCheckout{true, QStringLiteral("Online checkout is paused"), true, false, std::nullopt, 15};
     const APIStatus offline{false, QStringLiteral("Ordering service unavailable"), true, true, std::nullopt, 15};
     for (const APIStatus& status : {closed, noCheckout, offline}) {
-        b.store->apiStatus = status;
+        arrange(b.store->apiStatus, status);
         t.settle();
         EXPECT_TRUE(t.exists(byText(QStringLiteral("418 S Main St \u00B7 ") + status.message)))
             << status.message.toStdString();
@@ -156,7 +159,7 @@ TEST(CartView, UnconfirmedOrOverflowingPricesShowPriceToConfirmAndThePricePanel)
     const CartLine overflowing = clubLine(3, std::numeric_limits<std::int64_t>::max() / 2);
     for (const CartLine& odd : {unconfirmed, overflowing}) {
         BagScreen b;
-        b.store->cart = QList<CartLine>{clubLine(2), odd};
+        arrange(b.store->cart, QList<CartLine>{clubLine(2), odd});
         ui::TestHost& t = b.open();
         EXPECT_TRUE(t.exists(byText("Price to confirm")));
         EXPECT_TRUE(shows(t, "$24.00"));  // the other line keeps its total
@@ -186,8 +189,8 @@ TEST(CartView, CheckoutBlockSaysWhyCheckoutCannotStart) {
     };
     for (const Case& c : cases) {
         BagScreen b;
-        b.store->cart = QList<CartLine>{clubLine(2)};
-        b.store->apiStatus = c.status;
+        arrange(b.store->cart, QList<CartLine>{clubLine(2)});
+        arrange(b.store->apiStatus, c.status);
         ui::TestHost& t = b.open();
         EXPECT_TRUE(t.exists(byText(c.label))) << c.what;
         EXPECT_TRUE(shows(t, "$24.00")) << c.what;
@@ -210,8 +213,8 @@ TEST(CartView, UnavailablePanelIsOutlinedSquareAtTheBorderWidth) {
     published.cornerRadius = 12;
     published.borderWidth = 6;
     published.persist(b.h.defaults);
-    b.store->cart = QList<CartLine>{clubLine(2)};
-    b.store->apiStatus = APIStatus{false, "Ordering service unavailable", true, true, std::nullopt, 15};
+    arrange(b.store->cart, QList<CartLine>{clubLine(2)});
+    arrange(b.store->apiStatus, APIStatus{false, "Ordering service unavailable", true, true, std::nullopt, 15});
     ui::TestHost& t = b.open();
     const ui::Rect panel = t.find(byTextContaining("ORDER SAVED")).frame();
     int outlines = 0;
@@ -228,11 +231,11 @@ TEST(CartView, LockedBagDisablesEveryBagControlButStillLeadsToCheckout) {
     for (const bool pending : {true, false}) {
         BagScreen b;
         const CartLine line = clubLine(2);
-        b.store->cart = QList<CartLine>{line};
-        if (pending) b.store->pendingCheckout = storetest::pending(orderA);
-        else b.store->checkoutAttempt = storetest::attempt();
+        arrange(b.store->cart, QList<CartLine>{line});
+        if (pending) arrange(b.store->pendingCheckout, storetest::pending(orderA));
+        else arrange(b.store->checkoutAttempt, storetest::attempt());
         // Online checkout closed meanwhile: the way back to the open checkout stays.
-        b.store->apiStatus = APIStatus{true, "Closed until 11:00 AM", false, true, std::nullopt, 15};
+        arrange(b.store->apiStatus, APIStatus{true, "Closed until 11:00 AM", false, true, std::nullopt, 15});
         ui::TestHost& t = b.open();
         for (const QString& control : {QStringLiteral("Decrease Club quantity"), QStringLiteral("Increase Club quantity")})
             EXPECT_FALSE(t.find(byLabel(control)).isEnabled()) << control.toStdString();
@@ -248,7 +251,7 @@ TEST(CartView, LockedBagDisablesEveryBagControlButStillLeadsToCheckout) {
 
 TEST(CartView, AccessibilityTextSizeMovesTheCheckoutBlockIntoTheList) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine(2)};
+    arrange(b.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& t = b.open(ui::DynamicTypeSize::accessibility2);
     t.scroll(byRole(Role::scrollView), 4000);
     // The same link, now inside the scrolling list rather than pinned under it.
@@ -256,7 +259,7 @@ TEST(CartView, AccessibilityTextSizeMovesTheCheckoutBlockIntoTheList) {
     EXPECT_TRUE(t.exists(ui::within(byRole(Role::scrollView), byRole(Role::button, link))));
 
     BagScreen regular;
-    regular.store->cart = QList<CartLine>{clubLine(2)};
+    arrange(regular.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& r = regular.open();
     EXPECT_FALSE(r.exists(ui::within(byRole(Role::scrollView), byRole(Role::button, regular.checkoutLinkName()))));
     EXPECT_TRUE(r.exists(byRole(Role::button, regular.checkoutLinkName())));
@@ -264,13 +267,13 @@ TEST(CartView, AccessibilityTextSizeMovesTheCheckoutBlockIntoTheList) {
 
 TEST(CartView, StepperAndActionsStackWhenTheRowDoesNotFit) {
     BagScreen wide;
-    wide.store->cart = QList<CartLine>{clubLine(2)};
+    arrange(wide.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& w = wide.open();
     const double sameRow = w.find(byRole(Role::button, "REMOVE")).frame().y - w.find(byLabel("Increase Club quantity")).frame().y;
     EXPECT_LT(std::abs(sameRow), 44);
 
     BagScreen narrow{ui::Size{250, 700}};
-    narrow.store->cart = QList<CartLine>{clubLine(2)};
+    arrange(narrow.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& n = narrow.open();
     EXPECT_GE(n.find(byRole(Role::button, "REMOVE")).frame().y, n.find(byLabel("Increase Club quantity")).frame().y + 44);
 }
@@ -280,7 +283,7 @@ TEST(CartView, SaveAsMyUsualAlertChecksTheNameAndSavesTheLine) {
     CartLine club = clubLine(2);
     CartLine reuben = clubLine(1);
     reuben.name = QStringLiteral("Reuben");
-    b.store->cart = QList<CartLine>{club, reuben};
+    arrange(b.store->cart, QList<CartLine>{club, reuben});
     ui::TestHost& t = b.open();
     const auto saveButton = [&] { return t.find(byRole(Role::button, "Save")); };
     const ui::Query field = ui::byPlaceholder(QStringLiteral("Name, such as Tavin's Reuben"));

@@ -1,5 +1,8 @@
 // The checkout screen: its three states, the order summary, the contact form, the submit bar and the submission.
 #include "bag_screen_harness.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace bagtest;
 using ui::byLabel;
@@ -45,8 +48,8 @@ TEST(CheckoutView, ThreeStatesFollowTheStorePendingBeforeAttempt) {
     };
     for (const Case& c : cases) {
         BagScreen b;
-        b.store->cart = QList<CartLine>{clubLine(2)};
-        if (c.attempt) b.store->checkoutAttempt = storetest::attempt();
+        arrange(b.store->cart, QList<CartLine>{clubLine(2)});
+        if (c.attempt) arrange(b.store->checkoutAttempt, storetest::attempt());
         if (c.pending) b.pendingPayment();
         b.h.service.on(b.orderRoute(), storetest::ok(storetest::orderJSON(orderA, "pending_payment", "pending", paymentPage)));
         ui::TestHost& t = b.openCheckout();
@@ -76,7 +79,7 @@ TEST(CheckoutView, OrderSummaryRowsAndSubtotal) {
     CartLine reuben = clubLine(1, 900);
     reuben.name = QStringLiteral("Reuben");
     reuben.selections = {QStringLiteral("Rye"), QStringLiteral("Swiss")};
-    b.store->cart = QList<CartLine>{club, reuben};
+    arrange(b.store->cart, QList<CartLine>{club, reuben});
     ui::TestHost& t = b.openCheckout();
     EXPECT_TRUE(t.exists(byText(QStringLiteral("2 \u00D7 CLUB"))));
     EXPECT_TRUE(t.exists(byText(QStringLiteral("1 \u00D7 REUBEN"))));
@@ -90,8 +93,8 @@ TEST(CheckoutView, OrderSummaryRowsAndSubtotal) {
     BagScreen unpriced;
     CartLine odd = clubLine(1);
     odd.pricingResolved = false;
-    unpriced.store->cart = QList<CartLine>{odd};
-    unpriced.store->checkoutAttempt = storetest::attempt();
+    arrange(unpriced.store->cart, QList<CartLine>{odd});
+    arrange(unpriced.store->checkoutAttempt, storetest::attempt());
     ui::TestHost& u = unpriced.openCheckout();
     EXPECT_TRUE(u.exists(byText("Price to confirm")));
     EXPECT_TRUE(u.exists(byText("SUBTOTAL")));
@@ -101,7 +104,7 @@ TEST(CheckoutView, OrderSummaryRowsAndSubtotal) {
 TEST(CheckoutView, AtAccessibilitySizesThePriceStandsUnderTheTitle) {
     for (const bool large : {false, true}) {
         BagScreen b;
-        b.store->cart = QList<CartLine>{clubLine(2)};
+        arrange(b.store->cart, QList<CartLine>{clubLine(2)});
         ui::TestHost& t = b.openCheckout(large ? ui::DynamicTypeSize::accessibility1 : ui::DynamicTypeSize::large);
         const ui::Rect title = t.find(byText(QStringLiteral("2 \u00D7 CLUB"))).frame();
         const ui::Rect price = t.findAll(byText("$24.00")).front().frame();
@@ -112,7 +115,7 @@ TEST(CheckoutView, AtAccessibilitySizesThePriceStandsUnderTheTitle) {
 
 TEST(CheckoutView, SubmitNeedsANameAndAnOpenCheckoutUnlessRetrying) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     EXPECT_FALSE(t.find(buttonNamed(continueTitle)).isEnabled());
     fill(t, nameField, QStringLiteral("   "));
@@ -121,12 +124,12 @@ TEST(CheckoutView, SubmitNeedsANameAndAnOpenCheckoutUnlessRetrying) {
     EXPECT_EQ(b.store->customerContact->pickupName, "Ada");  // bound straight to the store
     EXPECT_TRUE(t.find(buttonNamed(continueTitle)).isEnabled());
 
-    b.store->apiStatus = APIStatus{true, "Closed until 11:00 AM", false, true, std::nullopt, 15};
+    arrange(b.store->apiStatus, APIStatus{true, "Closed until 11:00 AM", false, true, std::nullopt, 15});
     t.settle();
     EXPECT_FALSE(t.find(buttonNamed(continueTitle)).isEnabled());
     // With an interrupted request the retry stays open, whatever the name field or the service says.
-    b.store->customerContact = CustomerContact{};
-    b.store->checkoutAttempt = storetest::attempt();
+    arrange(b.store->customerContact, CustomerContact{});
+    arrange(b.store->checkoutAttempt, storetest::attempt());
     t.settle();
     EXPECT_TRUE(t.find(buttonNamed(retryTitle)).isEnabled());
     EXPECT_TRUE(t.exists(byText("PICKUP NAME / ADA")));
@@ -136,7 +139,7 @@ TEST(CheckoutView, SubmitNeedsANameAndAnOpenCheckoutUnlessRetrying) {
 
 TEST(CheckoutView, ContactCapsKeepNameAndPhoneShortAndTheEmailWhole) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     const QString email = QString(120, u'e') + QStringLiteral("@example.com");
     t.type(nameField, QString(150, u'n'));
@@ -153,7 +156,7 @@ TEST(CheckoutView, ContactCapsKeepNameAndPhoneShortAndTheEmailWhole) {
 
 TEST(CheckoutView, ReturnKeyMovesFocusAndAFocusedFieldHidesTheSubmitBar) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     const auto focused = [&](const ui::Query& field) {
         return t.focusedField() && t.find(field).element() && *t.focusedField() == t.find(field).element()->id;
@@ -177,7 +180,7 @@ TEST(CheckoutView, SubmissionOpensThePaymentPageAndThePendingStateFollows) {
     BagScreen b;
     b.serviceTakesCheckouts();
     b.h.service.on(b.orderRoute(), storetest::ok(storetest::orderJSON(orderA, "pending_payment", "pending", paymentPage)));
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     fill(t, nameField, QStringLiteral(" Ada "));
     b.h.transport.setHolding(true);
@@ -199,7 +202,7 @@ TEST(CheckoutView, FailedSubmissionShowsTheErrorAndTheButtonReturns) {
     BagScreen b;
     b.serviceTakesCheckouts();
     b.h.service.on(QStringLiteral("POST quotes"), storetest::unreachable());
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     fill(t, nameField, QStringLiteral("Ada"));
     t.tap(buttonNamed(continueTitle));
@@ -214,7 +217,7 @@ TEST(CheckoutView, RefusedPaymentPageShowsItsMessageUntilThePanelsFirstRefreshAn
     BagScreen b;
     b.serviceTakesCheckouts();
     b.h.service.on(b.orderRoute(), storetest::ok(storetest::orderJSON(orderA, "pending_payment", "pending", paymentPage)));
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     t.setAcceptsURLs(false);
     fill(t, nameField, QStringLiteral("Ada"));
@@ -239,7 +242,7 @@ TEST(CheckoutView, RefusedPaymentPageShowsItsMessageUntilThePanelsFirstRefreshAn
 TEST(CheckoutView, SecondSubmissionAfterGoingBackIsRefusedByTheStore) {
     BagScreen b;
     b.serviceTakesCheckouts();
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     fill(t, nameField, QStringLiteral("Ada"));
     b.h.transport.setHolding(true);
@@ -264,7 +267,7 @@ TEST(CheckoutView, SecondSubmissionAfterGoingBackIsRefusedByTheStore) {
 TEST(CheckoutView, SubmissionOutlivesItsScreen) {
     BagScreen b;
     b.serviceTakesCheckouts();
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     fill(t, nameField, QStringLiteral("Ada"));
     b.h.transport.setHolding(true);
@@ -285,7 +288,7 @@ TEST(CheckoutView, SubmissionOutlivesItsScreen) {
 // a contact field keeps a sensible length.
 TEST(ReadableColumn, WideWindowsKeepTheContentToACentredColumn) {
     BagScreen b{ui::Size{1280, 800}};
-    b.store->cart = QList<CartLine>{clubLine(2)};
+    arrange(b.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& t = b.open();
     const ui::Rect name = t.find(byText("CLUB")).frame();
     const ui::Rect price = t.findAll(byText("$24.00")).front().frame();

@@ -1,6 +1,9 @@
 // The checkout contact form typed key by key in the real window, as a customer at a keyboard does.
 #include "bag_screen_harness.h"
+#include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
+
+using testsupport::arrange;
 
 using namespace bagtest;
 using ui::byRole;
@@ -14,7 +17,7 @@ struct ContactTyping {
     explicit ContactTyping(int lines = 1, ui::Size size = {390, 844}) {
         QList<CartLine> bag;
         for (int i = 0; i < lines; ++i) bag.append(clubLine());
-        b.store->cart = bag;
+        arrange(b.store->cart, bag);
         auto s = b.store;
         auto shell = b.sheet;
         w = std::make_unique<ui::WindowTestHost>(
@@ -83,7 +86,7 @@ TEST(ContactTyping, TabAndShiftTabMoveBetweenTheFields) {
 TEST(ContactTyping, KeysPastTheCapsAreNotKept) {
     ContactTyping c;
     ui::WindowTestHost& w = *c.w;
-    c.b.store->customerContact = CustomerContact{QString(99, u'n'), {}, QString(31, u'5')};
+    arrange(c.b.store->customerContact, CustomerContact{QString(99, u'n'), {}, QString(31, u'5')});
     w.settle();
     w.typeKeys(nameField, QStringLiteral("a"));
     w.pressKey(Qt::Key_B);

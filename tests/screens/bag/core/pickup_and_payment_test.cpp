@@ -5,6 +5,9 @@
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
 #include "storage/secure_store.h"
+#include "support/store_arranger.h"
+
+using testsupport::arrange;
 
 using namespace bagtest;
 using namespace std::chrono_literals;
@@ -41,9 +44,9 @@ QString slotTitle(const PickupSlot& s) { return text::uppercased(text::shortTime
 // the test sets the availability after the screen has opened).
 struct Chooser {
     explicit Chooser(const PickupAvailability& shown) {
-        b.store->cart = QList<CartLine>{clubLine()};
+        arrange(b.store->cart, QList<CartLine>{clubLine()});
         b.openCheckout();
-        b.store->pickupAvailability = shown;
+        arrange(b.store->pickupAvailability, shown);
         b.t().settle();
     }
     ui::TestHost& t() { return b.t(); }
@@ -71,7 +74,7 @@ TEST(PickupChooser, OffersAsapAndTheFirstFiveOpenSlots) {
     EXPECT_TRUE(t.exists(byText(estimateNotice)));
 
     // Only closed slots: the heading and the as-soon-as-possible row.
-    c.b.store->pickupAvailability = availability({slot(0, false), slot(15, false)});
+    arrange(c.b.store->pickupAvailability, availability({slot(0, false), slot(15, false)}));
     t.settle();
     EXPECT_TRUE(t.exists(byText("CHOOSE A PICKUP TIME")));
     EXPECT_TRUE(t.exists(byText("AS SOON AS POSSIBLE")));
@@ -105,10 +108,10 @@ TEST(PickupChooser, SelectionMarksFollowTheStoredTime) {
         return n;
     };
     EXPECT_EQ(checked(), 1u);  // as soon as possible
-    c.b.store->selectedPickupAt = first.promisedAt;
+    arrange(c.b.store->selectedPickupAt, first.promisedAt);
     t.settle();
     EXPECT_EQ(checked(), 1u);
-    c.b.store->selectedPickupAt = slot(200).promisedAt;  // matches no listed slot
+    arrange(c.b.store->selectedPickupAt, slot(200).promisedAt);  // matches no listed slot
     t.settle();
     EXPECT_EQ(checked(), 0u);
 }
@@ -136,12 +139,12 @@ TEST(PickupChooser, EstimateNoticeAndStatusMessage) {
 
 TEST(PickupChooser, LoadingShowsTheRefreshingRowAboveThePreviousMessages) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     b.h.service.on(QStringLiteral("GET pickup/slots"), storetest::ok(storetest::pickupJSON({storetest::slotJSON("2026-12-17T18:30:00Z", true)})));
     b.h.transport.setHolding(true);
     PickupAvailability before = availability({slot(15)});
     before.statusMessage = QStringLiteral("Busy lunch rush");
-    b.store->pickupAvailability = before;
+    arrange(b.store->pickupAvailability, before);
     ui::TestHost& t = b.openCheckout();
     EXPECT_TRUE(t.exists(byText(QStringLiteral("Checking current pickup capacity\u2026"))));
     EXPECT_FALSE(t.exists(byText("CHOOSE A PICKUP TIME")));
@@ -156,7 +159,7 @@ TEST(PickupChooser, LoadingShowsTheRefreshingRowAboveThePreviousMessages) {
 
 TEST(PickupChooser, FailedLoadShowsTheFallbackMessageOnly) {
     BagScreen b;
-    b.store->cart = QList<CartLine>{clubLine()};
+    arrange(b.store->cart, QList<CartLine>{clubLine()});
     b.h.service.on(QStringLiteral("GET pickup/slots"), storetest::unreachable());
     ui::TestHost& t = b.openCheckout();
     EXPECT_TRUE(t.exists(byText("PICKUP / QUENDERHOF'S DELI")));
@@ -229,7 +232,8 @@ TEST(PaymentPanel, CheckPaymentStatusIsOffWhileARefreshRunsAndStartsOneWhenOn) {
 
 TEST(PaymentPanel, MissingPageAndExpiryAndTheStoresMessage) {
     Payment noPage(std::nullopt);
-    noPage.b.store->pendingCheckout.modify([](std::optional<PendingCheckout>& p) { p->checkoutExpiresAt = std::nullopt; });
+    arrange(noPage.b.store->pendingCheckout,
+            [](std::optional<PendingCheckout>& p) { p->checkoutExpiresAt = std::nullopt; });
     ui::TestHost& t = noPage.open();
     EXPECT_FALSE(t.exists(byTextContaining("RETURN TO SECURE PAYMENT")));
     EXPECT_TRUE(t.exists(byText("The payment page is no longer available. Check status below; your bag will remain "
@@ -240,12 +244,13 @@ TEST(PaymentPanel, MissingPageAndExpiryAndTheStoresMessage) {
     // An expiry long past still shows, with the way back to the page; so does the store's message.
     Payment past;
     const Date expired = Date{700000000};
-    past.b.store->pendingCheckout.modify([&](std::optional<PendingCheckout>& p) { p->checkoutExpiresAt = expired; });
+    arrange(past.b.store->pendingCheckout, [&](std::optional<PendingCheckout>& p) { p->checkoutExpiresAt = expired; });
     past.b.h.transport.setHolding(true);  // a refresh would bring the service's own expiry
     ui::TestHost& u = past.open();
     EXPECT_TRUE(u.exists(byText(QStringLiteral("Secure payment link expires ") + text::abbreviatedDateTime(expired) + u'.')));
     EXPECT_TRUE(u.exists(byRole(Role::button, QStringLiteral("RETURN TO SECURE PAYMENT \u2197"))));
-    past.b.store->checkoutMessage = QStringLiteral("Unable to refresh the order yet. Your bag and last known status are saved.");
+    arrange(past.b.store->checkoutMessage,
+            QStringLiteral("Unable to refresh the order yet. Your bag and last known status are saved."));
     u.settle();
     EXPECT_TRUE(u.exists(byText("Unable to refresh the order yet. Your bag and last known status are saved.")));
 }
@@ -314,7 +319,7 @@ TEST(PaymentPanel, AnotherPendingOrderRestartsThePollForIt) {
     ASSERT_EQ(p.refreshes(), 1);
     p.b.h.putSecure(orderB, QStringLiteral("token-") + orderB);
     p.b.h.service.on(p.b.orderRoute(orderB), storetest::ok(storetest::orderJSON(orderB, "pending_payment", "pending", paymentPage)));
-    p.b.store->pendingCheckout = storetest::pending(orderB);
+    arrange(p.b.store->pendingCheckout, storetest::pending(orderB));
     t.settle();
     EXPECT_EQ(p.refreshes(orderB), 1);
     EXPECT_TRUE(t.exists(byText(QStringLiteral("ORDER / ") + orderB)));
@@ -330,7 +335,7 @@ TEST(PaymentPanel, PollStopsWhenNothingCanRefreshTheOrder) {
     ui::TestHost& t = p.open();
     EXPECT_TRUE(t.exists(byText("Secure order lookup is unavailable on this device. Your bag and order reference are "
                                 "still saved.")));
-    p.b.store->checkoutMessage = std::nullopt;
+    arrange(p.b.store->checkoutMessage, std::nullopt);
     t.advance(30s);
     EXPECT_FALSE(p.b.store->checkoutMessage.get());
     EXPECT_EQ(p.refreshes(), 0);

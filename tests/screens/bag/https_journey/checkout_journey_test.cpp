@@ -28,9 +28,12 @@
 #include "store/app_store.h"
 #include "support/hosted_payment.h"
 #include "support/keychain_turn.h"
+#include "support/store_arranger.h"
 #include "support/store_over_service.h"
 #include "support/test_data.h"
 #include "ui/testing/window_test_host.h"
+
+using testsupport::arrange;
 
 using namespace std::chrono_literals;
 using bagtest::buttonNamed;
@@ -66,7 +69,9 @@ ui::View shell(const std::shared_ptr<AppStore>& store) {
     for (const MenuItem& item : store->menu.get()) rows.push_back(ui::NavigationLink(ui::Text(item.name), item));
     return ui::NavigationStack(ui::VStack(ui::HAlign::leading, 12, std::move(rows))
                                    .navigationDestination<MenuItem>([](const MenuItem& item) { return itemDetailScreen(item); }))
-        .sheet(ui::bind(store->isCartPresented), [] { return ui::NavigationStack(ui::Screen<CartView>()); })
+        .sheet(ui::bind(store->isCartPresented,
+                        [s = store.get()](bool shown) { shown ? s->presentBag() : s->dismissBag(); }),
+               [] { return ui::NavigationStack(ui::Screen<CartView>()); })
         .environmentObject(store);
 }
 
@@ -120,7 +125,7 @@ protected:
         addToBag(QStringLiteral("Reuben"), QStringLiteral("Swiss"));
         ASSERT_EQ(store->cart->size(), 2);
 
-        store->isCartPresented = true;
+        arrange(store->isCartPresented, true);
         w.settle();
         ASSERT_TRUE(w.exists(byText("02")));
         w.tap(byLabel("Increase Club quantity"));
