@@ -12,7 +12,9 @@
 #include "app_harness.h"
 #include "store/app_store.h"
 #include "design/theme/theme_source.h"
+#include "support/gnome_interface_settings.h"
 #include "support/store_arranger.h"
+#include "ui/host/desktop_text_size.h"
 #include "ui/host/host_window.h"
 #include "ui/testing/query.h"
 
@@ -26,6 +28,7 @@ struct WindowSize {
 };
 constexpr WindowSize kPhone{390, 844};
 constexpr WindowSize kDesktop{1280, 800};
+constexpr WindowSize kWide{1920, 1080};
 
 class DesktopWindow : public ::testing::Test {
 protected:
@@ -62,6 +65,26 @@ protected:
         EXPECT_TRUE(shot.save(QStringLiteral(QD_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"))) << name.toStdString();
         return shot;
     }
+    // Every tab and the bag sheet, for a person to look at, as "<prefix>_<tab>_<size>.png"; the window ends on
+    // the Menu tab.
+    void saveTabsAndBag(const QString& prefix, WindowSize size) {
+        const std::pair<int, const char*> tabs[] = {{ContentView::menuTag, "menu"},
+                                                    {ContentView::savedTag, "saved"},
+                                                    {ContentView::ordersTag, "orders"},
+                                                    {ContentView::visitTag, "visit"}};
+        for (const auto& [tag, name] : tabs) {
+            arrange(app.store().selectedTab, tag);
+            settle();
+            const QImage shot = save(QStringLiteral("%1_%2_%3").arg(prefix, QLatin1String(name), size.name()));
+            EXPECT_EQ(shot.size(), QSize(size.width, size.height));
+        }
+        arrange(app.store().selectedTab, ContentView::menuTag);
+        arrange(app.store().isCartPresented, true);
+        settle();
+        save(QStringLiteral("%1_bag_%2").arg(prefix, size.name()));
+        arrange(app.store().isCartPresented, false);
+        settle();
+    }
     // The frames of the painted texts.
     std::vector<ui::Rect> textFrames() const {
         std::vector<ui::Rect> frames;
@@ -80,24 +103,9 @@ protected:
 
 // Every tab, the bag sheet and an item screen, at both sizes, for a person to look at.
 TEST_F(DesktopWindow, EveryTabTheBagAndAnItemAtPhoneAndDesktopSize) {
-    const std::pair<int, const char*> tabs[] = {{ContentView::menuTag, "menu"},
-                                                {ContentView::savedTag, "saved"},
-                                                {ContentView::ordersTag, "orders"},
-                                                {ContentView::visitTag, "visit"}};
     for (const WindowSize size : {kPhone, kDesktop}) {
         show(size);
-        for (const auto& [tag, name] : tabs) {
-            arrange(app.store().selectedTab, tag);
-            settle();
-            const QImage shot = save(QStringLiteral("desktop_%1_%2").arg(QLatin1String(name), size.name()));
-            EXPECT_EQ(shot.size(), QSize(size.width, size.height));
-        }
-        arrange(app.store().selectedTab, ContentView::menuTag);
-        arrange(app.store().isCartPresented, true);
-        settle();
-        save(QStringLiteral("desktop_bag_%1").arg(size.name()));
-        arrange(app.store().isCartPresented, false);
-        settle();
+        saveTabsAndBag(QStringLiteral("desktop"), size);
         arrange(app.store().requestedMenuItem, app.store().menu->front());
         settle();
         save(QStringLiteral("desktop_item_%1").arg(size.name()));
@@ -152,6 +160,67 @@ TEST_F(DesktopWindow, AtAccessibilityTextSizesEachTitleKeepsClearOfTheBagButton)
         EXPECT_GT(heading->width, 0) << name;
         EXPECT_LE(heading->maxX(), bag->x) << name;
     }
+}
+
+// GNOME's text setting read and followed the way the program does (an in-memory settings store, so nothing real
+// changes): the screens take their accessibility layouts at the largest sizes.
+class DesktopTextSetting : public DesktopWindow {
+protected:
+    static void SetUpTestSuite() { testsupport::GnomeInterfaceSettings::useMemoryStore(); }
+    void SetUp() override {
+        unsetenv("QUENDERHOFS_TEXT_SIZE");
+        ASSERT_TRUE(settings.installed()) << "GNOME's interface settings (gsettings-desktop-schemas) are not installed";
+    }
+    void TearDown() override { follow.reset(); }
+    void setTextScale(double factor) {
+        settings.setNumber("text-scaling-factor", factor);
+        if (window) settle();
+    }
+    void showFollowing(WindowSize size) {
+        follow.reset();
+        show(size);
+        follow = ui::followDesktopTextSize(window->tree());
+        settle();
+    }
+    // The Orders tab's ready-alerts panel stacks its switch, with its label shown, under the panel's title.
+    bool readyAlertsStacked() {
+        arrange(app.store().selectedTab, ContentView::ordersTag);
+        settle();
+        std::optional<ui::Rect> title, label;
+        window->tree().forEachElement([&](const ui::Element& e) {
+            if (e.kind != ui::NodeKind::text || !e.placed) return;
+            if (e.title == QLatin1String("READY ALERTS")) title = e.frame;
+            if (e.title == QLatin1String("Ready-for-pickup notifications")) label = e.frame;
+        });
+        EXPECT_TRUE(title.has_value());
+        return title && label && label->y >= title->maxY();
+    }
+
+    testsupport::GnomeInterfaceSettings settings;
+    std::unique_ptr<ui::DesktopTextSizeWatch> follow;
+};
+
+TEST_F(DesktopTextSetting, TheDesktopsLargestTextGivesEveryScreenItsAccessibilityLayoutAtEachWidth) {
+    setTextScale(2.0);
+    for (const WindowSize size : {kPhone, kDesktop, kWide}) {
+        showFollowing(size);
+        EXPECT_EQ(window->tree().rootEnvironment().dynamicTypeSize, ui::DynamicTypeSize::accessibility2);
+        EXPECT_TRUE(readyAlertsStacked()) << size.name().toStdString();
+        saveTabsAndBag(QStringLiteral("desktop_text_2.0"), size);
+    }
+}
+
+TEST_F(DesktopTextSetting, ChangingTheSettingWhileTheAppRunsLaysTheWindowOutAgain) {
+    setTextScale(1.0);
+    showFollowing(kPhone);
+    EXPECT_FALSE(readyAlertsStacked());
+    setTextScale(1.25);  // GNOME's "Large Text": larger, still the ordinary layout
+    EXPECT_EQ(window->tree().rootEnvironment().dynamicTypeSize, ui::DynamicTypeSize::xxLarge);
+    EXPECT_FALSE(readyAlertsStacked());
+    setTextScale(1.75);
+    EXPECT_TRUE(readyAlertsStacked());
+    setTextScale(1.0);
+    EXPECT_FALSE(readyAlertsStacked());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/links/url_opener.h"
 #include "platform/runtime/executor.h"
 #include "ui/host/desktop_motion.h"
+#include "ui/host/desktop_text_size.h"
 #include "ui/host/host_window.h"
 #include "ui/host/window_placement.h"
 
@@ -112,6 +113,8 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         };
         followMotion(ui::desktopReducesMotion());
         auto motionWatch = std::make_unique<ui::DesktopMotionWatch>(followMotion);
+        // Text takes the desktop's size, and a change of it lays the window out again.
+        auto textSizeWatch = ui::followDesktopTextSize(window.tree());
         // The window opens where and as large as it was when it last closed; a screenshot run keeps the
         // default size and leaves the customer's placement alone.
         if (options.screenshotPath.isEmpty())
@@ -146,6 +149,7 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         app.appDelegate().onBringToFront = nullptr;
         // The window and its tasks go first, while the store they work on is still there.
         motionWatch.reset();
+        textSizeWatch.reset();
         windowOwner.reset();
         desktop.shutDown();
         FoodImageLoader::setShared(nullptr);

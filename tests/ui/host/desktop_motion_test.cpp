@@ -1,39 +1,25 @@
 // The desktop's reduce-motion setting as the app reads it: an override in the environment, else GNOME's
 // "enable-animations", read and followed through GSettings (an in-memory store here, so nothing real changes).
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
+#include "support/gnome_interface_settings.h"
 #include "ui/host/desktop_motion.h"
 
 namespace {
 
 class DesktopMotion : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("GSETTINGS_BACKEND", "memory", 1); }
+    static void SetUpTestSuite() { testsupport::GnomeInterfaceSettings::useMemoryStore(); }
     void SetUp() override {
         unsetenv("QUENDERHOFS_REDUCE_MOTION");
-        GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-        GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
-        if (!schema) GTEST_SKIP() << "GNOME's interface settings are not installed";
-        g_settings_schema_unref(schema);
-        settings = g_settings_new("org.gnome.desktop.interface");
+        if (!settings.installed()) GTEST_SKIP() << "GNOME's interface settings are not installed";
     }
-    void TearDown() override {
-        unsetenv("QUENDERHOFS_REDUCE_MOTION");
-        if (settings) {
-            g_settings_reset(settings, "enable-animations");
-            g_object_unref(settings);
-        }
-    }
-    void setAnimations(bool on) {
-        g_settings_set_boolean(settings, "enable-animations", on);
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-    }
-    GSettings* settings = nullptr;
+    void TearDown() override { unsetenv("QUENDERHOFS_REDUCE_MOTION"); }
+    void setAnimations(bool on) { settings.setBoolean("enable-animations", on); }
+    testsupport::GnomeInterfaceSettings settings;
 };
 
 TEST_F(DesktopMotion, GnomesAnimationSettingDecidesUnlessTheEnvironmentOverridesIt) {
