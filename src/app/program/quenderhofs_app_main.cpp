@@ -17,6 +17,7 @@
 #include "ui/host/desktop_motion.h"
 #include "ui/host/desktop_text_size.h"
 #include "ui/host/host_window.h"
+#include "ui/host/window_dpi_pin.h"
 #include "ui/host/window_placement.h"
 
 namespace {
@@ -69,7 +70,10 @@ void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QS
 int QuenderhofsAppApp::main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The app enlarges its text for the desktop's text setting itself; the window keeps the desktop's scale.
+    ui::WindowDpiPin dpiPin;
     QApplication application(argc, argv);
+    dpiPin.applicationStarted();
     QApplication::setApplicationName(QStringLiteral("quenderhofs-deli"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenderhof's Deli"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quenderhofs-deli"));

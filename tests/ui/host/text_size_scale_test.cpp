@@ -1,5 +1,5 @@
 // How the desktop's text-scaling factor, the application font and the environment's names become steps of the
-// text-size setting.
+// text-size setting, and what DPI keeps the desktop's text scale out of the window's scale.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "ui/host/desktop_text_size.h"
 #include "ui/host/text_size_scale.h"
+#include "ui/host/window_dpi_pin.h"
 
 namespace ui {
 namespace {
@@ -60,6 +61,22 @@ TEST(TextSizeScale, OnlyAnApplicationFontAboveTheDesktopsTenPointsAsksForLargerT
     };
     for (const auto& [points, factor] : cases) EXPECT_DOUBLE_EQ(textScaleOfApplicationFont(points), factor) << points;
     EXPECT_EQ(dynamicTypeSizeForTextScale(textScaleOfApplicationFont(12.5)), DynamicTypeSize::xxLarge);
+}
+
+// GNOME's settings daemon publishes 96 × text scale × window scale as the X server's DPI (a whole number).
+TEST(WindowDpiPin, KeepsTheWindowScaleOfADaemonsDpiAndLeavesOtherDpisAlone) {
+    struct Case {
+        double dpi, textScale;
+        std::optional<int> pinned;
+    };
+    const Case cases[] = {
+        {96, 1.0, 96},    {120, 1.25, 96},  {144, 1.5, 96},   {288, 3.0, 96},  // one window scale
+        {192, 1.0, 192},  {240, 1.25, 192}, {211, 1.1, 192},  {105, 1.1, 96},  // two; the daemon's rounding
+        {144, 1.0, {}},   {130, 1.25, {}},  {110, 1.0, {}},                    // set by hand: Qt's to apply
+        {60, 1.0, {}},    {0, 1.0, {}},     {96, 0, {}},      {96, -1, {}},    // nothing sensible
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowDpiWithoutTextScale(c.dpi, c.textScale), c.pinned) << c.dpi << " " << c.textScale;
 }
 
 }  // namespace
