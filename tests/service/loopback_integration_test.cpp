@@ -8,6 +8,9 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimeZone>
+
+#include <thread>
 
 #include "loopback_service/loopback_service.h"
 #include "platform/net/qt_transport.h"
@@ -120,6 +123,13 @@ TEST_F(LoopbackIntegration, MenuConfigurationSiteContentAndSlots) {
     const auto site = run(client.fetchSiteContent());
     ASSERT_TRUE(site);
     EXPECT_EQ(site->content.site.name, u"Quenderhof's Deli"_s);
+    // One deli: the address checkout and the story name, and the hours the service keeps.
+    EXPECT_EQ(site->content.site.city, u"Larkmeade, Texas 00000"_s);
+    const SiteSection* hours = site->content.section(u"app-visit"_s, u"hours"_s);
+    ASSERT_NE(hours, nullptr);
+    ASSERT_FALSE(hours->fields.empty());
+    EXPECT_EQ(hours->fields[0].id, u"body"_s);
+    EXPECT_TRUE(hours->fields[0].value.startsWith(u"Open every day, around the clock."_s));
 
     const auto slots = run(client.fetchPickupSlots(u"2026-01-05"_s, 3, 7));
     ASSERT_TRUE(slots);
@@ -258,6 +268,80 @@ TEST_F(LoopbackIntegration, ThePaymentPageReturnsThroughAnAppLink) {
     EXPECT_EQ(client.appLinkRoute(QString::fromStdString(paid->get_header_value("Location"))),
               AppLinkRoute::checkoutReturn(AppLinkRoute::CheckoutResult::returned, id));
     EXPECT_EQ(run(client.fetchOrder(id, token))->paymentStatus, PaymentStatus::paid);
+}
+
+// The kitchen's page moves an order on or cancels it by hand, and a schedule moves it by itself; the client sees
+// each step. The page shows the customer's name as text, never as markup.
+TEST_F(LoopbackIntegration, TheKitchenMovesPaidOrdersOnByHandOrOnItsSchedule) {
+    service.setKitchenSchedule(loopback::KitchenSchedule::everyStep(1h));
+    const auto quote = run(client.createQuote({bagLine(u"cannoli"_s, 1, {})}, std::nullopt));
+    ASSERT_TRUE(quote);
+    const auto checkout = run(client.createCheckout(quote->quoteID, u"key-k"_s, u"<b>Ann</b>"_s, std::nullopt, std::nullopt));
+    ASSERT_TRUE(checkout);
+    const QString id = checkout->orderID;
+    const std::string path = "/kitchen/orders/" + id.toStdString();
+    httplib::SSLClient kitchen("127.0.0.1", service.port());
+    kitchen.set_ca_cert_path(testsupport::pkiFile("ca.pem").toStdString().c_str());
+    kitchen.enable_server_certificate_verification(true);
+
+    // Nothing moves before the payment; then an hour's stay keeps it received until it is moved by hand.
+    EXPECT_EQ(kitchen.Post(path + "/advance")->status, 409);
+    ASSERT_TRUE(service.completePayment(id.toStdString()));
+    EXPECT_EQ(run(client.fetchOrder(id, checkout->lookupToken))->status, OrderStatus::received);
+    const auto moved = kitchen.Post(path + "/advance");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 303);
+    EXPECT_EQ(moved->get_header_value("Location"), "/kitchen");
+    EXPECT_EQ(run(client.fetchOrder(id, checkout->lookupToken))->status, OrderStatus::preparing);
+
+    const auto page = kitchen.Get("/kitchen");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(id.toStdString()), std::string::npos);
+    EXPECT_NE(page->body.find("Preparing"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;b&gt;Ann&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<b>Ann"), std::string::npos);
+    const auto payment = kitchen.Get("/pay/" + id.toStdString());
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(payment->body.find("<b>Ann"), std::string::npos);
+
+    // Cancelled before pickup: the captured payment goes back in full, and nothing moves it any more.
+    EXPECT_EQ(kitchen.Post(path + "/cancel")->status, 303);
+    auto order = run(client.fetchOrder(id, checkout->lookupToken));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->status, OrderStatus::cancelled);
+    EXPECT_EQ(order->paymentStatus, PaymentStatus::refunded);
+    EXPECT_EQ(order->refundedCents, order->totalCents);
+    EXPECT_EQ(kitchen.Post(path + "/cancel")->status, 409);
+    EXPECT_EQ(kitchen.Post("/kitchen/orders/QD-00000000000000000000/advance")->status, 409);
+
+    // On a short schedule a paid order is picked up by the time anyone looks.
+    const auto [second, secondToken] = placeOrder(u"key-2"_s);
+    service.setKitchenSchedule(loopback::KitchenSchedule::everyStep(1ms));
+    ASSERT_TRUE(service.completePayment(second.toStdString()));
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(run(client.fetchOrder(second, secondToken))->status, OrderStatus::completed);
+}
+
+// Outside its hours the service says when pickup opens and takes no order.
+TEST_F(LoopbackIntegration, OutsideItsHoursTheDeliTakesNoOrder) {
+    // An hour's window twelve hours away from now, in the deli's time.
+    const QDateTime deliNow = QDateTime::currentDateTime().toTimeZone(QTimeZone("America/Chicago"));
+    const int opens = std::min((deliNow.time().hour() + 12) % 24 * 60, 22 * 60);
+    service.setOpeningHours(loopback::OpeningHours{opens, opens + 60});
+
+    const auto menu = run(client.fetchMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->openNow);
+    EXPECT_TRUE(menu->acceptingOrders);
+    ASSERT_TRUE(menu->nextOpenAt);
+    EXPECT_GT(*menu->nextOpenAt, Date::fromQDateTime(QDateTime::currentDateTimeUtc()));
+    const auto quote = run(client.createQuote({bagLine(u"cannoli"_s, 1, {})}, std::nullopt));
+    ASSERT_FALSE(quote);
+    EXPECT_EQ(quote.error().code, u"outside_pickup_hours"_s);
+
+    service.setOpeningHours(loopback::OpeningHours::aroundTheClock());
+    EXPECT_TRUE(run(client.fetchMenu())->openNow);
+    EXPECT_TRUE(run(client.createQuote({bagLine(u"cannoli"_s, 1, {})}, std::nullopt)));
 }
 
 TEST_F(LoopbackIntegration, AServiceSlowerThanTheTimeOutTimesOut) {

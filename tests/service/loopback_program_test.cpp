@@ -54,4 +54,17 @@ TEST(LoopbackProgram, RefusesToStartWithoutItsCertificate) {
     EXPECT_TRUE(program.readAllStandardError().startsWith("usage: "));
 }
 
+TEST(LoopbackProgram, RefusesHoursAndKitchenStepsItCannotKeep) {
+    for (const QStringList& bad : {QStringList{u"--hours"_s, u"22:00-07:00"_s}, QStringList{u"--hours"_s, u"7-22"_s},
+                                   QStringList{u"--kitchen-step"_s, u"-1"_s}, QStringList{u"--kitchen-step"_s, u"20s"_s}}) {
+        QProcess program;
+        program.start(QStringLiteral(QD_LOOPBACK_SERVICE_PROGRAM),
+                      QStringList{u"--port"_s, u"8443"_s, u"--cert"_s, testsupport::pkiFile("server.pem"), u"--key"_s,
+                                  testsupport::pkiFile("server.key")} + bad);
+        ASSERT_TRUE(program.waitForFinished(5000));
+        EXPECT_EQ(program.exitCode(), 2) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardError().startsWith("usage: "));
+    }
+}
+
 }  // namespace

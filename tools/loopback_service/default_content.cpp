@@ -37,13 +37,15 @@ nlohmann::json defaultMenuItems() {
 ])");
 }
 
-nlohmann::json defaultSiteContent() {
-    return nlohmann::json::parse(R"({
+// The deli as the app knows it: one address (the one checkout and the story name), its phone, and the hours the
+// service keeps.
+nlohmann::json defaultSiteContent(const OpeningHours& hours) {
+    nlohmann::json content = nlohmann::json::parse(R"({
   "revision": "site-1",
   "updated_at": "2026-01-05T15:00:00Z",
   "content": {
-    "site": {"name": "Quenderhof's Deli", "phone": "(312) 555-0148", "address": "418 S Main Street",
-             "city": "Chicago, IL"},
+    "site": {"name": "Quenderhof's Deli", "phone": "(512) 555-0148", "address": "418 S Main Street",
+             "city": "Larkmeade, Texas 00000"},
     "theme": {"background": "#F6F1E7", "foreground": "#1E1B16", "accent": "#B3261E", "on_accent": "#FFFFFF",
               "border": "#1E1B16", "border_width": 2, "font_scale": 1, "spacing": 16, "corner_radius": 0},
     "navigation": [{"id": "menu", "label": "Menu", "visible": true},
@@ -51,10 +53,12 @@ nlohmann::json defaultSiteContent() {
                    {"id": "orders", "label": "Orders", "visible": true},
                    {"id": "visit", "label": "Visit", "visible": true}],
     "pages": [{"id": "app-visit", "title": "Visit",
-               "sections": [{"id": "hours", "title": "Hours", "visible": true,
-                             "fields": [{"id": "weekdays", "label": "Monday to Friday", "value": "10:30 AM - 7 PM"}]}]}]
+               "sections": [{"id": "hours", "title": "Hours", "visible": true, "fields": []}]}]
   }
 })");
+    content["content"]["pages"][0]["sections"][0]["fields"].push_back(
+        {{"id", "body"}, {"label", "Hours"}, {"value", hours.text() + " Pickup times are offered inside these hours."}});
+    return content;
 }
 
 }  // namespace loopback

@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+#include "loopback_service/pages.h"
+#include "loopback_service/pickup_slots.h"
 #include "loopback_service/service_time.h"
 
 namespace loopback {
@@ -119,7 +121,15 @@ struct Order {
     OrderSnapshot snapshot;
     long long promisedMinutes = 0;
     Clock::time_point checkoutExpiresAt;
+    KitchenClock::time_point statusSince = KitchenClock::now();  // when it took its current status
 };
+
+// Paid: the order goes to the kitchen now.
+void markPaid(Order& order) {
+    order.snapshot.status = "new";
+    order.snapshot.paymentStatus = "paid";
+    order.statusSince = KitchenClock::now();
+}
 
 struct Checkout {
     std::string fingerprint;  // what the key was first used for
@@ -185,6 +195,8 @@ struct LoopbackService::State {
     bool checkoutEnabled = true;
     bool acceptingOrders = true;
     long long prepMinutes = 15;
+    OpeningHours hours;
+    KitchenSchedule kitchen;
     json siteContent = defaultSiteContent();
     std::map<std::string, std::pair<std::string, std::string>> assets;  // name -> bytes, content type
     std::map<std::string, Quote> quotes;
@@ -304,7 +316,34 @@ struct LoopbackService::State {
         return httplib::Server::HandlerResponse::Handled;
     }
 
+    // The order with that id, moved on by the kitchen to where its schedule has it now; nothing for an unknown
+    // id. Under the lock.
+    Order* findOrder(const std::string& id) {
+        const auto it = orders.find(id);
+        if (it == orders.end()) return nullptr;
+        followSchedule(it->second.snapshot.status, it->second.statusSince, kitchen, KitchenClock::now());
+        return &it->second;
+    }
+    // Why no order can be taken now, in the service's error form; nothing while orders are taken. Under the lock.
+    bool refuseWhileClosed(httplib::Response& res) {
+        if (!acceptingOrders || !checkoutEnabled) {
+            sendError(res, 503, "checkout_disabled", "Online ordering is paused right now.");
+            return true;
+        }
+        if (!hours.isOpen(Clock::now())) {
+            sendError(res, 503, "outside_pickup_hours", "The deli is closed now. " + hours.text());
+            return true;
+        }
+        return false;
+    }
+
+    json ordering() const;
+    // The kitchen's two steps by hand, under the lock; false for an unknown order or a step that does not apply.
+    bool advance(const std::string& id);
+    bool cancel(const std::string& id);
+
     void routes();
+    void kitchenRoutes();
     json orderJSON(const Order& order) const;
     Order* authorisedOrder(const httplib::Request& req, httplib::Response& res);
     void quote(const httplib::Request& req, httplib::Response& res);
@@ -337,16 +376,16 @@ json LoopbackService::State::orderJSON(const Order& order) const {
 // The order named in the path, when the request carries its lookup token; otherwise the refusal is written.
 Order* LoopbackService::State::authorisedOrder(const httplib::Request& req,
                                                       httplib::Response& res) {
-    const auto it = orders.find(req.matches[1]);
-    if (it == orders.end()) {
+    Order* order = findOrder(req.matches[1]);
+    if (!order) {
         sendError(res, 404, "order_not_found", "We could not find that order.");
         return nullptr;
     }
-    if (bearerToken(req) != it->second.snapshot.lookupToken) {
+    if (bearerToken(req) != order->snapshot.lookupToken) {
         sendError(res, 401, "invalid_lookup_token", "This order link is not valid on this device.");
         return nullptr;
     }
-    return &it->second;
+    return order;
 }
 
 void LoopbackService::State::quote(const httplib::Request& req, httplib::Response& res) {
@@ -355,8 +394,7 @@ void LoopbackService::State::quote(const httplib::Request& req, httplib::Respons
         !(*body)["items"].is_array())
         return sendError(res, 400, "invalid_request", "The order request could not be read.");
     const std::lock_guard lock(mutex);
-    if (!acceptingOrders || !checkoutEnabled)
-        return sendError(res, 503, "checkout_disabled", "Online ordering is paused right now.");
+    if (refuseWhileClosed(res)) return;
     const json& lines = (*body)["items"];
     if (lines.empty()) return sendError(res, 422, "empty_bag", "Add something to your bag first.");
 
@@ -398,6 +436,8 @@ void LoopbackService::State::quote(const httplib::Request& req, httplib::Respons
         pickup["requested_at"] = *requested;
         promised = std::max(promised, *at);
     }
+    if (const auto closing = hours.closingOfTheDay(Clock::now()); closing && promised >= *closing)
+        return sendError(res, 422, "pickup_after_closing", "That pickup time is after closing. " + hours.text());
     pickup["promised_at"] = formatTime(promised);
 
     Quote q;
@@ -438,8 +478,7 @@ void LoopbackService::State::checkout(const httplib::Request& req, httplib::Resp
     } else {
         const auto q = quotes.find(*quoteID);
         if (q == quotes.end()) return sendError(res, 404, "quote_not_found", "That price quote has expired. Please try again.");
-        if (!acceptingOrders || !checkoutEnabled)
-            return sendError(res, 503, "checkout_disabled", "Online ordering is paused right now.");
+        if (refuseWhileClosed(res)) return;
         Order created;
         created.snapshot.id = "QD-" + randomHex(random, 20, true);
         created.snapshot.lookupToken = randomHex(random, 32, false);
@@ -480,30 +519,7 @@ void LoopbackService::State::pickupSlots(const httplib::Request& req, httplib::R
     const long long items = std::stoll(count);
     const std::lock_guard lock(mutex);
     const long long estimate = prepMinutes + std::stoll(units) / 4;
-    // Every quarter hour from the next one on, with room for the kitchen's estimate.
-    const auto earliest = std::chrono::time_point_cast<std::chrono::minutes>(Clock::now()) + std::chrono::minutes(estimate);
-    const auto firstStart = earliest + std::chrono::minutes((15 - earliest.time_since_epoch().count() % 15) % 15);
-    json slots = json::array();
-    std::optional<std::string> recommendation;
-    for (int i = 0; i < 8; ++i) {
-        const auto start = firstStart + std::chrono::minutes(15 * i);
-        const long long remaining = std::max(0LL, 12 - 3LL * ((i + 1) % 4));
-        const bool available = remaining >= items;
-        if (available && !recommendation) recommendation = formatTime(start);
-        slots.push_back(json{{"starts_at", formatTime(start)},
-                             {"promised_at", formatTime(start + std::chrono::minutes(5))},
-                             {"available", available},
-                             {"remaining_units", remaining},
-                             {"estimate_minutes", estimate},
-                             {"source", "kitchen"}});
-    }
-    json answer{{"mode", "suggest"},
-                {"timezone", "America/Chicago"},
-                {"external_workload_visible", false},
-                {"slots", slots},
-                {"generated_at", formatTime(Clock::now())}};
-    if (recommendation) answer["recommendation"] = *recommendation;
-    sendJSON(res, 200, answer);
+    sendJSON(res, 200, pickupSlotsAnswer(Clock::now(), hours, estimate, items));
 }
 
 void LoopbackService::State::notifications(const httplib::Request& req, httplib::Response& res) {
@@ -538,14 +554,7 @@ void LoopbackService::State::paymentPage(const httplib::Request& req, httplib::R
         res.set_content("<!doctype html><title>Not found</title><p>No such payment.</p>", "text/html");
         return;
     }
-    const OrderSnapshot& o = it->second.snapshot;
-    char total[32];
-    std::snprintf(total, sizeof total, "$%lld.%02lld", o.totalCents / 100, o.totalCents % 100);
-    res.set_content("<!doctype html><title>Secure payment</title>"
-                    "<h1>Quenderhof's Deli</h1><p>Order " + o.id + " for " + o.pickupName + ": " + total + "</p>"
-                    "<form method=post action=\"/pay/" + o.id + "/confirm\"><button>Pay " + total + "</button></form>"
-                    "<form method=post action=\"/pay/" + o.id + "/cancel\"><button>Cancel</button></form>",
-                    "text/html");
+    res.set_content(loopback::paymentPage(it->second.snapshot), "text/html");
 }
 
 // The page hands the customer back to the app through its link, as the real payment provider does.
@@ -555,14 +564,68 @@ void LoopbackService::State::paymentAnswer(const httplib::Request& req, httplib:
         const std::lock_guard lock(mutex);
         const auto it = orders.find(id);
         if (it == orders.end()) return sendError(res, 404, "order_not_found", "We could not find that order.");
-        if (confirmed && it->second.snapshot.status == "pending_payment") {
-            it->second.snapshot.status = "new";
-            it->second.snapshot.paymentStatus = "paid";
-        }
+        if (confirmed && it->second.snapshot.status == "pending_payment") markPaid(it->second);
     }
     res.set_redirect("quenderhofs-order://checkout/return?result=" + std::string(confirmed ? "returned" : "cancelled") +
                          "&order=" + id,
                      303);
+}
+
+json LoopbackService::State::ordering() const {
+    const Clock::time_point now = Clock::now();
+    json ordering{{"accepting_orders", acceptingOrders},
+                  {"checkout_enabled", checkoutEnabled},
+                  {"open_now", acceptingOrders && hours.isOpen(now)},
+                  {"prep_minutes", prepMinutes}};
+    if (!hours.isOpen(now))
+        if (const auto opening = hours.nextOpening(now)) ordering["next_open"] = formatTime(*opening);
+    return ordering;
+}
+
+// The kitchen's page and its buttons: outside "/api", since they are the deli's side, not the app's.
+void LoopbackService::State::kitchenRoutes() {
+    httplib::Server& s = *server;
+    s.Get("/kitchen", handled([this](const httplib::Request&, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        std::vector<OrderSnapshot> newestFirst;
+        for (auto id = orderOrder.rbegin(); id != orderOrder.rend(); ++id) newestFirst.push_back(findOrder(*id)->snapshot);
+        res.set_content(kitchenPage(newestFirst, kitchen), "text/html");
+    }));
+    const auto action = [this](bool (State::*step)(const std::string&)) {
+        return handled([this, step](const httplib::Request& req, httplib::Response& res) {
+            bool done = false;
+            {
+                const std::lock_guard lock(mutex);
+                done = (this->*step)(req.matches[1]);
+            }
+            if (!done) return sendError(res, 409, "not_possible", "That order cannot take that step now.");
+            res.set_redirect("/kitchen", 303);
+        });
+    };
+    s.Post(R"(/kitchen/orders/([^/]+)/advance)", action(&State::advance));
+    s.Post(R"(/kitchen/orders/([^/]+)/cancel)", action(&State::cancel));
+}
+
+bool LoopbackService::State::advance(const std::string& id) {
+    Order* order = findOrder(id);
+    const std::optional<std::string> next = order ? nextKitchenStatus(order->snapshot.status) : std::nullopt;
+    if (!next) return false;
+    order->snapshot.status = *next;
+    order->statusSince = KitchenClock::now();
+    return true;
+}
+
+bool LoopbackService::State::cancel(const std::string& id) {
+    Order* order = findOrder(id);
+    if (!order || !isCancellable(order->snapshot.status)) return false;
+    OrderSnapshot& o = order->snapshot;
+    o.status = "cancelled";
+    if (o.paymentStatus == "paid") {
+        o.paymentStatus = "refunded";
+        o.refundedCents = o.totalCents;
+    }
+    order->statusSince = KitchenClock::now();
+    return true;
 }
 
 void LoopbackService::State::routes() {
@@ -580,11 +643,7 @@ void LoopbackService::State::routes() {
         const std::lock_guard lock(mutex);
         sendJSON(res, 200,
                  json{{"revision", menuRevision},
-                      {"ordering",
-                       {{"accepting_orders", acceptingOrders},
-                        {"checkout_enabled", checkoutEnabled},
-                        {"open_now", acceptingOrders},
-                        {"prep_minutes", prepMinutes}}},
+                      {"ordering", ordering()},
                       {"items", menuItems}});
     });
     get("/api/site-content", [this](const httplib::Request&, httplib::Response& res) {
@@ -611,6 +670,7 @@ void LoopbackService::State::routes() {
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, true); });
     post(R"(/pay/([^/]+)/cancel)",
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, false); });
+    kitchenRoutes();
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         // Unknown paths and methods answer in the service's own error form; scripted answers stay as written.
         if (res.body.empty() && !res.has_header(faultHeader))
@@ -714,6 +774,19 @@ void LoopbackService::setPrepMinutes(long long minutes) {
     state_->prepMinutes = minutes;
 }
 
+void LoopbackService::setOpeningHours(OpeningHours hours) {
+    const std::lock_guard lock(state_->mutex);
+    state_->hours = hours;
+}
+
+void LoopbackService::setKitchenSchedule(KitchenSchedule schedule) {
+    const std::lock_guard lock(state_->mutex);
+    // Orders take the new stays from where the old schedule has brought them.
+    for (auto& [id, order] : state_->orders)
+        followSchedule(order.snapshot.status, order.statusSince, state_->kitchen, KitchenClock::now());
+    state_->kitchen = schedule;
+}
+
 void LoopbackService::setSiteContent(json envelope) {
     const std::lock_guard lock(state_->mutex);
     state_->siteContent = std::move(envelope);
@@ -728,8 +801,7 @@ bool LoopbackService::completePayment(const std::string& orderID) {
     const std::lock_guard lock(state_->mutex);
     const auto it = state_->orders.find(orderID);
     if (it == state_->orders.end() || it->second.snapshot.status != "pending_payment") return false;
-    it->second.snapshot.status = "new";
-    it->second.snapshot.paymentStatus = "paid";
+    markPaid(it->second);
     return true;
 }
 
@@ -743,15 +815,13 @@ bool LoopbackService::failPayment(const std::string& orderID) {
 }
 
 bool LoopbackService::advanceOrder(const std::string& orderID) {
-    static const std::map<std::string, std::string> next{
-        {"new", "preparing"}, {"preparing", "ready"}, {"ready", "completed"}};
     const std::lock_guard lock(state_->mutex);
-    const auto it = state_->orders.find(orderID);
-    if (it == state_->orders.end()) return false;
-    const auto step = next.find(it->second.snapshot.status);
-    if (step == next.end()) return false;
-    it->second.snapshot.status = step->second;
-    return true;
+    return state_->advance(orderID);
+}
+
+bool LoopbackService::cancelOrder(const std::string& orderID) {
+    const std::lock_guard lock(state_->mutex);
+    return state_->cancel(orderID);
 }
 
 bool LoopbackService::setOrderStatus(const std::string& orderID, const std::string& status,
@@ -761,6 +831,7 @@ bool LoopbackService::setOrderStatus(const std::string& orderID, const std::stri
     if (it == state_->orders.end()) return false;
     it->second.snapshot.status = status;
     it->second.snapshot.paymentStatus = paymentStatus;
+    it->second.statusSince = KitchenClock::now();
     return true;
 }
 
@@ -776,9 +847,9 @@ bool LoopbackService::refund(const std::string& orderID, long long cents) {
 
 std::optional<OrderSnapshot> LoopbackService::order(const std::string& orderID) const {
     const std::lock_guard lock(state_->mutex);
-    const auto it = state_->orders.find(orderID);
-    if (it == state_->orders.end()) return std::nullopt;
-    return it->second.snapshot;
+    const Order* order = state_->findOrder(orderID);
+    if (!order) return std::nullopt;
+    return order->snapshot;
 }
 
 std::vector<std::string> LoopbackService::orderIDs() const {

@@ -8,9 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "loopback_service/kitchen.h"
+#include "loopback_service/opening_hours.h"
+
 // A small ordering service for tests and local runs: HTTPS on a loopback address, speaking the eight operations
 // under "/api" (configuration, menu, site content, pickup slots, quotes, checkouts, order look-up, notification
-// preferences), a hosted payment page that returns through an app link, and faults that tests script in.
+// preferences), a hosted payment page under "/pay" that returns through an app link, a kitchen that moves paid
+// orders on (on a schedule, or by hand on the page "/kitchen"), and faults that tests script in.
 // It is a test double of the deli's service, not part of the app.
 namespace loopback {
 
@@ -111,13 +115,19 @@ public:
     void setCheckoutEnabled(bool enabled);
     void setAcceptingOrders(bool accepting);
     void setPrepMinutes(long long minutes);
+    // Outside these hours the service is closed: no pickup slots, quotes or checkouts (around the clock at first).
+    void setOpeningHours(OpeningHours hours);
+    // How paid orders move through the kitchen; at first they move only by hand.
+    void setKitchenSchedule(KitchenSchedule schedule);
     void setSiteContent(nlohmann::json envelope);
     void putSiteAsset(const std::string& name, std::string bytes, std::string contentType);
 
     // The order's road on the service's side. False for an unknown order or a step that does not apply.
     bool completePayment(const std::string& orderID);  // pending_payment -> new, paid
     bool failPayment(const std::string& orderID);      // pending_payment -> payment_failed, failed
-    bool advanceOrder(const std::string& orderID);     // new -> preparing -> ready -> completed
+    bool advanceOrder(const std::string& orderID);     // new -> preparing -> ready -> completed, by hand
+    // Cancelled before pickup; a captured payment is refunded in full.
+    bool cancelOrder(const std::string& orderID);
     bool refund(const std::string& orderID, long long cents);  // paid -> refunded or partially_refunded
     // Any state at all, for roads the steps above do not take (expired, cancelled, disputed, even states the
     // app does not know).
@@ -134,8 +144,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The built-in menu (service items) and site content the service starts with.
+// The built-in menu (service items) and site content the service starts with; the content states the hours.
 nlohmann::json defaultMenuItems();
-nlohmann::json defaultSiteContent();
+nlohmann::json defaultSiteContent(const OpeningHours& hours = OpeningHours::aroundTheClock());
 
 }  // namespace loopback

@@ -1,6 +1,8 @@
 // quenderhofs-loopback-service: the loopback ordering service on the command line, for running the app
-// against a local peer. Serves until interrupted.
+// against a local peer. Serves until interrupted. Its kitchen page is the service's origin + "/kitchen".
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,7 +21,11 @@ void stopOnSignal(int) { stopRequested = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: quenderhofs-loopback-service --port N --cert server.pem --key server.key "
-                 "[--host 127.0.0.1] [--menu catalogue.json]\n");
+                 "[--host 127.0.0.1] [--menu catalogue.json] [--hours HH:MM-HH:MM] [--kitchen-step SECONDS]\n"
+                 "  --hours         the deli's daily hours in its own time (America/Chicago); around the clock\n"
+                 "                  without it\n"
+                 "  --kitchen-step  how long a paid order stays received, preparing and ready before it moves\n"
+                 "                  on; 0 (the default) moves orders only from the kitchen page\n");
     return 2;
 }
 
@@ -28,6 +34,8 @@ int usage() {
 int main(int argc, char** argv) {
     loopback::LoopbackService::Options options;
     std::string menuFile;
+    loopback::OpeningHours hours;
+    loopback::KitchenSchedule kitchen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -37,11 +45,23 @@ int main(int argc, char** argv) {
         else if (arg == "--key") options.keyFile = value;
         else if (arg == "--host") options.host = value;
         else if (arg == "--menu") menuFile = value;
-        else return usage();
+        else if (arg == "--hours") {
+            const auto parsed = loopback::OpeningHours::parse(value);
+            if (!parsed) return usage();
+            hours = *parsed;
+        } else if (arg == "--kitchen-step") {
+            char* end = nullptr;
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || seconds < 0 || seconds > 24 * 3600) return usage();
+            kitchen = loopback::KitchenSchedule::everyStep(std::chrono::seconds(seconds));
+        } else return usage();
     }
     if (options.port <= 0 || options.certificateFile.empty() || options.keyFile.empty()) return usage();
 
     loopback::LoopbackService service(options);
+    service.setOpeningHours(hours);
+    service.setSiteContent(loopback::defaultSiteContent(hours));
+    service.setKitchenSchedule(kitchen);
     if (!menuFile.empty()) {
         std::ifstream in(menuFile);
         std::stringstream text;
