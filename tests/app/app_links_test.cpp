@@ -102,4 +102,37 @@ TEST(AppLinks, ALinkGivenToASecondProcessReachesTheRunningOne) {
     EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
 }
 
+// A start with --hand-off only passes its links on: to the open window when there is one, and otherwise it says
+// so by its exit status, with no window (nor display) of its own.
+TEST(AppLinks, AHandOffOnlyStartNeverOpensAWindow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString socket = folder.filePath("instance");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUENDERHOFS_INSTANCE_NAME", socket);
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    const auto handOff = [&](const QString& link) {
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(QD_APP_PROGRAM), {QStringLiteral("--hand-off"), link});
+        while (!start.waitForFinished(20)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit) << start.readAllStandardError().toStdString();
+        return start.exitCode();
+    };
+
+    EXPECT_EQ(handOff("quenderhofs-order://visit"), 3);
+
+    links::SingleInstance running(socket);
+    ASSERT_TRUE(running.listen());
+    QStringList received;
+    running.onURL = [&](QString url) { received << url; };
+    EXPECT_EQ(handOff("quenderhofs-order://visit"), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (received.isEmpty() && waited.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received, QStringList{"quenderhofs-order://visit"});
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/desktop_platform.h"
@@ -21,6 +22,29 @@
 #include "ui/host/window_placement.h"
 
 namespace {
+
+// What a start with --hand-off answers when no window of the app is open to take its links.
+constexpr int kNoWindowOpen = 3;
+
+// The socket of the one window per user: a run may name its own (a local demo beside an installed app).
+QString instanceServerName() {
+    const QString named = qEnvironmentVariable("QUENDERHOFS_INSTANCE_NAME");
+    return named.isEmpty() ? links::SingleInstance::defaultServerName() : named;
+}
+
+// A start that only passes its links to the open window and never opens one itself, for scripts that must not
+// start a second window (or anything beside it) when one is open. Needs no display.
+bool handsOffOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--hand-off") == 0) return true;
+    return false;
+}
+
+int handOffOnly(int argc, char** argv) {
+    QCoreApplication core(argc, argv);
+    links::SingleInstance instance(instanceServerName());
+    return instance.handOff(QCoreApplication::arguments()) ? 0 : kNoWindowOpen;
+}
 
 struct Options {
     QString screenshotPath;
@@ -68,6 +92,7 @@ void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QS
 }  // namespace
 
 int QuenderhofsAppApp::main(int argc, char** argv) {
+    if (handsOffOnly(argc, argv)) return handOffOnly(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
     // The app enlarges its text for the desktop's text setting itself; the window keeps the desktop's scale.
@@ -80,14 +105,15 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     const Options options = parseOptions(arguments);
     if (!options.valid) {
-        std::fprintf(stderr, "usage: quenderhofs-deli [--screenshot FILE] [app link ...]\n");
+        std::fprintf(stderr, "usage: quenderhofs-deli [--screenshot FILE | --hand-off] [app link ...]\n"
+                             "  --hand-off  give the links to the open window and exit; exit status %d when no\n"
+                             "              window is open\n", kNoWindowOpen);
         return 2;
     }
 
     // A screenshot run is a separate look at the window and never hands over to, or takes links from, others.
     const bool single = options.screenshotPath.isEmpty();
-    const QString instanceName = qEnvironmentVariable("QUENDERHOFS_INSTANCE_NAME");
-    links::SingleInstance instance(instanceName.isEmpty() ? links::SingleInstance::defaultServerName() : instanceName);
+    links::SingleInstance instance(instanceServerName());
     if (single) {
         if (instance.handOff(arguments)) return 0;
         if (!instance.listen() && instance.handOff(arguments)) return 0;
