@@ -59,7 +59,7 @@ QString CartView::checkoutUnavailableMessage() const {
     if (s.cartNeedsPriceConfirmation())
         return QStringLiteral("The deli must confirm custom-choice pricing before online payment. Your selections are saved.");
     if (!s.apiStatus->isConnected)
-        return QStringLiteral("Online checkout is not open right now. Your selections stay on this phone.");
+        return QStringLiteral("Online checkout is not open right now. Your selections stay on this device.");
     return s.apiStatus->message;
 }
 

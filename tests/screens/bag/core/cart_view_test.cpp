@@ -183,7 +183,7 @@ TEST(CartView, CheckoutBlockSaysWhyCheckoutCannotStart) {
     } cases[] = {
         {"open", openStatus(), "REVIEW CHECKOUT", ""},
         {"unreachable", APIStatus{false, "Ordering service unavailable", true, true, std::nullopt, 15}, "ORDER SAVED",
-         "Online checkout is not open right now. Your selections stay on this phone."},
+         "Online checkout is not open right now. Your selections stay on this device."},
         {"closed for orders", APIStatus{true, "Closed until 11:00 AM", false, true, std::nullopt, 15}, "ORDER SAVED",
          "Closed until 11:00 AM"},
     };
