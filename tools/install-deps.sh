@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra tzdata
   libicu-dev nlohmann-json3-dev
   libcpp-httplib-dev openssl libssl-dev zlib1g-dev
-  libsecret-1-dev gnome-keyring dbus dbus-x11 xauth xvfb
+  libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 xauth xvfb curl
   at-spi2-core libatspi2.0-dev libglib2.0-dev gsettings-desktop-schemas libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-19 libclang-rt-19-dev
