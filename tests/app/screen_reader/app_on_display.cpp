@@ -29,8 +29,11 @@ AppOnDisplay::~AppOnDisplay() {
 }
 
 bool AppOnDisplay::startDisplay(QString& error) {
-    // The display number comes back on the server's output once it accepts connections.
-    xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    // The display number comes back on the server's output once it accepts connections. No reset when the last
+    // client leaves: a test that kills the app and starts it again would otherwise meet a display resetting itself
+    // and refusing connections.
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     if (!xvfb_.waitForStarted(kStartMs)) {
         error = QStringLiteral("Xvfb did not start");
         return false;
