@@ -2,19 +2,11 @@
 // keychain, the real defaults file and a notification server on the session bus.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 
-#include "loopback_service/loopback_service.h"
-#include "platform/bundle/bundle.h"
-#include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/recording_url_opener.h"
-#include "platform/net/qt_transport.h"
 #include "platform/notify/dbus_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/qt_executor.h"
@@ -24,39 +16,32 @@
 #include "store/app_store.h"
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"
-#include "support/keychain_turn.h"
+#include "support/screen_harness/service_journey.h"
 #include "support/store_arranger.h"
-#include "support/store_over_service.h"
-#include "support/test_data.h"
 
 using testsupport::arrange;
+using testsupport::ServiceJourney;
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString notificationServer = QStringLiteral("org.quenderhofs.StoreHTTPSNotifications");
+const char* menuItems = R"([{"id":"club","name":"Club","category":"Sandwiches","description":"Turkey and bacon",
+  "popular":true,"vegetarian":false,"price_label":"$12.00","base_price_cents":1200}])";
 
 class CheckoutOverHTTPS : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(keychainTurn.isHeld());
-        service.setMenuItems(nlohmann::json::parse(R"([{"id":"club","name":"Club","category":"Sandwiches",
-            "description":"Turkey and bacon","popular":true,"vegetarian":false,"price_label":"$12.00",
-            "base_price_cents":1200}])"));
-        ASSERT_TRUE(service.start());
+        ASSERT_TRUE(journey.start(nlohmann::json::parse(menuItems), ServiceJourney::Address::origin));
         ASSERT_TRUE(notifications.start());
-        forgetStoreItems();
-        bundle = testsupport::serviceBundle(dir.path(), service.origin());
-        ASSERT_TRUE(bundle);
     }
 
     // A store as the app builds it, on the real parts; a second call is a cold start on the same storage.
     AppStore& launch() {
         store.reset();
-        defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
-        store = std::make_unique<AppStore>(
-            Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
+        journey.reopenDefaults();
+        store = std::make_unique<AppStore>(journey.platform(executor, wallClock, notifier, push, opener));
         return *store;
     }
 
@@ -65,24 +50,16 @@ protected:
         return rt::runInEventLoop(std::move(task), 10s);
     }
 
-    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
-    void TearDown() override { forgetStoreItems(); }
-
-    testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone
-    loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
-                                       testsupport::pkiFile("server.key").toStdString()}};
+    keychain::LibsecretKeychain keychain;
+    ServiceJourney journey{keychain, ServiceJourney::Accounts::sessionShared};
+    loopback::LoopbackService& service = journey.service;
     testsupport::FakeNotificationServer notifications{{"actions", "body", "sound"}, notificationServer};
-    QTemporaryDir dir;
     rt::QtExecutor executor;
     rt::ExecutorScope scope{executor};
     rt::SystemWallClock wallClock;
-    net::QtTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
-    keychain::LibsecretKeychain keychain;
     notify::DBusNotifier notifier{QDBusConnection::sessionBus(), QStringLiteral("Quenderhof's Deli"), notificationServer};
     push::NoPushProvider push;
     links::RecordingURLOpener opener;
-    std::unique_ptr<bundle::Bundle> bundle;  // read once the information file is written
-    std::unique_ptr<defaults::FileUserDefaults> defaults;
     std::unique_ptr<AppStore> store;
 };
 
@@ -152,7 +129,7 @@ TEST_F(CheckoutOverHTTPS, QuoteCheckoutPaymentReturnPaidThenReady) {
     EXPECT_EQ(notifications.notifications().first().body, "Pick it up at Quenderhof's Deli, 418 S Main Street.");
 
     // Everything the store wrote is in the defaults file.
-    defaults::FileUserDefaults reread(dir.filePath(QStringLiteral("defaults.json")));
+    defaults::FileUserDefaults reread(journey.folder.filePath(QStringLiteral("defaults.json")));
     const auto orders = decodeStoredList(*reread.data(AppStore::ordersKey), decodeOrderRecord);
     ASSERT_TRUE(orders);
     EXPECT_EQ(orders->first().status, OrderStatus::ready);

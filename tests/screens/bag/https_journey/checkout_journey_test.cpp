@@ -4,18 +4,10 @@
 // the real defaults file.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "loopback_service/loopback_service.h"
-#include "platform/bundle/bundle.h"
-#include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/recording_url_opener.h"
-#include "platform/net/qt_transport.h"
 #include "platform/notify/memory_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/manual_executor.h"
@@ -27,13 +19,12 @@
 #include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/hosted_payment.h"
-#include "support/keychain_turn.h"
+#include "support/screen_harness/service_journey.h"
 #include "support/store_arranger.h"
-#include "support/store_over_service.h"
-#include "support/test_data.h"
 #include "ui/testing/window_test_host.h"
 
 using testsupport::arrange;
+using testsupport::ServiceJourney;
 
 using namespace std::chrono_literals;
 using bagtest::buttonNamed;
@@ -78,15 +69,8 @@ ui::View shell(const std::shared_ptr<AppStore>& store) {
 class CheckoutJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(keychainTurn.isHeld());
-        service.setMenuItems(nlohmann::json::parse(menuJSON));
-        ASSERT_TRUE(service.start());
-        forgetStoreItems();
-        bundle = testsupport::serviceBundle(dir.path(), service.apiBaseURL());
-        ASSERT_TRUE(bundle);
-        defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
-        store = std::make_shared<AppStore>(
-            Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
+        ASSERT_TRUE(journey.start(nlohmann::json::parse(menuJSON), ServiceJourney::Address::apiBase));
+        store = std::make_shared<AppStore>(journey.platform(executor, wallClock, notifier, push, opener));
         window = std::make_unique<ui::WindowTestHost>(executor, [s = store] { return shell(s); });
         // The system's opener, as the app hands it pages.
         window->environment().openURL = [this](const QUrl& url) { return opener.open(url); };
@@ -96,7 +80,6 @@ protected:
     void TearDown() override {
         window.reset();
         store.reset();
-        forgetStoreItems();
     }
 
     // Lets the network and the screens run until `done`, for at most ten seconds.
@@ -106,8 +89,6 @@ protected:
             return done();
         }, 10000);
     }
-
-    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
 
     void addToBag(const QString& item, const QString& choice) {
         ui::WindowTestHost& w = *window;
@@ -156,19 +137,14 @@ protected:
         w.tap(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT")));
     }
 
-    testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone
-    loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
-                                       testsupport::pkiFile("server.key").toStdString()}};
-    QTemporaryDir dir;
+    keychain::LibsecretKeychain keychain;
+    ServiceJourney journey{keychain, ServiceJourney::Accounts::sessionShared};
+    loopback::LoopbackService& service = journey.service;
     rt::ManualExecutor executor;
     rt::SystemWallClock wallClock;
-    net::QtTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
-    keychain::LibsecretKeychain keychain;
     notify::MemoryNotifier notifier;
     push::NoPushProvider push;
     links::RecordingURLOpener opener;
-    std::unique_ptr<bundle::Bundle> bundle;
-    std::unique_ptr<defaults::FileUserDefaults> defaults;
     std::shared_ptr<AppStore> store;
     std::unique_ptr<ui::WindowTestHost> window;
     Date chosenPickup;

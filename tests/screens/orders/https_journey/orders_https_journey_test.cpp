@@ -3,50 +3,35 @@
 // the order screen's 5-second pauses cost nothing; every request is real.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <chrono>
 
 #include "app/content_view.h"
-#include "loopback_service/loopback_service.h"
-#include "platform/bundle/bundle.h"
-#include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/recording_url_opener.h"
-#include "platform/net/qt_transport.h"
 #include "platform/notify/memory_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/wall_clock.h"
-#include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/hosted_payment.h"
+#include "support/screen_harness/service_journey.h"
 #include "support/store_arranger.h"
-#include "support/store_over_service.h"
-#include "support/test_data.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
 
 using testsupport::arrange;
+using testsupport::payOnHostedPage;
+using testsupport::ServiceJourney;
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The customer presses "Pay" on the hosted page; the page answers with the app link that returns to the app.
-std::string payOnHostedPage(const loopback::LoopbackService& service, const QUrl& page) {
-    httplib::SSLClient client("127.0.0.1", service.port());
-    client.set_ca_cert_path(testsupport::pkiFile("ca.pem").toStdString());
-    client.enable_server_certificate_verification(true);
-    const httplib::Result answer = client.Post((page.path() + QStringLiteral("/confirm")).toStdString());
-    if (!answer || answer->status != 303) return {};
-    return answer->get_header_value("Location");
-}
+const char* menuItems = R"([{"id":"club","name":"Club","category":"Sandwiches","description":"Turkey and bacon",
+  "popular":true,"vegetarian":false,"price_label":"$12.00","base_price_cents":1200}])";
 
 // The real keychain under a service name of this test's own, so that other tests using the app's accounts at the
 // same time (the store's checkout road) never see or clear this one's items.
@@ -68,26 +53,15 @@ public:
 class OrdersRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        service.setMenuItems(nlohmann::json::parse(R"([{"id":"club","name":"Club","category":"Sandwiches",
-            "description":"Turkey and bacon","popular":true,"vegetarian":false,"price_label":"$12.00",
-            "base_price_cents":1200}])"));
-        ASSERT_TRUE(service.start());
-        forgetStoreItems();
-        bundle = testsupport::serviceBundle(dir.path(), service.origin());
-        ASSERT_TRUE(bundle);
-        defaults = std::make_unique<defaults::FileUserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
-        store = std::make_shared<AppStore>(
-            Platform{executor, wallClock, transport, *defaults, keychain, notifier, push, opener, *bundle});
+        ASSERT_TRUE(journey.start(nlohmann::json::parse(menuItems), ServiceJourney::Address::origin));
+        store = std::make_shared<AppStore>(journey.platform(executor, wallClock, notifier, push, opener));
         auto s = store;
         host = std::make_unique<ui::TestHost>(executor, [s] { return ui::Screen<ContentView>().environmentObject(s); });
     }
     void TearDown() override {
         host.reset();
         store.reset();
-        forgetStoreItems();
     }
-
-    void forgetStoreItems() { testsupport::forgetStoreItems(keychain, service.orderIDs()); }
 
     // Lets the network answer and the window follow until `done`, for at most 10 seconds of real time.
     bool pumpUntil(const std::function<bool()>& done, qint64 limitMs = 10'000) {
@@ -119,19 +93,15 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return lookups(id) > before && store->refreshingOrderIDs->isEmpty(); }));
     }
 
-    loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
-                                       testsupport::pkiFile("server.key").toStdString()}};
-    QTemporaryDir dir;
+    OwnServiceKeychain keychain;
+    ServiceJourney journey{keychain, ServiceJourney::Accounts::ownService};
+    loopback::LoopbackService& service = journey.service;
     rt::ManualExecutor executor;
     rt::ExecutorScope scope{executor};
     rt::SystemWallClock wallClock;
-    net::QtTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
-    OwnServiceKeychain keychain;
     notify::MemoryNotifier notifier;
     push::NoPushProvider push;
     links::RecordingURLOpener opener;
-    std::unique_ptr<bundle::Bundle> bundle;
-    std::unique_ptr<defaults::FileUserDefaults> defaults;
     std::shared_ptr<AppStore> store;
     std::unique_ptr<ui::TestHost> host;
 };
