@@ -13,22 +13,20 @@
 #include "store/app_store.h"
 #include "design/theme/theme_source.h"
 #include "support/gnome_interface_settings.h"
+#include "support/screen_harness/screen_window.h"
 #include "support/store_arranger.h"
 #include "ui/host/desktop_text_size.h"
-#include "ui/host/host_window.h"
 #include "ui/testing/query.h"
 
 using testsupport::arrange;
+using testsupport::ScreenWindow;
+using testsupport::WindowSize;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    QString name() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
-};
-constexpr WindowSize kPhone{390, 844};
-constexpr WindowSize kDesktop{1280, 800};
-constexpr WindowSize kWide{1920, 1080};
+constexpr WindowSize kPhone{"390x844", 390, 844, 1};
+constexpr WindowSize kDesktop{"1280x800", 1280, 800, 1};
+constexpr WindowSize kWide{"1920x1080", 1920, 1080, 1};
 
 class DesktopWindow : public ::testing::Test {
 protected:
@@ -42,29 +40,16 @@ protected:
     }
 
     void show(WindowSize size) {
-        window = std::make_unique<ui::HostWindow>();
-        window->setRoot([this] { return app.windowContent(); });
-        window->resize(size.width, size.height);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = std::make_unique<ScreenWindow>(size, &executor);
+        window->show([this] { return app.windowContent(); });
         settle();
         // After the start-up task has restored what was kept.
         apptest::fillBag(app, 2);
         arrange(app.store().favoriteIDs, QSet<QString>{QStringLiteral("italian-beef-a3od")});
         settle();
     }
-    void settle() {
-        for (int turn = 0; turn < 4; ++turn) {
-            executor.runUntilIdle();
-            QCoreApplication::processEvents();
-            window->updateNow();
-        }
-    }
-    QImage save(const QString& name) {
-        const QImage shot = window->screenshot(1);
-        EXPECT_TRUE(shot.save(QStringLiteral(QD_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"))) << name.toStdString();
-        return shot;
-    }
+    void settle() { window->settle(4); }
+    QImage save(const QString& name) { return window->shoot(name + QStringLiteral(".png")).image; }
     // Every tab and the bag sheet, for a person to look at, as "<prefix>_<tab>_<size>.png"; the window ends on
     // the Menu tab.
     void saveTabsAndBag(const QString& prefix, WindowSize size) {
@@ -75,13 +60,13 @@ protected:
         for (const auto& [tag, name] : tabs) {
             arrange(app.store().selectedTab, tag);
             settle();
-            const QImage shot = save(QStringLiteral("%1_%2_%3").arg(prefix, QLatin1String(name), size.name()));
+            const QImage shot = save(QStringLiteral("%1_%2_%3").arg(prefix, QLatin1String(name), QLatin1String(size.name)));
             EXPECT_EQ(shot.size(), QSize(size.width, size.height));
         }
         arrange(app.store().selectedTab, ContentView::menuTag);
         arrange(app.store().isCartPresented, true);
         settle();
-        save(QStringLiteral("%1_bag_%2").arg(prefix, size.name()));
+        save(QStringLiteral("%1_bag_%2").arg(prefix, QLatin1String(size.name)));
         arrange(app.store().isCartPresented, false);
         settle();
     }
@@ -98,7 +83,7 @@ protected:
     apptest::TestPlatformParts parts;
     ScopedThemeDefaults theme;
     QuenderhofsAppApp app;
-    std::unique_ptr<ui::HostWindow> window;
+    std::unique_ptr<ScreenWindow> window;
 };
 
 // Every tab, the bag sheet and an item screen, at both sizes, for a person to look at.
@@ -108,7 +93,7 @@ TEST_F(DesktopWindow, EveryTabTheBagAndAnItemAtPhoneAndDesktopSize) {
         saveTabsAndBag(QStringLiteral("desktop"), size);
         arrange(app.store().requestedMenuItem, app.store().menu->front());
         settle();
-        save(QStringLiteral("desktop_item_%1").arg(size.name()));
+        save(QStringLiteral("desktop_item_%1").arg(QLatin1String(size.name)));
         arrange(app.store().requestedMenuItem, std::nullopt);
         settle();
     }
@@ -129,7 +114,7 @@ TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
             ++texts;
         }
         EXPECT_GT(texts, 5) << tag;
-        const QImage shot = window->screenshot(1);
+        const QImage shot = window->window().screenshot(1);
         // The page's own background at the sides, and the tab bar's along the foot of the window.
         EXPECT_EQ(QColor(shot.pixel(4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
         EXPECT_EQ(QColor(shot.pixel(kDesktop.width - 4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
@@ -140,15 +125,14 @@ TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
 // At the largest text sizes the bag button grows; each tab's title in the navigation bar keeps clear of it.
 TEST_F(DesktopWindow, AtAccessibilityTextSizesEachTitleKeepsClearOfTheBagButton) {
     show(kPhone);
-    window->tree().rootEnvironment().dynamicTypeSize = ui::DynamicTypeSize::accessibility3;
-    window->tree().setNeedsRebuild();
+    window->setTextSize(ui::DynamicTypeSize::accessibility3);
     const std::tuple<int, const char*, const char*> tabs[] = {{ContentView::savedTag, "saved", "Saved"},
                                                               {ContentView::ordersTag, "orders", "Orders"},
                                                               {ContentView::visitTag, "visit", "Visit"}};
     for (const auto& [tag, name, title] : tabs) {
         arrange(app.store().selectedTab, tag);
         settle();
-        save(QStringLiteral("desktop_%1_largest_text_%2").arg(QLatin1String(name), kPhone.name()));
+        save(QStringLiteral("desktop_%1_largest_text_%2").arg(QLatin1String(name), QLatin1String(kPhone.name)));
         std::optional<ui::Rect> heading, bag;
         const ui::Query bagButton = ui::byLabel(QStringLiteral("Bag, 2 items"));
         window->tree().forEachElement([&](const ui::Element& e) {
@@ -205,7 +189,7 @@ TEST_F(DesktopTextSetting, TheDesktopsLargestTextGivesEveryScreenItsAccessibilit
     for (const WindowSize size : {kPhone, kDesktop, kWide}) {
         showFollowing(size);
         EXPECT_EQ(window->tree().rootEnvironment().dynamicTypeSize, ui::DynamicTypeSize::accessibility2);
-        EXPECT_TRUE(readyAlertsStacked()) << size.name().toStdString();
+        EXPECT_TRUE(readyAlertsStacked()) << size.name;
         saveTabsAndBag(QStringLiteral("desktop_text_2.0"), size);
     }
 }

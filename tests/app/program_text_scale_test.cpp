@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "support/screen_harness/screen_window.h"
+
 namespace {
 
 // A private X server (Xvfb on a free display) with `resources` as its resource database; it keeps them when its
@@ -82,7 +84,8 @@ QImage programWindow(double textScale, int xServerDpi) {
     EXPECT_TRUE(program.waitForFinished(30'000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     QImage image(shot);
-    image.save(QStringLiteral(QD_SCREENSHOT_DIR "/program_text_%1_dpi_%2.png").arg(textScale).arg(xServerDpi));
+    image.save(
+        testsupport::screenshotPath(QStringLiteral("program_text_%1_dpi_%2.png").arg(textScale).arg(xServerDpi)));
     return image;
 }
 

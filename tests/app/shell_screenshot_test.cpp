@@ -5,7 +5,7 @@
 
 #include "app_harness.h"
 #include "design/theme/theme_source.h"
-#include "ui/host/host_window.h"
+#include "support/screen_harness/screen_window.h"
 #include "ui/testing/query.h"
 
 namespace {
@@ -27,21 +27,13 @@ TEST(ShellScreenshot, PaintsTheTabsAndTheBagCount) {
     apptest::fillBag(app, 3);
 
     {
-        ui::HostWindow window;
-        window.setRoot([&app] { return app.windowContent(); });
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        for (int turn = 0; turn < 3; ++turn) {
-            executor.runUntilIdle();
-            QCoreApplication::processEvents();
-            window.updateNow();
-        }
-        EXPECT_GT(window.framesPainted(), 0u);
+        testsupport::ScreenWindow window(testsupport::phoneSize, &executor);
+        window.show([&app] { return app.windowContent(); });
+        EXPECT_GT(window.window().framesPainted(), 0u);
         EXPECT_TRUE(hasElementNamed(window.tree(), "Bag, 3 items"));
 
-        const QImage shot = window.screenshot(1);
+        const QImage shot = window.shoot(QStringLiteral("shell.png"), 1).image;
         ASSERT_EQ(shot.size(), QSize(390, 844));
-        EXPECT_TRUE(shot.save(QStringLiteral(QD_SCREENSHOT_DIR "/shell.png")));
         // The tab bar along the bottom in the theme's default background.
         EXPECT_EQ(QColor(shot.pixel(2, 842)), QColor("#F8CC46"));
     }

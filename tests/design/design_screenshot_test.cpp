@@ -1,31 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "design/components/cart_toolbar_button.h"
 #include "design/components/menu_item_row.h"
 #include "design/components/pickup_strip.h"
 #include "design_store_harness.h"
 #include "platform/runtime/qt_executor.h"
+#include "support/screen_harness/screen_window.h"
 #include "support/store_arranger.h"
-#include "ui/host/host_window.h"
 
 using testsupport::arrange;
 
 namespace {
 
 using namespace ui;
-
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 
 // A stand-in photo: warm bread tones with a darker filling band.
 QImage samplePhoto() {
@@ -83,10 +75,10 @@ protected:
 
     // The views as a menu screen stacks them: the bag button in a bar, the strip, two rows.
     QImage shoot(const QString& name) {
-        HostWindow window;
-        window.tree().rootEnvironment().setObject(store);
-        window.tree().rootEnvironment().setObject(loader);
-        window.setRoot([] {
+        testsupport::ScreenWindow window(testsupport::WindowSize{"design", 390, 560, 2});
+        window.environment().setObject(store);
+        window.environment().setObject(loader);
+        window.show([] {
             return VStack(HAlign::leading, 0,
                           {
                               HStack({Spacer(), CartToolbarButton()}).padding(EdgeInsets{8, 16, 8, 16}),
@@ -97,14 +89,7 @@ protected:
                           })
                 .background(Color::white());
         });
-        window.resize(390, 560);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        window.updateNow();
-        const QImage shot = window.screenshot(2);
-        EXPECT_TRUE(shot.save(screenshotPath(name)));
-        return shot;
+        return window.shoot(name).image;
     }
 
     QTemporaryDir resources;

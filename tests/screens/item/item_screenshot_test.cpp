@@ -1,47 +1,31 @@
 // The item page of a sandwich drawn offscreen into PNG files for a person to look at: a fresh configuration at a
 // phone's size, and an edited line on a window tall enough to show the whole page.
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "item_screenshot_scene.h"
-#include "ui/host/host_window.h"
+#include "support/screen_harness/screen_window.h"
 #include "ui/presentation.h"
 
 namespace itemtest {
 namespace {
 
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
+using testsupport::ScreenWindow;
+using testsupport::screenshotPath;
 
 class ItemScreenshot : public ::testing::Test {
 protected:
     void show(bool editedLine, int height) {
         scene = makeScreenshotScene(editedLine);
-        window = std::make_unique<ui::HostWindow>();
-        installScene(scene, window->tree().rootEnvironment());
-        window->setRoot(sceneRoot(scene));
-        window->resize(ui::HostWindow::kDefaultWidth, height);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            window->updateNow();
-        }
+        window = std::make_unique<ScreenWindow>(
+            testsupport::WindowSize{"tall", ui::HostWindow::kDefaultWidth, height, 2});
+        installScene(scene, window->environment());
+        window->show(sceneRoot(scene));
     }
     // The page painted the texts a person needs to read to configure the item.
-    QStringList paintedTexts() const {
-        QStringList texts;
-        for (const auto& command : window->tree().displayList().commands)
-            if (const auto* run = std::get_if<ui::TextRun>(&command)) texts << run->text;
-        return texts;
-    }
+    QStringList paintedTexts() const { return window->paintedTexts(); }
 
     // The text titled so (the first, or the first in the same button as `beside`).
     const ui::Element* textTitled(const QString& title, const ui::Element* beside = nullptr) const {
@@ -64,13 +48,13 @@ protected:
     }
 
     std::shared_ptr<ScreenshotScene> scene;
-    std::unique_ptr<ui::HostWindow> window;
+    std::unique_ptr<ScreenWindow> window;
 };
 
 TEST_F(ItemScreenshot, ANewSandwichAtPhoneSize) {
     show(false, ui::HostWindow::kDefaultHeight);
     const QString path = screenshotPath(QStringLiteral("item_detail_new_sandwich.png"));
-    ASSERT_TRUE(window->saveScreenshot(path, 2));
+    ASSERT_TRUE(window->window().saveScreenshot(path, 2));
     const QImage image(path);
     EXPECT_EQ(image.size(), QSize(2 * ui::HostWindow::kDefaultWidth, 2 * ui::HostWindow::kDefaultHeight));
     const QStringList texts = paintedTexts();
@@ -81,7 +65,7 @@ TEST_F(ItemScreenshot, ANewSandwichAtPhoneSize) {
 TEST_F(ItemScreenshot, AnEditedSandwichWholePage) {
     show(true, 1900);
     const QString path = screenshotPath(QStringLiteral("item_detail_edited_sandwich.png"));
-    ASSERT_TRUE(window->saveScreenshot(path, 1));
+    ASSERT_TRUE(window->window().saveScreenshot(path, 1));
     EXPECT_FALSE(QImage(path).isNull());
     const QStringList texts = paintedTexts();
     for (const char* expected : {"KITCHEN NOTE", "QUANTITY", "Update bag", "Bacon \u00D7 2", "CUSTOMIZE"})
@@ -101,8 +85,8 @@ TEST_F(ItemScreenshot, TheConfirmationAfterUpdatingALine) {
     });
     ASSERT_TRUE(primary.has_value());
     window->tree().activate(*primary);
-    window->updateNow();
-    ASSERT_TRUE(window->saveScreenshot(screenshotPath(QStringLiteral("item_detail_bag_updated.png")), 2));
+    window->window().updateNow();
+    ASSERT_TRUE(window->window().saveScreenshot(screenshotPath(QStringLiteral("item_detail_bag_updated.png")), 2));
     EXPECT_TRUE(paintedTexts().contains(QStringLiteral("BAG UPDATED")));
 }
 
@@ -112,22 +96,22 @@ TEST_F(ItemScreenshot, TheConfirmationAfterUpdatingALine) {
 TEST_F(ItemScreenshot, TheKeyboardFocusOnThePrimaryButtonAtPhoneAndDesktopSize) {
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         show(false, size.height());
-        window->resize(size);
-        window->updateNow();
+        window->window().resize(size);
+        window->window().updateNow();
         for (const QString& choice : {QStringLiteral("Rye"), QStringLiteral("Russian dressing")}) {
             ASSERT_TRUE(window->tree().activate(controlTitled(choice))) << choice.toStdString();
-            window->updateNow();
+            window->window().updateNow();
         }
         const ui::Element* words = textTitled(QStringLiteral("Add to bag"));
         const ui::Element* total = textTitled(QStringLiteral("$12.00"), words);
         ASSERT_TRUE(words && total) << size.width();
         EXPECT_NEAR(words->frame.y + words->text.firstBaseline, total->frame.y + total->text.firstBaseline, 1e-9);
-        QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
-        window->updateNow();
-        const auto ring = window->focusRing();
+        QTest::keyClick(&window->window(), Qt::Key_Tab, Qt::ShiftModifier);
+        window->window().updateNow();
+        const auto ring = window->window().focusRing();
         ASSERT_TRUE(ring) << size.width();
         const QString name = QStringLiteral("item_detail_focused_%1x%2.png").arg(size.width()).arg(size.height());
-        ASSERT_TRUE(window->saveScreenshot(screenshotPath(name), 2));
+        ASSERT_TRUE(window->window().saveScreenshot(screenshotPath(name), 2));
         // The ring goes around the primary button, at the foot of the window.
         EXPECT_GT(ring->y, size.height() / 2) << size.width();
         EXPECT_LE(ring->maxY(), size.height()) << size.width();

@@ -1,57 +1,29 @@
 // The Menu tab drawn offscreen into PNG files for a person to look at, at a phone's size and a desktop's: the top,
 // scrolled with the SEARCH button, with filters active, the filter sheet and the compare sheet in both modes.
-#include <QCoreApplication>
-#include <QDir>
-#include <QImage>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "menu_screenshot_scene.h"
 #include "screens/menu/menu_home_view.h"
-#include "ui/host/host_window.h"
+#include "support/screen_harness/screen_window.h"
 #include "ui/presentation.h"
 
 namespace menutest {
 namespace {
 
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
+using testsupport::ScreenWindow;
+using testsupport::WindowSize;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-const Size kSizes[] = {{"phone", ui::HostWindow::kDefaultWidth, ui::HostWindow::kDefaultHeight}, {"desktop", 1280, 800}};
-
-class MenuScreenshot : public ::testing::TestWithParam<Size> {
+class MenuScreenshot : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         scene = makeMenuScene();
-        window = std::make_unique<ui::HostWindow>();
-        installScene(scene, window->tree().rootEnvironment());
-        window->setRoot(sceneRoot(scene));
-        window->resize(GetParam().width, GetParam().height);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        update();
+        window = std::make_unique<ScreenWindow>(GetParam());
+        installScene(scene, window->environment());
+        window->show(sceneRoot(scene));
     }
-    void update() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            window->updateNow();
-        }
-    }
+    void update() { window->settle(); }
     MenuHomeView& screen() { return sceneScreen(scene); }
-    QStringList paintedTexts() const {
-        QStringList texts;
-        for (const auto& command : window->tree().displayList().commands)
-            if (const auto* run = std::get_if<ui::TextRun>(&command)) texts << run->text;
-        return texts;
-    }
+    QStringList paintedTexts() const { return window->paintedTexts(); }
     std::optional<std::uint64_t> elementWith(ui::NodeKind kind, const QString& title = {}) {
         std::optional<std::uint64_t> found;
         window->tree().forEachElement([&](const ui::Element& e) {
@@ -68,12 +40,11 @@ protected:
     }
     void save(const char* what) {
         const QString name = QStringLiteral("menu_%1_%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().name));
-        ASSERT_TRUE(window->saveScreenshot(screenshotPath(name), 2));
-        EXPECT_FALSE(QImage(screenshotPath(name)).isNull());
+        EXPECT_FALSE(window->shoot(name, 2).image.isNull());
     }
 
     std::shared_ptr<MenuScene> scene;
-    std::unique_ptr<ui::HostWindow> window;
+    std::unique_ptr<ScreenWindow> window;
 };
 
 TEST_P(MenuScreenshot, TheTopOfTheTab) {
@@ -134,7 +105,7 @@ TEST_P(MenuScreenshot, TheCompareSheetInBothModes) {
     EXPECT_TRUE(paintedTexts().contains(QStringLiteral("ITEM COMPARISON")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreenshot, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreenshot, ::testing::ValuesIn(testsupport::screenshotSizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,28 +1,21 @@
 // The visit tab drawn offscreen into PNG files for a person to look at: the built-in page and a published page
 // that hides and reorders sections, each at a phone's size and a desktop window's, and the whole built-in page.
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "support/screen_harness/screen_window.h"
 #include "support/store_arranger.h"
-#include "ui/host/host_window.h"
 #include "visit_harness.h"
 
 using testsupport::arrange;
+using testsupport::ScreenWindow;
 
 namespace visittest {
 namespace {
-
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 
 // A still for the published poster: warm light over a dark counter.
 QByteArray posterBytes() {
@@ -77,13 +70,9 @@ protected:
             });
             arrange(scene->store->siteContent, publishedContent());
         }
-        window = std::make_unique<ui::HostWindow>();
-        window->tree().rootEnvironment().setObject(scene->store);
-        window->setRoot(scene->root());
-        window->resize(width, height);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        settle();
+        window = std::make_unique<ScreenWindow>(testsupport::WindowSize{"visit", width, height, 1}, &scene->executor);
+        window->environment().setObject(scene->store);
+        window->show(scene->root());
         if (waitForPoster) {
             // The poster arrives through the image cache.
             for (int i = 0; i < 100 && !drewPicture(); ++i) {
@@ -93,33 +82,18 @@ protected:
             EXPECT_TRUE(drewPicture());
         }
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            scene->executor.runUntilIdle();
-            window->updateNow();
-        }
-    }
+    void settle() { window->settle(); }
     bool drewPicture() const {
         for (const auto& command : window->tree().displayList().commands)
             if (const auto* draw = std::get_if<ui::ImageDraw>(&command))
                 if (draw->image.width() == 640) return true;
         return false;
     }
-    QStringList paintedTexts() const {
-        QStringList texts;
-        for (const auto& command : window->tree().displayList().commands)
-            if (const auto* run = std::get_if<ui::TextRun>(&command)) texts << run->text;
-        return texts;
-    }
-    void save(const QString& name, double scale) {
-        const QString path = screenshotPath(name);
-        ASSERT_TRUE(window->saveScreenshot(path, scale));
-        EXPECT_FALSE(QImage(path).isNull());
-    }
+    QStringList paintedTexts() const { return window->paintedTexts(); }
+    void save(const QString& name, double scale) { EXPECT_FALSE(window->shoot(name, scale).image.isNull()); }
 
     std::unique_ptr<VisitPlatform> scene;
-    std::unique_ptr<ui::HostWindow> window;
+    std::unique_ptr<ScreenWindow> window;
 };
 
 TEST_F(VisitScreenshot, BuiltInPageAtPhoneSize) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "screens/bag/cart_view.h"
 #include "screens/bag/checkout_view.h"
@@ -79,21 +81,21 @@ public:
         store.reset();
     }
 
-    // The bag sheet over an empty page; `size` is the customer's text size.
+    // The bag sheet over an empty page, as the app's root presents it; `size` is the customer's text size.
+    std::function<ui::View()> shell(std::optional<ui::DynamicTypeSize> size = std::nullopt) const {
+        return [s = store, sheet = sheet, size] {
+            ui::View page = ui::Text(QStringLiteral("Menu home"))
+                                .sheet(ui::bind(sheet->isPresented),
+                                       [] { return ui::NavigationStack(ui::Screen<CartView>()); })
+                                .environmentObject(s)
+                                .environmentObject(sheet);
+            return size ? page.dynamicTypeSize(*size) : page;
+        };
+    }
+
+    // The bag sheet in the test driver.
     ui::TestHost& open(ui::DynamicTypeSize size = ui::DynamicTypeSize::large) {
-        auto s = store;
-        auto shell = sheet;
-        host = std::make_unique<ui::TestHost>(
-            h.executor,
-            [s, shell, size] {
-                return ui::Text(QStringLiteral("Menu home"))
-                    .sheet(ui::bind(shell->isPresented),
-                           [] { return ui::NavigationStack(ui::Screen<CartView>()); })
-                    .environmentObject(s)
-                    .environmentObject(shell)
-                    .dynamicTypeSize(size);
-            },
-            window_);
+        host = std::make_unique<ui::TestHost>(h.executor, shell(size), window_);
         host->settle();
         return *host;
     }

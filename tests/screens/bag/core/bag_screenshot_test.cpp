@@ -1,27 +1,21 @@
 // The bag and checkout screens drawn offscreen into PNG files for a person to look at, at a phone's size and at a
 // desktop window's size: the bag filled, empty and locked, checkout in its three states, and the pickup chooser.
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 
 #include "bag_screen_harness.h"
 #include "design/theme/theme_readers.h"
 #include "platform/text/casing.h"
 #include "platform/text/date_format.h"
+#include "support/screen_harness/screen_window.h"
 #include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
 
 using testsupport::arrange;
+using testsupport::screenshotPath;
 
 using namespace bagtest;
 
 namespace {
-
-QString screenshotPath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 
 enum class Scene { bagFilled, bagEmpty, bagLocked, checkoutNew, checkoutResume, checkoutPending, pickupChooser };
 
@@ -31,8 +25,8 @@ struct Shot {
     QString mustShow;
 };
 
-const ui::Size phone{390, 844};
-const ui::Size desktop{1280, 800};
+const ui::Size phone{testsupport::phoneSize.width, testsupport::phoneSize.height};
+const ui::Size desktop{testsupport::desktopSize.width, testsupport::desktopSize.height};
 
 QList<CartLine> sampleBag() {
     CartLine club = clubLine(2, 1250);

@@ -18,17 +18,7 @@ struct ContactTyping {
         QList<CartLine> bag;
         for (int i = 0; i < lines; ++i) bag.append(clubLine());
         arrange(b.store->cart, bag);
-        auto s = b.store;
-        auto shell = b.sheet;
-        w = std::make_unique<ui::WindowTestHost>(
-            b.h.executor,
-            [s, shell] {
-                return ui::Text(QStringLiteral("Menu home"))
-                    .sheet(ui::bind(shell->isPresented), [] { return ui::NavigationStack(ui::Screen<CartView>()); })
-                    .environmentObject(s)
-                    .environmentObject(shell);
-            },
-            size);
+        w = std::make_unique<ui::WindowTestHost>(b.h.executor, b.shell(), size);
         w->tap(buttonNamed(QStringLiteral("REVIEW CHECKOUT")));
     }
     bool focused(const ui::Query& field) {
