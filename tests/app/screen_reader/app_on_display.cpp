@@ -1,6 +1,5 @@
 #include "app_on_display.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <chrono>
 
@@ -58,7 +57,8 @@ QProcessEnvironment AppOnDisplay::environment(const QString& home) const {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env.remove("QT_SCALE_FACTOR");
-    env.insert("QUENDERHOFS_INSTANCE_NAME", QString("qd-on-display-%1").arg(QCoreApplication::applicationPid()));
+    // The hand-off socket and its lock inside `home` too: a killed app leaves them there, and they go with it.
+    env.insert("QUENDERHOFS_INSTANCE_NAME", QDir(home).filePath(QStringLiteral("instance")));
     for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
         const QString path = QDir(home).filePath(QString::fromLatin1(folder));
         QDir().mkpath(path);

@@ -19,8 +19,8 @@ public:
 
     // Starts the display; false (with `error`) when it does not come up.
     bool startDisplay(QString& error);
-    // The app's environment: this process's, on the display, with its settings, data and cache folders under
-    // `home` and its own single-instance name.
+    // The app's environment: this process's, on the display, with its settings, data and cache folders and its
+    // single-instance socket under `home`.
     QProcessEnvironment environment(const QString& home) const;
     // Starts the program; its standard error goes to this process's. False (with `error`) when it does not start.
     bool startApp(const QString& program, const QProcessEnvironment& environment, QString& error);
