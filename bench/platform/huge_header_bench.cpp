@@ -2,7 +2,6 @@
 // a thread of its own in small writes, so whatever the peak grows by is the client's.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QUrl>
 
 #include <chrono>
@@ -10,8 +9,8 @@
 #include <string>
 
 #include "platform/net/qt_transport.h"
-#include "platform/runtime/qt_executor.h"
 #include "platform/runtime/run_sync.h"
+#include "qt_loop.h"
 #include "support/raw_http_server.h"
 
 namespace {
@@ -27,12 +26,7 @@ long statusKilobytes(const std::string& field) {
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_FourHundredMegabyteHeader(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "bench_platform";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    rt::QtExecutor executor;
-    rt::ExecutorScope scope(executor);
+    const benchsupport::QtLoop loop;
     for (auto _ : state) {
         net::QtTransport transport(net::TrustConfiguration{});
         // "X-Big: " and 400 MB of "a", then the end of the header and a two-byte body.

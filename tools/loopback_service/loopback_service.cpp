@@ -1,6 +1,7 @@
 #include "loopback_service/loopback_service.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -185,6 +186,8 @@ struct LoopbackService::State {
     std::thread thread;
     std::atomic<bool> stopping{false};
     int port = -1;
+    // TLS handshakes completed, for measuring how often clients open connections.
+    std::atomic<long long> handshakes{0};
 
     mutable std::mutex mutex;
     std::mt19937_64 random{std::random_device{}()};
@@ -685,6 +688,17 @@ LoopbackService::LoopbackService(Options options) : state_(std::make_unique<Stat
                                                           state_->options.keyFile.c_str());
     // Without it every keep-alive request stalls for tens of milliseconds.
     state_->server->set_tcp_nodelay(true);
+    // A connection may carry many requests, as the deli's own service allows; the library's default closes it
+    // after five.
+    state_->server->set_keep_alive_max_count(1000);
+    if (SSL_CTX* context = state_->server->ssl_context()) {
+        SSL_CTX_set_app_data(context, &state_->handshakes);
+        SSL_CTX_set_info_callback(context, [](const SSL* ssl, int where, int) {
+            if ((where & SSL_CB_HANDSHAKE_DONE) == 0) return;
+            auto* counter = static_cast<std::atomic<long long>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+            if (counter) ++*counter;
+        });
+    }
     state_->routes();
 }
 
@@ -720,6 +734,7 @@ void LoopbackService::stop() {
 }
 
 int LoopbackService::port() const { return state_->port; }
+long long LoopbackService::handshakes() const { return state_->handshakes; }
 std::string LoopbackService::origin() const { return state_->origin(); }
 std::string LoopbackService::apiBaseURL() const { return state_->origin() + "/api"; }
 

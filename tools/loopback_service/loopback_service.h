@@ -99,6 +99,8 @@ public:
     void stop();
 
     int port() const;
+    // TLS handshakes the service has completed since it started: one per connection a client opened.
+    long long handshakes() const;
     std::string origin() const;      // "https://127.0.0.1:<port>"
     std::string apiBaseURL() const;  // origin + "/api"
 
