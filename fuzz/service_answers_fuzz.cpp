@@ -1,10 +1,10 @@
 // Every answer of the ordering service, through the client's own operations: the fuzzer's bytes are the body
-// (or, for one selector, the raw bytes of the HTTP answer on the connection). The first byte picks the
+// (or, for one selector, the header lines of the HTTP answer as curl hands them over). The first byte picks the
 // operation and the status.
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/net/response_reader.h"
+#include "platform/net/response_head_check.h"
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "service/api_client.h"
@@ -34,14 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     const int selector = data[0] % 10;
     if (selector == 9) {
-        // The connection's bytes, fed in pieces of a size the input picks, then closed.
-        net::ResponseReader reader({1024, 64 * 1024}, (data[0] & 0x80) != 0);
-        const qsizetype piece = 1 + (data[0] >> 4);
-        for (qsizetype at = 0; at < body.size() && reader.state() == net::ResponseReader::State::reading; at += piece)
-            reader.feed(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
-        reader.closed();
-        if (reader.state() == net::ResponseReader::State::complete && reader.take().body.size() > 64 * 1024)
-            __builtin_trap();
+        // The header lines, one per line feed, until the check refuses one; what it accepts stays in its bound.
+        net::ResponseHeadCheck check({1024, 64 * 1024}, (data[0] & 0x80) != 0);
+        qsizetype accepted = 0;
+        for (qsizetype at = 0; at < body.size();) {
+            const qsizetype end = body.indexOf('\n', at);
+            const qsizetype next = end < 0 ? body.size() : end + 1;
+            const QByteArrayView line = QByteArrayView(body).sliced(at, next - at);
+            if (check.line(line)) break;
+            accepted += line.size();
+            at = next;
+        }
+        if (accepted > 1024) __builtin_trap();
         return 0;
     }
     static rt::ManualExecutor executor;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "qt_loop.h"
 #include "support/raw_http_server.h"
@@ -28,7 +28,7 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void BM_FourHundredMegabyteHeader(benchmark::State& state) {
     const benchsupport::QtLoop loop;
     for (auto _ : state) {
-        net::QtTransport transport(net::TrustConfiguration{});
+        net::CurlTransport transport(net::TrustConfiguration{});
         // "X-Big: " and 400 MB of "a", then the end of the header and a two-byte body.
         testsupport::RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Big: ",
                                           std::string(64 * 1024, 'a'), 6400, "\r\nContent-Length: 2\r\n\r\n{}");

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "loopback_service/loopback_service.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "qt_loop.h"
 
@@ -50,7 +50,7 @@ void BM_FiftySequentialRequests(benchmark::State& state) {
     const net::TrustConfiguration trust{QSslCertificate::fromPath(pki.file("ca.pem")), true};
 
     for (auto _ : state) {
-        net::QtTransport transport(trust);
+        net::CurlTransport transport(trust);
         const long long handshakesBefore = service.handshakes();
         int answered = 0;
         for (int i = 0; i < requestsPerRun; ++i) {

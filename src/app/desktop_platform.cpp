@@ -8,8 +8,7 @@
 #include "platform/keychain/libsecret_keychain.h"
 #include "platform/links/desktop_url_opener.h"
 #include "design/images/image_decoding.h"
-#include "platform/net/lazy_qt_transport.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/notify/dbus_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/qt_executor.h"
@@ -17,8 +16,8 @@
 
 struct DesktopPlatform::Parts {
     explicit Parts(QList<QSslCertificate> extraCAs)
-        : transport(net::TrustConfiguration{extraCAs, false}, net::QtTransport::defaultMaxResponseBytes),
-          imageTransport(net::TrustConfiguration{std::move(extraCAs), false}, maxImageFileBytes),
+        : transport(net::TrustConfiguration{std::move(extraCAs), false}, net::CurlTransport::defaultMaxResponseBytes),
+          imageTransport(transport, maxImageFileBytes),
           defaults(defaults::FileUserDefaults::standardPath()),
           bundle(bundle::Bundle::forApplication()) {
         defaults.coalesceWrites(executor.get());
@@ -26,10 +25,11 @@ struct DesktopPlatform::Parts {
 
     std::unique_ptr<rt::QtExecutor> executor = std::make_unique<rt::QtExecutor>();
     rt::SystemWallClock wallClock;
-    // Both made at their first request, so a start with nothing to fetch never reads the system's authorities.
-    net::LazyQtTransport transport;
-    // Pictures have their own size cap (10,000,000 bytes), far above the service answers' one.
-    net::LazyQtTransport imageTransport;
+    // The system's authorities are read at the first request, so a start with nothing to fetch never reads them.
+    net::CurlTransport transport;
+    // Pictures have their own size cap (10,000,000 bytes), far above the service answers' one, and share the
+    // service's connections: its published pictures come from its own origin.
+    net::CurlTransport imageTransport;
     defaults::FileUserDefaults defaults;
     keychain::LibsecretKeychain keychain;
     // What the store and the image loader see: settings changes reach the file before anything leaves.

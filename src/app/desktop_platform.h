@@ -14,7 +14,7 @@ namespace net {
 class Transport;
 }
 
-// The real platform parts of a desktop run: the Qt-loop executor on the boot-time clock, HTTPS over Qt, the
+// The real platform parts of a desktop run: the Qt-loop executor on the boot-time clock, HTTPS over libcurl, the
 // defaults file, the Secret Service keychain, desktop notifications, no remote push, the desktop's URL handler
 // and the app's bundle. Main thread only; needs the QApplication.
 class DesktopPlatform {

@@ -14,7 +14,7 @@
 #include "design/images/food_image_loader.h"
 #include "design_test_support.h"
 #include "design/images/image_decoding.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "support/fake_transport.h"
 #include "support/https_server.h"
@@ -103,7 +103,7 @@ protected:
     std::atomic<std::size_t> endlessSent{0};
     testsupport::HttpsServer server;
     QTemporaryDir caches;
-    net::QtTransport transport{{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}, maxImageFileBytes};
+    net::CurlTransport transport{{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}, maxImageFileBytes};
     FoodImageLoader loader{transport, bundle::Bundle::withInfo({}), caches.path()};
 };
 
@@ -222,7 +222,7 @@ TEST(FoodImageLoaderLocal, AssetsFirstThenCataloguePhotosByBaseNameAndExtension)
     writeFile(resources.path() + "/CataloguePhotos/club.jpg", pngBytes({30, 30}, Qt::blue));
     writeFile(resources.path() + "/CataloguePhotos/broken.jpg", "not a picture");
     writeFile(resources.path() + "/Assets/club.png", pngBytes({40, 40}, Qt::yellow));
-    net::QtTransport transport{net::TrustConfiguration{}};
+    net::CurlTransport transport{net::TrustConfiguration{}};
     const FoodImageLoader loader{transport, bundle::Bundle::withInfo({}, resources.path()), std::nullopt};
 
     const auto size = [&](const char* name) {

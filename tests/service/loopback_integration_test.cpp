@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "loopback_service/loopback_service.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/runtime/qt_executor.h"
 #include "platform/runtime/run_sync.h"
 #include "platform/runtime/task_handle.h"
@@ -31,21 +31,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using loopback::Fault;
-
-// Shortens every request's time-out, so that a service slower than the client's limit costs a test a few
-// hundred milliseconds instead of ten seconds. Everything else passes through untouched.
-class ShortTimeouts final : public net::Transport {
-public:
-    ShortTimeouts(net::Transport& inner, std::chrono::milliseconds limit) : inner_(inner), limit_(limit) {}
-    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
-        request.timeout = std::min<std::chrono::milliseconds>(request.timeout, limit_);
-        return inner_.send(std::move(request));
-    }
-
-private:
-    net::Transport& inner_;
-    std::chrono::milliseconds limit_;
-};
 
 net::TrustConfiguration trusting(const char* caFile) {
     return {QSslCertificate::fromPath(testsupport::pkiFile(caFile)), true};
@@ -98,8 +83,8 @@ protected:
                                        testsupport::pkiFile("server.key").toStdString()}};
     rt::QtExecutor executor;
     rt::ExecutorScope scope{executor};
-    net::QtTransport transport{trusting("ca.pem")};
-    ShortTimeouts impatient{transport, 300ms};
+    net::CurlTransport transport{trusting("ca.pem")};
+    servicetest::ShortTimeouts impatient{transport, 300ms};
     APIClient client;
 };
 
@@ -366,7 +351,7 @@ TEST_F(LoopbackIntegration, NoServiceOrAnUntrustedOneIsUnreachable) {
     const APIClient nowhere(u"https://127.0.0.1:%1"_s.arg(closedPort), std::nullopt, &transport);
     EXPECT_EQ(run(nowhere.fetchConfiguration()), std::unexpected(APIClientError::networkUnavailable()));
 
-    net::QtTransport wrongCA{trusting("other-ca.pem")};
+    net::CurlTransport wrongCA{trusting("other-ca.pem")};
     EXPECT_EQ(run(clientThrough(wrongCA).fetchConfiguration()), std::unexpected(APIClientError::networkUnavailable()));
     EXPECT_EQ(requestsTo("/api/config"), 0u) << "nothing is sent to a peer that cannot prove who it is";
 }

@@ -5,7 +5,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/runtime/run_sync.h"
 #include "service/api_client.h"
 #include "service/wire/menu_records.h"
@@ -33,7 +33,7 @@ TEST(LoopbackProgram, ServesOnTheGivenPortUntilTerminated) {
               QByteArray("Serving the ordering service at https://127.0.0.1:") + QByteArray::number(port) + "/api");
 
     {
-        net::QtTransport transport{{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
+        net::CurlTransport transport{{QSslCertificate::fromPath(testsupport::pkiFile("ca.pem")), true}};
         const APIClient client(u"https://127.0.0.1:%1"_s.arg(port), std::nullopt, &transport);
         const auto config = rt::runInEventLoop(client.fetchConfiguration(), 10s);
         ASSERT_TRUE(config);

@@ -32,6 +32,21 @@ namespace servicetest {
 
 using Json = nlohmann::json;
 
+// Shortens every request's time-out, so that a service slower than the client's limit (or a route that only the
+// deadline ends) costs a test a few hundred milliseconds instead of ten seconds. Everything else passes through.
+class ShortTimeouts final : public net::Transport {
+public:
+    ShortTimeouts(net::Transport& inner, std::chrono::milliseconds limit) : inner_(inner), limit_(limit) {}
+    rt::Task<net::TransportResult> send(net::HTTPRequest request) override {
+        request.timeout = std::min<std::chrono::milliseconds>(request.timeout, limit_);
+        return inner_.send(std::move(request));
+    }
+
+private:
+    net::Transport& inner_;
+    std::chrono::milliseconds limit_;
+};
+
 // A client against a scripted transport on virtual time.
 class FakeServiceTest : public ::testing::Test {
 protected:

@@ -30,8 +30,8 @@ struct ReceivedRequest {
 };
 
 // A real HTTPS peer on 127.0.0.1 with an ephemeral port, serving the test PKI's server certificate (valid for
-// 127.0.0.1 and localhost, signed by the test CA). Requests are handled on the server's own worker threads:
-// handlers must guard whatever they share with the test.
+// 127.0.0.1, localhost and testsupport::madeUpHost, signed by the test CA). Requests are handled on the server's
+// own worker threads: handlers must guard whatever they share with the test.
 class HttpsServer {
 public:
     HttpsServer();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes a throw-away CA, a server certificate for 127.0.0.1 and localhost, and a second unrelated CA.
+# Writes a throw-away CA, a server certificate for 127.0.0.1, localhost and a made-up host name under .test
+# (for tests that pin it to 127.0.0.1 or reach it through a proxy), and a second unrelated CA.
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -14,7 +15,7 @@ make_ca() {
 make_ca ca "Quenderhofs Test CA"
 make_ca other-ca "Unrelated Test CA"
 openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -out "$tmp/server.csr" 2>/dev/null
-printf '%s\n' "subjectAltName=IP:127.0.0.1,DNS:localhost" "basicConstraints=CA:FALSE" \
+printf '%s\n' "subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:order.quenderhof.test" "basicConstraints=CA:FALSE" \
   "extendedKeyUsage=serverAuth" > "$tmp/ext.cnf"
 openssl x509 -req -in "$tmp/server.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -days 3650 \
   -extfile "$tmp/ext.cnf" -out server.pem 2>/dev/null

@@ -3,8 +3,6 @@
 // library server would send: a start, then one piece repeated many times (a header that never ends, a body as
 // large as asked), then an end. It writes in small pieces and stops as soon as the client goes away, so it never
 // holds the answer in memory; sent() tells how far it got.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,20 +10,17 @@
 #include <string>
 #include <thread>
 
+#include "support/loopback_socket.h"
+
 namespace testsupport {
 
 class RawHttpServer {
 public:
     RawHttpServer(std::string start, std::string piece, std::size_t repeats, std::string end)
         : start_(std::move(start)), piece_(std::move(piece)), repeats_(repeats), end_(std::move(end)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener_, 1) == 0 &&
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
+        const LoopbackSocket listening = listenOnLoopback(1);
+        listener_ = listening.fd;
+        port_ = listening.port;
         thread_ = std::thread([this] { serveOne(); });
     }
     ~RawHttpServer() {

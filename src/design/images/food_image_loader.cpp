@@ -12,7 +12,7 @@
 #include "design/images/background_work.h"
 #include "design/images/deli_logo_image.h"
 #include "design/images/image_decoding.h"
-#include "platform/net/lazy_qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/net/transport.h"
 
 namespace {
@@ -82,8 +82,8 @@ FoodImageLoader::~FoodImageLoader() = default;
 FoodImageLoader& FoodImageLoader::shared() {
     if (const auto& replaced = replacedShared()) return *replaced;
     static FoodImageLoader* const fallback = new FoodImageLoader(
-        // Network access is made on the first download: most screens only show placeholders or local photos.
-        std::make_unique<net::LazyQtTransport>(net::TrustConfiguration{}, maxImageFileBytes), bundle::Bundle::forApplication(),
+        // Nothing is read or opened before the first download: most screens only show placeholders or local photos.
+        std::make_unique<net::CurlTransport>(net::TrustConfiguration{}, maxImageFileBytes), bundle::Bundle::forApplication(),
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     return *fallback;
 }

@@ -33,7 +33,7 @@ public:
 
     // `cachesDirectory` empty: no disk cache, and then nothing is downloaded either. The transport must outlive
     // the loader, and both the loads they start (the app keeps them for the process). The transport should stop a
-    // body past maxImageFileBytes while receiving (a QtTransport built with that cap); a larger body that still
+    // body past maxImageFileBytes while receiving (a CurlTransport built with that cap); a larger body that still
     // arrives is refused here all the same.
     FoodImageLoader(net::Transport& transport, bundle::Bundle bundle, std::optional<QString> cachesDirectory);
     // The same with a transport of its own.

@@ -17,7 +17,7 @@
 #include "platform/bundle/bundle.h"
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/keychain.h"
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 #include "platform/platform.h"
 #include "support/keychain_turn.h"
 #include "support/store_over_service.h"
@@ -75,7 +75,7 @@ private:
 public:
     loopback::LoopbackService service{{pkiFile("server.pem").toStdString(), pkiFile("server.key").toStdString()}};
     QTemporaryDir folder;
-    net::QtTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(pkiFile("ca.pem")), true}};
+    net::CurlTransport transport{net::TrustConfiguration{QSslCertificate::fromPath(pkiFile("ca.pem")), true}};
     std::unique_ptr<bundle::Bundle> bundle;
     std::unique_ptr<defaults::FileUserDefaults> defaults;
 };

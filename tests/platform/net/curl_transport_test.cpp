@@ -1,4 +1,4 @@
-#include "platform/net/qt_transport.h"
+#include "platform/net/curl_transport.h"
 
 #include "platform/runtime/manual_executor.h"
 #include "platform/runtime/qt_executor.h"
@@ -59,7 +59,7 @@ rt::Task<void> sendInto(net::Transport& transport, net::HTTPRequest r, std::opti
 
 // One server with every route the tests use, and a second one on another port (another origin). Both are
 // declared before the transports, so the transports' kept-alive connections close before the servers stop.
-class QtTransportTest : public ::testing::Test {
+class CurlTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& routes = server.routes();
@@ -140,11 +140,11 @@ protected:
     std::atomic<bool> started = false, clientLeft = false;
     testsupport::HttpsServer server;
     testsupport::HttpsServer other;
-    net::QtTransport transport{trusting("ca.pem")};
-    net::QtTransport capped{trusting("ca.pem"), cap};
+    net::CurlTransport transport{trusting("ca.pem")};
+    net::CurlTransport capped{trusting("ca.pem"), cap};
 };
 
-TEST_F(QtTransportTest, AnswersWithStatusBodyAndHeaders) {
+TEST_F(CurlTransportTest, AnswersWithStatusBodyAndHeaders) {
     net::HTTPRequest r = request("/hello");
     r.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer tok"}};
     const auto result = send(transport, r);
@@ -161,7 +161,7 @@ TEST_F(QtTransportTest, AnswersWithStatusBodyAndHeaders) {
     EXPECT_EQ(received[0].header("Authorization"), "Bearer tok");
 }
 
-TEST_F(QtTransportTest, SendsMethodAndBody) {
+TEST_F(CurlTransportTest, SendsMethodAndBody) {
     for (const char* method : {"POST", "PUT"}) {
         SCOPED_TRACE(method);
         net::HTTPRequest r = request("/echo");
@@ -175,7 +175,7 @@ TEST_F(QtTransportTest, SendsMethodAndBody) {
     }
 }
 
-TEST_F(QtTransportTest, HeadersThatCouldEndEarlyAreNeverSent) {
+TEST_F(CurlTransportTest, HeadersThatCouldEndEarlyAreNeverSent) {
     const std::pair<QByteArray, QByteArray> refused[] = {
         {"Authorization", "Bearer tok\r\nX-Injected: 1"}, {"Authorization", "Bearer tok\n"},
         {"Authorization", "Bearer tok\r"},                 {"Authorization", QByteArray("Bearer \0tok", 11)},
@@ -199,7 +199,7 @@ TEST_F(QtTransportTest, HeadersThatCouldEndEarlyAreNeverSent) {
     EXPECT_EQ(server.receivedRequests().last().header("X-Note"), "a\tb \xc3\xa9");
 }
 
-TEST_F(QtTransportTest, FailureStatusesAreAnswersWithTheirBody) {
+TEST_F(CurlTransportTest, FailureStatusesAreAnswersWithTheirBody) {
     for (int status : {400, 401, 403, 404, 405, 409, 410, 418, 422, 429, 500, 501, 502, 503, 504}) {
         SCOPED_TRACE(status);
         const auto result = send(transport, request(QStringLiteral("/status/%1").arg(status)));
@@ -211,13 +211,13 @@ TEST_F(QtTransportTest, FailureStatusesAreAnswersWithTheirBody) {
     }
 }
 
-TEST_F(QtTransportTest, ConnectionLostMidBodyIsUnreachableNotATruncatedAnswer) {
+TEST_F(CurlTransportTest, ConnectionLostMidBodyIsUnreachableNotATruncatedAnswer) {
     const auto result = send(transport, request("/cut"));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, Kind::unreachable);
 }
 
-TEST_F(QtTransportTest, TimeOutCoversTheWholeExchange) {
+TEST_F(CurlTransportTest, TimeOutCoversTheWholeExchange) {
     for (const char* path : {"/silent", "/trickle"}) {
         SCOPED_TRACE(path);
         QElapsedTimer clock;
@@ -230,12 +230,13 @@ TEST_F(QtTransportTest, TimeOutCoversTheWholeExchange) {
     }
 }
 
-TEST_F(QtTransportTest, TheDeadlineRunsOnTheClockOfTheTasksExecutor) {
+TEST_F(CurlTransportTest, TheDeadlineRunsOnTheClockOfTheTasksExecutor) {
     rt::ManualExecutor manual;
     std::optional<net::TransportResult> result;
     rt::TaskHandle handle = rt::spawn(manual, sendInto(transport, request("/silent", 60s), &result));
-    manual.runUntilIdle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+    // The desktop's proxy settings are asked on a worker thread first; the answer resumes the task on its own
+    // executor.
+    ASSERT_TRUE(QTest::qWaitFor([&] { manual.runUntilIdle(); return started.load(); }, 5000));
     manual.advance(59s);
     QTest::qWait(20);
     manual.runUntilIdle();
@@ -247,7 +248,7 @@ TEST_F(QtTransportTest, TheDeadlineRunsOnTheClockOfTheTasksExecutor) {
     EXPECT_EQ(result->error().kind, Kind::timedOut);
 }
 
-TEST_F(QtTransportTest, ClosedPortIsUnreachable) {
+TEST_F(CurlTransportTest, ClosedPortIsUnreachable) {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
@@ -259,10 +260,10 @@ TEST_F(QtTransportTest, ClosedPortIsUnreachable) {
     EXPECT_EQ(result.error().kind, Kind::unreachable);
 }
 
-TEST_F(QtTransportTest, UntrustedCertificateIsUnreachable) {
-    net::QtTransport otherCA{trusting("other-ca.pem")};
-    net::QtTransport systemOnly{net::TrustConfiguration{}};
-    for (net::QtTransport* t : {&otherCA, &systemOnly}) {
+TEST_F(CurlTransportTest, UntrustedCertificateIsUnreachable) {
+    net::CurlTransport otherCA{trusting("other-ca.pem")};
+    net::CurlTransport systemOnly{net::TrustConfiguration{}};
+    for (net::CurlTransport* t : {&otherCA, &systemOnly}) {
         const auto result = send(*t, request("/hello"));
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().kind, Kind::unreachable);
@@ -271,7 +272,7 @@ TEST_F(QtTransportTest, UntrustedCertificateIsUnreachable) {
 }
 
 
-TEST_F(QtTransportTest, CancellationAbortsTheRequestAndSurfacesAsCancelled) {
+TEST_F(CurlTransportTest, CancellationAbortsTheRequestAndSurfacesAsCancelled) {
     std::optional<net::TransportResult> result;
     rt::TaskHandle handle = rt::spawn(executor, sendInto(transport, request("/stream"), &result));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
@@ -283,7 +284,7 @@ TEST_F(QtTransportTest, CancellationAbortsTheRequestAndSurfacesAsCancelled) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return clientLeft.load(); }, 3000)) << "the server saw the connection close";
 }
 
-TEST_F(QtTransportTest, CancelledBeforeSendingSendsNothing) {
+TEST_F(CurlTransportTest, CancelledBeforeSendingSendsNothing) {
     std::optional<net::TransportResult> result;
     rt::TaskHandle handle = rt::spawn(executor, sendInto(transport, request("/hello"), &result));
     handle.cancel();
@@ -293,8 +294,8 @@ TEST_F(QtTransportTest, CancelledBeforeSendingSendsNothing) {
     EXPECT_TRUE(server.receivedRequests().isEmpty());
 }
 
-TEST_F(QtTransportTest, DestroyingTheTransportEndsRequestsInFlight) {
-    auto doomed = std::make_unique<net::QtTransport>(trusting("ca.pem"));
+TEST_F(CurlTransportTest, DestroyingTheTransportEndsRequestsInFlight) {
+    auto doomed = std::make_unique<net::CurlTransport>(trusting("ca.pem"));
     std::optional<net::TransportResult> result;
     rt::TaskHandle handle = rt::spawn(executor, sendInto(*doomed, request("/silent"), &result));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
@@ -305,7 +306,7 @@ TEST_F(QtTransportTest, DestroyingTheTransportEndsRequestsInFlight) {
     EXPECT_EQ(result->error().kind, Kind::unreachable);
 }
 
-TEST_F(QtTransportTest, SameOriginRedirectsAreFollowedWithTheirHeaders) {
+TEST_F(CurlTransportTest, SameOriginRedirectsAreFollowedWithTheirHeaders) {
     const QString absolute = server.baseURL().toString() + QStringLiteral("/new");
     for (const auto& [status, to] : {std::pair{302, QStringLiteral("/new")}, std::pair{301, absolute},
                                      std::pair{303, QStringLiteral("/new")}, std::pair{307, QStringLiteral("../new")},
@@ -323,7 +324,7 @@ TEST_F(QtTransportTest, SameOriginRedirectsAreFollowedWithTheirHeaders) {
     }
 }
 
-TEST_F(QtTransportTest, RedirectsKeepOrDropTheMethodAsTheStatusSays) {
+TEST_F(CurlTransportTest, RedirectsKeepOrDropTheMethodAsTheStatusSays) {
     for (const auto& [status, answer] : {std::pair{303, "GET "}, std::pair{302, "GET "}, std::pair{307, "POST {}"},
                                          std::pair{308, "POST {}"}}) {
         SCOPED_TRACE(status);
@@ -340,14 +341,14 @@ TEST_F(QtTransportTest, RedirectsKeepOrDropTheMethodAsTheStatusSays) {
     }
 }
 
-TEST_F(QtTransportTest, EndlessRedirectsEndAsUnreachable) {
+TEST_F(CurlTransportTest, EndlessRedirectsEndAsUnreachable) {
     const auto result = send(transport, request("/loop"));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, Kind::unreachable);
     EXPECT_EQ(server.receivedRequests().size(), 17) << "the request and sixteen redirects";
 }
 
-TEST_F(QtTransportTest, CrossOriginRedirectsAreRefusedAndTheTokenStaysHome) {
+TEST_F(CurlTransportTest, CrossOriginRedirectsAreRefusedAndTheTokenStaysHome) {
     const QString otherPort = other.baseURL().toString() + QStringLiteral("/landing");
     const QString otherHost = QStringLiteral("https://localhost:%1/new").arg(server.port());
     const QString otherScheme = QStringLiteral("http://127.0.0.1:%1/new").arg(server.port());
@@ -361,7 +362,7 @@ TEST_F(QtTransportTest, CrossOriginRedirectsAreRefusedAndTheTokenStaysHome) {
     for (const auto& received : server.receivedRequests()) EXPECT_NE(received.path, "/new");
 }
 
-TEST_F(QtTransportTest, BodiesUpToTheCapPassAndLargerOnesFail) {
+TEST_F(CurlTransportTest, BodiesUpToTheCapPassAndLargerOnesFail) {
     struct Case {
         QString path;
         bool fits;
@@ -393,7 +394,7 @@ TEST_F(QtTransportTest, BodiesUpToTheCapPassAndLargerOnesFail) {
     EXPECT_TRUE(result->body.isEmpty());
 }
 
-TEST_F(QtTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
+TEST_F(CurlTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
     QElapsedTimer clock;
     clock.start();
     const auto result = send(capped, request(QStringLiteral("/endless")));
@@ -405,7 +406,7 @@ TEST_F(QtTransportTest, AnEndlessBodyIsCutOffAsSoonAsItPassesTheCap) {
 
 // Qt read a response header of any size into memory (a 400 MB header was read whole). The header block now has
 // a bound of its own; the transfer stops at it, long before the server has sent its header.
-TEST_F(QtTransportTest, AnEndlessHeaderIsCutOffAtItsBound) {
+TEST_F(CurlTransportTest, AnEndlessHeaderIsCutOffAtItsBound) {
     testsupport::RawHttpServer endless("HTTP/1.1 200 OK\r\nX-Big: ", std::string(64 * 1024, 'a'), 1600, "\r\n\r\n");
     net::HTTPRequest r = request("/config");
     r.url = QUrl(QStringLiteral("http://127.0.0.1:%1/config").arg(endless.port()));
@@ -420,7 +421,7 @@ TEST_F(QtTransportTest, AnEndlessHeaderIsCutOffAtItsBound) {
 }
 
 // A small compressed body that inflates far past the cap is bounded after inflating, whatever its declared size.
-TEST_F(QtTransportTest, ACompressedBodyIsBoundedOnceInflated) {
+TEST_F(CurlTransportTest, ACompressedBodyIsBoundedOnceInflated) {
     const QByteArray zeros(64 * 1024 * 1024, '\0');
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
