@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/json/parse.h"
+#include "platform/json/salvage.h"
 #include "platform/json/write.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

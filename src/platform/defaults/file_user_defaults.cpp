@@ -1,5 +1,6 @@
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/json/parse.h"
+#include "platform/json/salvage.h"
 #include "platform/json/write.h"
 #include "platform/runtime/executor.h"
 #include <QDateTime>

@@ -7,10 +7,6 @@
 namespace json {
 namespace {
 
-// Deeper documents are refused, as the phone's decoder refuses them; it also bounds the recursion of
-// everything that walks a document afterwards (writing, comparing, decoding).
-constexpr std::size_t maxDepth = 512;
-
 // Builds the document from nlohmann's SAX events in one pass, like its own DOM parser, but keeps the first of
 // repeated keys: the value of a later duplicate is skipped event by event without being built.
 class FirstKeyWinsBuilder {
@@ -125,91 +121,74 @@ std::optional<Value> parseWithin(std::string_view text, std::size_t depthLimit) 
     return root;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Lenient scanning for salvage: it only finds where things end, and leaves every judgement to the strict parse.
-class MemberScanner {
+// Finds where the one value at the start of a text ends, without building it: the strict parse fails at the
+// token after a whole value, and the failure says how many bytes were read up to and including that token.
+class ValueEndFinder {
 public:
-    explicit MemberScanner(std::string_view text) : text_(text) {}
+    explicit ValueEndFinder(std::size_t depthLimit) : depthLimit_(depthLimit) {}
 
-    bool atEnd() const { return pos_ >= text_.size(); }
-    char peek() const { return text_[pos_]; }
-    void advance() { ++pos_; }
-    void skipSpaces() {
-        while (!atEnd() && isSpace(peek())) ++pos_;
+    bool null() { return put(); }
+    bool boolean(bool) { return put(); }
+    bool number_integer(Value::number_integer_t) { return put(); }
+    bool number_unsigned(Value::number_unsigned_t) { return put(); }
+    bool number_float(Value::number_float_t, const std::string&) { return put(); }
+    bool string(std::string&) { return put(); }
+    bool binary(Value::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string&) { return true; }
+
+    bool parse_error(std::size_t bytesRead, const std::string&, const nlohmann::detail::exception&) {
+        if (complete_) bytesReadAfterValue_ = bytesRead;
+        return false;
     }
 
-    // A string from its opening quote to its closing one, escapes skipped whole; nothing when the text ends first.
-    std::optional<std::string_view> string() {
-        const std::size_t start = pos_++;
-        while (!atEnd()) {
-            const char c = text_[pos_++];
-            if (c == '\\') {
-                ++pos_;
-            } else if (c == '"') {
-                return text_.substr(start, pos_ - start);
-            }
-        }
-        return std::nullopt;
-    }
-
-    // A value up to the "," or "}" that ends it at the top level (not included). Brackets are only counted,
-    // however deep and however mismatched, and strings skipped; nothing when the text ends first.
-    std::optional<std::string_view> value() {
-        const std::size_t start = pos_;
-        std::size_t depth = 0;
-        while (!atEnd()) {
-            const char c = peek();
-            if (c == '"') {
-                if (!string()) return std::nullopt;
-                continue;
-            }
-            if (depth == 0 && (c == ',' || c == '}')) return text_.substr(start, pos_ - start);
-            if (c == '[' || c == '{') {
-                ++depth;
-            } else if ((c == ']' || c == '}') && depth > 0) {
-                --depth;
-            }
-            ++pos_;
-        }
-        return std::nullopt;
-    }
+    // Bytes read through the token that follows the whole value; nothing when the value is not whole.
+    std::optional<std::size_t> bytesReadAfterValue() const { return bytesReadAfterValue_; }
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    bool put() {
+        complete_ = depth_ == 0;
+        return true;
+    }
+    bool open() {
+        if (depth_ == depthLimit_) return false;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        complete_ = --depth_ == 0;
+        return true;
+    }
+
+    std::size_t depthLimit_;
+    std::size_t depth_ = 0;
+    bool complete_ = false;
+    std::optional<std::size_t> bytesReadAfterValue_;
 };
 
 }  // namespace
 
 std::optional<Value> parse(std::string_view text) { return parseWithin(text, maxDepth); }
 
-std::optional<Value> readableMembers(std::string_view text) {
-    MemberScanner scan(text);
-    scan.skipSpaces();
-    if (scan.atEnd() || scan.peek() != '{') return std::nullopt;
-    scan.advance();
-    Value members = Value::object();
-    auto& kept = members.get_ref<Value::object_t&>();
-    for (;;) {
-        scan.skipSpaces();
-        if (scan.atEnd() || scan.peek() != '"') break;  // the end of the object, or nothing more to find
-        const std::optional<std::string_view> keyText = scan.string();
-        if (!keyText) break;
-        scan.skipSpaces();
-        if (scan.atEnd() || scan.peek() != ':') break;
-        scan.advance();
-        // A value the text ends in may have been cut short: only one closed by "," or "}" counts.
-        const std::optional<std::string_view> valueText = scan.value();
-        if (!valueText) break;
-        const std::optional<Value> key = parseWithin(*keyText, 0);
-        // One level less: the member must also read back inside the object it is written into.
-        std::optional<Value> value = parseWithin(*valueText, maxDepth - 1);
-        if (key && key->is_string() && value) kept.try_emplace(key->get<std::string>(), std::move(*value));
-        if (scan.peek() == '}') break;
-        scan.advance();
+std::optional<ValueAt> parseValueAt(std::string_view text, std::size_t from, std::size_t depthLimit) {
+    if (from >= text.size()) return std::nullopt;
+    ValueEndFinder finder(depthLimit);
+    // A parse that succeeds ran to the end of the text (or to a NUL byte): no token follows the value.
+    if (Value::sax_parse(text.data() + from, text.data() + text.size(), &finder,
+                         nlohmann::json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false)) {
+        return std::nullopt;
     }
-    return members;
+    const std::optional<std::size_t> read = finder.bytesReadAfterValue();
+    if (!read || *read == 0 || from + *read > text.size()) return std::nullopt;
+    const std::size_t last = from + *read - 1;
+    // The last byte read is the token after the value only if that token is one byte long: the value and the
+    // spaces before the token then read strictly on their own. ("1 tru," also fails at a ",".)
+    std::optional<Value> value = parseWithin(text.substr(from, last - from), depthLimit);
+    if (!value) return std::nullopt;
+    return ValueAt{std::move(*value), last};
 }
 
 std::optional<Value> parse(QByteArrayView bytes) {

@@ -2,6 +2,7 @@
 #include "platform/json/value.h"
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,19 @@ inline std::optional<Value> parse(const QByteArray& bytes) { return parse(QByteA
 inline std::optional<Value> parse(const std::string& text) { return parse(std::string_view(text)); }
 inline std::optional<Value> parse(const char* text) { return parse(std::string_view(text)); }
 
-// Salvage for a text that `parse` refuses but that opens as an object: every top-level member whose key and
-// value each read strictly on their own (and would read back inside the object), the first of repeated keys.
-// The scan stops where the object's structure breaks off; a member the text ends in may be cut short and is
-// left out. Nothing when the text does not open an object.
-std::optional<Value> readableMembers(std::string_view text);
+// The one value that starts at `from` (after any spaces) and the token after it, for readers that pick values
+// out of a larger text: `next` is where that token stands when it is one byte long ("," ":" "}" "]" and the
+// like). The value reads as strictly as `parse` reads a document, and may hold `depthLimit` levels of arrays
+// and objects. Nothing when the value does not read or no one-byte token follows it.
+struct ValueAt {
+    Value value;
+    std::size_t next = 0;
+};
+std::optional<ValueAt> parseValueAt(std::string_view text, std::size_t from, std::size_t depthLimit);
+
+// How deep `parse` lets a document nest arrays and objects. Deeper documents are refused, as the phone's decoder
+// refuses them; it also bounds the recursion of everything that walks a document afterwards (writing,
+// comparing, decoding).
+inline constexpr std::size_t maxDepth = 512;
 
 }  // namespace json

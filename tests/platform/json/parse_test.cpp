@@ -92,53 +92,42 @@ TEST(JsonParse, RefusesANulByteAnywhere) {
     EXPECT_FALSE(json::parse(bytes));
 }
 
-TEST(JsonReadableMembers, KeepsEveryMemberThatReadsOnItsOwn) {
+TEST(JsonParseValueAt, ReadsOneValueAndFindsTheOneByteTokenAfterIt) {
     using namespace std::string_view_literals;
-    const std::string deep600 = std::string(600, '[') + std::string(600, ']');
-    const std::string deep511 = std::string(511, '[') + std::string(511, ']');
-    const std::string deep512 = std::string(512, '[') + std::string(512, ']');
     struct Case {
-        std::string text;
-        const char* expected;
+        std::string_view text;
+        std::size_t from;
+        std::size_t depthLimit;
+        const char* value;  // nullptr: nothing
+        std::size_t next;
     };
     const Case cases[] = {
-        {R"({"a":1,"nan":NaN,"c":"x"})", R"({"a":1,"c":"x"})"},
-        {R"({"a":1,"deep":)" + deep600 + R"(,"c":[2]})", R"({"a":1,"c":[2]})"},
-        {"{\"a\":1,\"utf8\":\"\xff\xfe\",\"\xc3\":2,\"c\":{\"d\":null}}", R"({"a":1,"c":{"d":null}})"},
-        {std::string("{\"a\":1}\0garbage"sv), R"({"a":1})"},
-        {R"({"a":1} {})", R"({"a":1})"},
-        // Cut short: only members closed by "," or "}" count.
-        {R"({"a":1,"b":2)", R"({"a":1})"},
-        {R"({"a":1,"b":"unterminated)", R"({"a":1})"},
-        {R"({"a":1,"b")", R"({"a":1})"},
-        // Brackets, commas and braces inside strings do not end anything.
-        {R"({"a":"},{[","b":NaN,"c":{"d":"]}\"{"}} x)", R"({"a":"},{[","c":{"d":"]}\"{"}})"},
-        // Mismatched brackets stay inside the one member they spoil.
-        {R"({"a":[1,}],"b":2,"c":{]}} x)", R"({"b":2})"},
-        // The structure breaks off: what came before it stays.
-        {R"({"a":1,oops,"c":2} x)", R"({"a":1})"},
-        {R"({"a":1 "c":2})", R"({})"},
-        {R"({"a":1,"a":2,"b":3,} x)", R"({"a":1,"b":3})"},
-        {R"( { } trailing)", R"({})"},
-        // A member must read back inside its object: one level less than a whole document may hold.
-        {R"({"ok":)" + deep511 + R"(,"too deep":)" + deep512 + "} x", nullptr},
+        {"1,", 0, 8, "1", 1},
+        {"x: 12 ,", 2, 8, "12", 6},
+        {R"({"k" :)", 1, 0, R"("k")", 5},
+        {R"([{"a":[1]},2]})", 0, 8, R"([{"a":[1]},2])", 13},
+        {R"({"a":1,"a":2}])", 0, 8, R"({"a":1})", 13},  // the first of repeated keys, as parse keeps
+        {"1 x", 0, 8, "1", 2},                           // a bad one-byte token is still where it stands
+        {"[[1]],", 0, 2, "[[1]]", 5},
+        {"[[1]],", 0, 1, nullptr, 0},  // deeper than allowed
+        {"1 tru,", 0, 8, nullptr, 0},  // the "," ends a bad token, not the value
+        {"1 -,", 0, 8, nullptr, 0},
+        {R"("a" "b")", 0, 8, nullptr, 0},
+        {"12", 0, 8, nullptr, 0},  // nothing after it
+        {"1 \0,"sv, 0, 8, nullptr, 0},  // a NUL ends the text for the parser
+        {"[1,", 0, 8, nullptr, 0},
+        {"NaN,", 0, 8, nullptr, 0},
+        {"1e-400,", 0, 8, nullptr, 0},
+        {"1,", 2, 8, nullptr, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(json::parse(c.text)) << c.text;
-        const std::optional<json::Value> members = json::readableMembers(c.text);
-        ASSERT_TRUE(members) << c.text;
-        if (c.expected) {
-            EXPECT_EQ(*members, json::Value::parse(c.expected)) << c.text;
-        } else {
-            EXPECT_TRUE(members->contains("ok"));
-            EXPECT_FALSE(members->contains("too deep"));
-            // What was kept reads back as one document.
-            EXPECT_TRUE(json::parse(members->dump()));
+        const std::optional<json::ValueAt> at = json::parseValueAt(c.text, c.from, c.depthLimit);
+        if (!c.value) {
+            EXPECT_FALSE(at) << c.text;
+            continue;
         }
+        ASSERT_TRUE(at) << c.text;
+        EXPECT_EQ(at->value, json::Value::parse(c.value)) << c.text;
+        EXPECT_EQ(at->next, c.next) << c.text;
     }
-}
-
-TEST(JsonReadableMembers, NothingWhenTheTextDoesNotOpenAnObject) {
-    for (const char* text : {"", "   ", "[1,2]", "\"text\"", "not json{", "nul", "1 {\"a\":1}"})
-        EXPECT_FALSE(json::readableMembers(text)) << text;
 }
