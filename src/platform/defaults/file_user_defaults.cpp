@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtDebug>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,6 +49,42 @@ bool sameStoredForm(const json::Value& a, const json::Value& b) {
     return a == b;
 }
 
+// "<base>.unreadable-<yyyyMMddTHHmmssZ>", with "-1", "-2"... when that is taken.
+QString asidePath(const QString& base) {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString first = base + QStringLiteral(".unreadable-") + stamp;
+    QString aside = first;
+    for (int n = 1; QFileInfo::exists(aside); ++n) aside = first + QLatin1Char('-') + QString::number(n);
+    return aside;
+}
+
+// Why the last write, flush or sync failed: Qt 6.4 reports a refused write as "Unknown error", so ask errno.
+QString writeFailure() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Writes a whole file atomically and durably, readable by its owner only; on failure says why in `error`.
+bool writeSynced(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        error = writeFailure();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    if (!syncDirectory(QFileInfo(path).absolutePath())) {
+        error = QStringLiteral("the folder cannot be synced");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileUserDefaults::FileUserDefaults(QString filePath) : path_(std::move(filePath)) { load(); }
@@ -70,37 +108,46 @@ void FileUserDefaults::load() {
     if (!info.exists()) return;
     QFile file(path_);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        file.close();
-        if (auto document = json::parse(bytes); document && document->is_object()) {
-            entries_ = std::move(*document);
-            return;
-        }
-    }
-    // Unreadable as a whole: keep the file aside for whoever wants to look at it, and start with every member
-    // that still reads on its own.
-    const std::optional<json::Value> members = json::readableMembers(std::string_view(bytes.constData(), bytes.size()));
-    const auto kept = members ? members->size() : 0;
-    if (members) entries_ = *members;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString aside = path_ + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 1; QFileInfo::exists(aside); ++n)
-        aside = path_ + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(path_, aside)) {
-        // Writing now would replace the only copy: keep values in memory only.
-        qWarning("defaults: cannot move the unreadable file %s aside; %lld readable settings are used, and "
-                 "changes will not be saved",
-                 qPrintable(path_), static_cast<long long>(kept));
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Not damage: whatever it holds may be whole. Saving would replace it with what this run knows.
+        qWarning("defaults: cannot read %s (%s); it is left as it is, and settings will not be saved",
+                 qPrintable(path_), qPrintable(file.errorString()));
         writable_ = false;
         return;
     }
-    qWarning("defaults: %s was unreadable and is kept as %s; %lld readable settings were recovered",
-             qPrintable(path_), qPrintable(aside), static_cast<long long>(kept));
-    // The file is gone from its place: write back what was recovered, so the next start finds it.
-    if (kept > 0) {
-        dirty_ = true;
-        save();
+    file.close();
+    if (auto document = json::parse(bytes); document && document->is_object()) {
+        entries_ = std::move(*document);
+        return;
+    }
+    // Unreadable as a whole: start with every member that still reads on its own, and keep the file as it is
+    // beside the store for whoever wants to look at it.
+    const std::optional<json::Value> members = json::readableMembers(std::string_view(bytes.constData(), bytes.size()));
+    if (members) entries_ = *members;
+    recovered_ = static_cast<long long>(entries_.size());
+    if (recovered_ == 0) {
+        // Nothing to write back: moving the file aside loses nothing.
+        const QString aside = asidePath(path_);
+        if (!QFile::rename(path_, aside)) {
+            qWarning("defaults: %s is unreadable and cannot be moved aside; changes will not be saved",
+                     qPrintable(path_));
+            writable_ = false;
+            return;
+        }
+        syncDirectory(info.absolutePath());
+        qWarning("defaults: %s was unreadable and is kept as %s; 0 readable settings were recovered",
+                 qPrintable(path_), qPrintable(aside));
+        return;
+    }
+    // The damaged file stays in its place until the recovered settings replace it (see save()), so a failure
+    // on the way, a full disk say, loses nothing: the next start finds the same file and recovers again.
+    damaged_ = std::move(bytes);
+    dirty_ = true;
+    if (!save()) {
+        qWarning("defaults: %s is unreadable; %lld readable settings are used, but they cannot be written (%s), so "
+                 "the file is left as it is until they can be",
+                 qPrintable(path_), recovered_, qPrintable(lastWriteError_));
     }
 }
 
@@ -122,20 +169,45 @@ bool FileUserDefaults::save() {
     std::string text;
     if (!json::writeTo(text, entries_)) return false;
     const QString dir = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(dir)) return false;
+    if (!QDir().mkpath(dir)) return failedWrite(QStringLiteral("the folder cannot be made"));
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) return failedWrite(file.errorString());
     // The store holds the customer's order history: readable by its owner only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size || !file.flush() || ::fsync(file.handle()) != 0) {
+        const QString error = writeFailure();
         file.cancelWriting();
-        return false;
+        return failedWrite(error);
     }
-    if (!file.commit()) return false;
+    // A damaged file is kept aside only now that what replaces it is written and synced; the rename below then
+    // swaps one for the other in a single step.
+    QString aside;
+    if (damaged_) {
+        aside = asidePath(path_);
+        if (QString error; !writeSynced(aside, *damaged_, error)) {
+            file.cancelWriting();
+            return failedWrite(error);
+        }
+    }
+    if (!file.commit()) {
+        if (!aside.isEmpty()) QFile::remove(aside);
+        return failedWrite(file.errorString());
+    }
     ++writeCount_;
     dirty_ = false;
-    return syncDirectory(dir);
+    const bool synced = syncDirectory(dir);
+    if (damaged_) {
+        damaged_.reset();
+        qWarning("defaults: %s was unreadable and is kept as %s; %lld readable settings were recovered",
+                 qPrintable(path_), qPrintable(aside), recovered_);
+    }
+    return synced;
+}
+
+bool FileUserDefaults::failedWrite(const QString& error) {
+    lastWriteError_ = error;
+    return false;
 }
 
 bool FileUserDefaults::keepAside(const QString& key) {
@@ -148,24 +220,13 @@ bool FileUserDefaults::keepAside(const QString& key) {
         if (!json::writeTo(text, *value)) return false;
         bytes = QByteArray::fromStdString(text);
     }
-    const QString dir = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(dir)) return false;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
     // The key names the file: anything but letters, digits, ".", "_" and "-" becomes "_", so no key leaves the folder.
     QString name = key;
     for (QChar& c : name)
         if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'.' && c != u'_' && c != u'-') c = u'_';
-    const QString base = path_ + QLatin1Char('.') + name + QStringLiteral(".unreadable-") + stamp;
-    QString aside = base;
-    for (int n = 1; QFileInfo::exists(aside); ++n) aside = base + QLatin1Char('-') + QString::number(n);
-    QSaveFile file(aside);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(*bytes) != bytes->size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit() || !syncDirectory(dir)) return false;
+    const QString aside = asidePath(path_ + QLatin1Char('.') + name);
+    if (QString error; !writeSynced(aside, *bytes, error)) return false;
     qWarning("defaults: the unreadable value of %s is kept as %s before it is replaced", qPrintable(key),
              qPrintable(aside));
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/defaults/memory_user_defaults.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rt {
 class Executor;
@@ -18,10 +20,12 @@ namespace defaults {
 // loop are written together on a later turn; whoever orders writes against the world outside (a request
 // leaving, a keychain write, quitting) calls flush() first. The destructor flushes.
 //
-// A file that is not one strict JSON object is renamed aside to "<file>.unreadable-<yyyyMMddTHHmmssZ>", never
-// overwritten, and every top-level member that still reads on its own is kept and written back (if the file
-// cannot be moved, nothing is saved). A folder in the file's place is reported, and nothing is saved. Both are
-// said on standard error.
+// A file that is not one strict JSON object is damaged: every top-level member that still reads on its own is
+// kept (see json::readableMembers) and written back, and the damaged file is kept as it was beside the store,
+// as "<file>.unreadable-<yyyyMMddTHHmmssZ>". It leaves its place only when the recovered file has been written
+// and synced to replace it; until then (a full disk, say) it stays where it is, and each later save tries
+// again. A file that cannot be read at all (no permission, a read error) is not damage: it is left alone, and
+// nothing is saved over it. So is a folder in the file's place. All of these are said once on standard error.
 class FileUserDefaults : public MemoryUserDefaults {
 public:
     explicit FileUserDefaults(QString filePath);
@@ -56,10 +60,14 @@ protected:
 private:
     void load();
     bool save();
+    bool failedWrite(const QString& error);
     bool changed();
 
     QString path_;
-    bool writable_ = true;  // false when an unreadable file could not be moved aside, or a folder is in the way
+    bool writable_ = true;  // false when the file cannot be read, or a folder is in the way
+    std::optional<QByteArray> damaged_;  // a damaged file's bytes, until a copy is kept aside and it is replaced
+    long long recovered_ = 0;            // how many of its members were recovered
+    QString lastWriteError_;
     bool dirty_ = false;    // a change not yet in the file
     bool flushPosted_ = false;
     rt::Executor* executor_ = nullptr;

@@ -5,8 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,29 @@ private:
     }
     QtMessageHandler previous_ = nullptr;
 };
+
+// Runs `body` as a user without privileges, where permissions hold: in this process when it is one already,
+// else in a child that drops root first (root reads a mode-000 file). False when no such user can be had.
+bool asUnprivilegedUser(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(77);
+        body();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed (see above)";
+    return true;
+}
 
 ino_t inodeOf(const QString& path) {
     struct stat st {};
@@ -356,4 +384,106 @@ TEST_F(FileUserDefaultsTest, KeepAsideWritesTheStoredValueBesideTheFileOnce) {
     EXPECT_EQ(readAll(dir.filePath(odd.first())), R"([1,"x"])");
     EXPECT_EQ(warnings.lines().size(), 2);
     EXPECT_TRUE(warnings.lines().first().contains(dir.filePath(orders.first())));
+}
+
+// The settings the next tests damage: a broken first member, then six that read.
+const QByteArray brokenFirstMember = R"({"aaa.first":[1,2,"quenderhofs.connected.cart":{"$data":"W10="},)"
+                                     R"("quenderhofs.connected.favorites":["reuben"],"quenderhofs.connected.orders":)"
+                                     R"([{"id":"QD-1"}],"quenderhofs.connected.ready-alerts":true,"quenderhofs.site-theme.)"
+                                     R"(accent":"#C8102E","quenderhofs.site-theme.border-width":1.5})";
+
+// A full disk used to lose everything: the damaged file went aside first, the write of what was recovered
+// failed unnoticed, and the next start began empty. The damaged file now stays until its replacement is safe.
+TEST_F(FileUserDefaultsTest, DamagedFileStaysWhereItIsUntilTheRecoveredOneIsWritten) {
+    writeAll(path, brokenFirstMember);
+    WarningsCaught warnings;
+    {
+        // Room for no file as large as the recovered settings.
+        FileSizeLimit limit(64);
+        defaults::FileUserDefaults d(path);
+        EXPECT_EQ(d.stringArray(QStringLiteral("quenderhofs.connected.favorites")), QStringList{QStringLiteral("reuben")});
+        EXPECT_TRUE(d.boolean(QStringLiteral("quenderhofs.connected.ready-alerts")));
+        EXPECT_EQ(readAll(path), brokenFirstMember);
+        EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("defaults.json")});  // nothing aside, no temporary left
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_FALSE(warnings.all().contains(QStringLiteral("were recovered"))) << warnings.all().toStdString();
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("6 readable settings are used"))) << warnings.all().toStdString();
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("left as it is"))) << warnings.all().toStdString();
+    }
+    // The next start, with room again, recovers the same six and puts them in the damaged file's place.
+    {
+        defaults::FileUserDefaults d(path);
+        EXPECT_EQ(d.doubleValue(QStringLiteral("quenderhofs.site-theme.border-width")), 1.5);
+        EXPECT_EQ(warnings.lines().size(), 2);
+        EXPECT_TRUE(warnings.lines().last().contains(QStringLiteral("6 readable settings were recovered")));
+    }
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(dir.filePath(aside.first())), brokenFirstMember);
+    const defaults::FileUserDefaults reopened(path);
+    EXPECT_EQ(reopened.string(QStringLiteral("quenderhofs.site-theme.accent")), QStringLiteral("#C8102E"));
+    EXPECT_EQ(warnings.lines().size(), 2);
+}
+
+// In the same run, the first save that fits writes the recovered settings with the change, and only then
+// keeps the damaged file aside.
+TEST_F(FileUserDefaultsTest, SaveAfterAFailedRecoveryKeepsTheDamagedFileAsideFirst) {
+    writeAll(path, brokenFirstMember);
+    WarningsCaught warnings;
+    std::optional<defaults::FileUserDefaults> d;
+    {
+        FileSizeLimit limit(64);
+        d.emplace(path);
+        EXPECT_FALSE(d->set(QStringLiteral("quenderhofs.connected.apns-token"), QStringLiteral("9f86d0")));
+        EXPECT_EQ(readAll(path), brokenFirstMember);
+        EXPECT_EQ(warnings.lines().size(), 1);  // said once, not at every failed save
+    }
+    EXPECT_TRUE(d->set(QStringLiteral("quenderhofs.connected.ready-alerts"), false));
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(dir.filePath(aside.first())), brokenFirstMember);
+    EXPECT_TRUE(warnings.lines().last().contains(QStringLiteral("6 readable settings were recovered")));
+    const defaults::FileUserDefaults reopened(path);
+    EXPECT_EQ(reopened.string(QStringLiteral("quenderhofs.connected.apns-token")), QStringLiteral("9f86d0"));
+    EXPECT_FALSE(reopened.boolean(QStringLiteral("quenderhofs.connected.ready-alerts")));
+    EXPECT_EQ(reopened.stringArray(QStringLiteral("quenderhofs.connected.favorites")), QStringList{QStringLiteral("reuben")});
+}
+
+// A file that cannot be read is not a damaged one: it may be whole. It is left alone and nothing is saved
+// over it, said once.
+TEST_F(FileUserDefaultsTest, FileThatCannotBeReadIsLeftAloneAndNotSavedOver) {
+    const QByteArray whole = R"({"quenderhofs.connected.favorites":["reuben"]})";
+    writeAll(path, whole);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);  // the unprivileged user may write here
+    const bool ran = asUnprivilegedUser([&] {
+        WarningsCaught warnings;
+        defaults::FileUserDefaults d(path);
+        EXPECT_FALSE(d.contains(QStringLiteral("quenderhofs.connected.favorites")));
+        EXPECT_FALSE(d.set(QStringLiteral("quenderhofs.connected.ready-alerts"), true));
+        EXPECT_TRUE(d.boolean(QStringLiteral("quenderhofs.connected.ready-alerts")));  // this run still has it
+        EXPECT_FALSE(d.flush());
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("cannot read ") + path)) << warnings.all().toStdString();
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("will not be saved"))) << warnings.all().toStdString();
+    });
+    if (!ran) GTEST_SKIP() << "no unprivileged user to read as";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(readAll(path), whole);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("defaults.json")});
+}
+
+// The same for a file that opens but whose reading fails (here: a link to memory that cannot be read).
+TEST_F(FileUserDefaultsTest, FileWhoseReadingFailsIsLeftAlone) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    WarningsCaught warnings;
+    defaults::FileUserDefaults d(path);
+    EXPECT_FALSE(d.set(QStringLiteral("k"), 1));
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.all().contains(QStringLiteral("cannot read ") + path)) << warnings.all().toStdString();
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("defaults.json")});
 }
