@@ -249,6 +249,8 @@ TEST_F(APIClientAnswers, PickupSlots) {
             {"recommendation not a date", [](Json& b) { b["recommendation"] = "soon"; }, false},
             {"generated_at missing", [](Json& b) { b.erase("generated_at"); }, false},
             {"slot start without zone", [](Json& b) { b["slots"][0]["starts_at"] = "2025-01-31T17:00:00"; }, false},
+            {"slot start in the year -1 in UTC",
+             [](Json& b) { b["slots"][0]["starts_at"] = "0000-01-01T00:04:00+05:20"; }, false},
             {"slot source missing", [](Json& b) { b["slots"][0].erase("source"); }, false},
         },
         [&] { return client.fetchPickupSlots(u"2025-01-31"_s, 1, 1); });
@@ -367,6 +369,10 @@ TEST_F(APIClientAnswers, Order) {
                  o["checkout_url"] = "https://pay.example/s/1";
                  o["checkout_expires_at"] = "2025-01-31T17:35:00.123+01:00";
              }), true},
+            {"page expiring in the year 10000 in UTC", inOrder([](Json& o) {
+                 o["checkout_url"] = "https://pay.example/s/1";
+                 o["checkout_expires_at"] = "9999-12-31T23:30:00-01:00";
+             }), false},
             {"refund past the total", inOrder([](Json& o) { o["refunded_cents"] = 1084; }), false},
             {"refund -1", inOrder([](Json& o) { o["refunded_cents"] = -1; }), false},
             {"promised 0", inOrder([](Json& o) { o["promised_minutes"] = 0; }), false},

@@ -7,7 +7,7 @@ namespace net {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's civil-date algorithms).
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+constexpr std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -77,6 +77,11 @@ std::optional<int> zoneOffset(QStringView text, qsizetype& pos) {
     return sign * (*hours * 3600 + minutes * 60);
 }
 
+// The span a four-digit year can write, in Unix seconds: 0000-01-01T00:00:00Z up to, not including,
+// 10000-01-01T00:00:00Z.
+constexpr std::int64_t firstWritableSecond = daysFromCivil(0, 1, 1) * 86400;
+constexpr std::int64_t endOfWritableSeconds = daysFromCivil(10000, 1, 1) * 86400;
+
 }  // namespace
 
 std::optional<Date> parseRFC3339(QStringView text) {
@@ -109,6 +114,9 @@ std::optional<Date> parseRFC3339(QStringView text) {
 
     const std::int64_t unixSeconds = daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 + *minute * 60 +
                                      *second - *offset;
+    // An offset can carry a time past either end of the four-digit years ("0000-01-01T00:04:00+05:20" is in the
+    // year -1): such a time could never be written back, so it is no date-time.
+    if (unixSeconds < firstWritableSecond || unixSeconds >= endOfWritableSeconds) return std::nullopt;
     // Whole seconds are moved to the reference date first so the milliseconds are added to a small number.
     return Date{static_cast<double>(unixSeconds - static_cast<std::int64_t>(Date::unixOffset)) +
                 milliseconds / 1000.0};
@@ -116,8 +124,12 @@ std::optional<Date> parseRFC3339(QStringView text) {
 
 QString formatRFC3339(Date date, bool fractional) {
     // A microsecond of slack so that a stored ".123" that reads back as ".12299999" is not truncated to ".122".
-    const auto totalMs = static_cast<std::int64_t>(std::floor(date.sinceReferenceDate * 1000.0 + 1e-3)) +
-                         static_cast<std::int64_t>(Date::unixOffset) * 1000;
+    const double unixMs = std::floor(date.sinceReferenceDate * 1000.0 + 1e-3) + Date::unixOffset * 1000.0;
+    // A year has four digits here, as the reader wants them: a date beyond either end is written as that end
+    // (and one that is no number at all as the first), never as "-001-..." or "10000-...".
+    const auto firstMs = static_cast<double>(firstWritableSecond) * 1000.0;
+    const auto lastMs = static_cast<double>(endOfWritableSeconds) * 1000.0 - 1.0;
+    const auto totalMs = static_cast<std::int64_t>(!(unixMs >= firstMs) ? firstMs : unixMs > lastMs ? lastMs : unixMs);
     const std::int64_t secondsTotal = totalMs >= 0 ? totalMs / 1000 : (totalMs - 999) / 1000;
     const auto ms = static_cast<int>(totalMs - secondsTotal * 1000);
     const std::int64_t days = secondsTotal >= 0 ? secondsTotal / 86400 : (secondsTotal - 86399) / 86400;

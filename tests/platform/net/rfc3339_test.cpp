@@ -1,6 +1,7 @@
 #include "platform/net/rfc3339.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -97,6 +98,59 @@ TEST(RFC3339, MillisecondTextsSurviveARoundTrip) {
         const auto date = net::parseRFC3339(text);
         ASSERT_TRUE(date.has_value()) << text.toStdString();
         EXPECT_EQ(net::formatRFC3339(*date, true), text);
+    }
+}
+
+// In UTC, every date-time read lies in the years 0000 to 9999, and every one written does too: the writer never
+// writes a year the reader refuses.
+TEST(RFC3339, DatesStayInTheFourDigitYears) {
+    struct Read {
+        const char* text;
+        std::optional<const char*> utc;  // nothing: refused
+    };
+    const Read reads[] = {
+        {"0000-01-01T00:04:00+05:20", std::nullopt},  // -0001-12-31T18:44:00Z
+        {"0000-01-01T00:00:00+00:01", std::nullopt},
+        {"9999-12-31T23:59:59-00:01", std::nullopt},  // 10000-01-01T00:00:59Z
+        {"9999-12-31T23:30:00.5-23:59", std::nullopt},
+        {"0000-01-01T05:20:00+05:20", "0000-01-01T00:00:00.000Z"},
+        {"0000-01-01T00:00:00Z", "0000-01-01T00:00:00.000Z"},
+        {"0000-02-29T12:00:00Z", "0000-02-29T12:00:00.000Z"},  // the year 0 is a leap year
+        {"9999-12-31T23:59:59.999Z", "9999-12-31T23:59:59.999Z"},
+        {"9999-12-31T23:59:59.999+00:01", "9999-12-31T23:58:59.999Z"},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.text);
+        const std::optional<Date> date = net::parseRFC3339(QString::fromLatin1(r.text));
+        ASSERT_EQ(date.has_value(), r.utc.has_value());
+        if (date) {
+            EXPECT_EQ(net::formatRFC3339(*date, true), QString::fromLatin1(*r.utc));
+        }
+    }
+
+    const double first = net::parseRFC3339(u"0000-01-01T00:00:00Z")->sinceReferenceDate;
+    const double last = net::parseRFC3339(u"9999-12-31T23:59:59.999Z")->sinceReferenceDate;
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Write {
+        double sinceReferenceDate;
+        const char* text;
+    };
+    const Write writes[] = {
+        {first - 0.001, "0000-01-01T00:00:00.000Z"},
+        {first - 86400.0 * 366, "0000-01-01T00:00:00.000Z"},
+        {-1e300, "0000-01-01T00:00:00.000Z"},
+        {-infinity, "0000-01-01T00:00:00.000Z"},
+        {std::numeric_limits<double>::quiet_NaN(), "0000-01-01T00:00:00.000Z"},
+        {last + 0.001, "9999-12-31T23:59:59.999Z"},
+        {last + 86400.0 * 365, "9999-12-31T23:59:59.999Z"},
+        {1e300, "9999-12-31T23:59:59.999Z"},
+        {infinity, "9999-12-31T23:59:59.999Z"},
+    };
+    for (const Write& w : writes) {
+        const QString text = net::formatRFC3339(Date{w.sinceReferenceDate}, true);
+        EXPECT_EQ(text, QString::fromLatin1(w.text)) << w.sinceReferenceDate;
+        EXPECT_TRUE(net::parseRFC3339(text).has_value()) << text.toStdString();
+        EXPECT_TRUE(net::parseRFC3339(net::formatRFC3339(Date{w.sinceReferenceDate}, false)).has_value());
     }
 }
 
