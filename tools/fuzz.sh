@@ -4,7 +4,7 @@
 #   tools/fuzz.sh [SECONDS] [TARGET ...]     e.g. tools/fuzz.sh 600, tools/fuzz.sh 60 json links
 #   tools/fuzz.sh --merge [SECONDS] [TARGET ...]  also adds the inputs that found new paths to fuzz/corpus/
 #
-# Targets: json stored_records service_answers site_content links dates store_restore (fuzz/*_fuzz.cpp).
+# Targets: json settings_salvage stored_records service_answers site_content links dates store_restore (fuzz/*_fuzz.cpp).
 # Each starts from its seed corpus in fuzz/corpus/<target> and works on a copy of it in build/fuzz/work; an input
 # that crashes is kept in build/fuzz/findings/<target>/ and the script exits non-zero.
 set -uo pipefail
@@ -15,7 +15,7 @@ if [ "${1:-}" = "--merge" ]; then merge=1; shift; fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(json stored_records service_answers site_content links dates store_restore)
+[ ${#targets[@]} -gt 0 ] || targets=(json settings_salvage stored_records service_answers site_content links dates store_restore)
 
 tools/install-deps.sh || exit 1
 build=build/fuzz
