@@ -8,8 +8,8 @@ struct SecureStoreError {
     enum class Kind { unavailable, invalidEncoding };
     Kind kind = Kind::unavailable;
     std::int32_t status = 0;  // the refusing call's status (unavailable only)
-    // The refused text was the lookup token of an order the service has already created: the customer must
-    // not read that nothing was submitted.
+    // The refused text was written after the service had created the order (its lookup token, or the pending
+    // checkout): the customer must not read that nothing was submitted.
     bool orderMayExist = false;
 
     static SecureStoreError unavailable(std::int32_t status) { return {Kind::unavailable, status}; }

@@ -18,6 +18,13 @@ std::optional<QString> nonEmpty(QString text) {
     return text;
 }
 
+// A keychain refusal once the service has made the order: the customer must not read that nothing was
+// submitted. The attempt and its key stay, so a retry finds the same order.
+SecureStoreError afterTheOrderExists(SecureStoreError refused) {
+    refused.orderMayExist = true;
+    return refused;
+}
+
 }  // namespace
 
 CheckoutResult<QUrl> AppStore::checkoutFailure(CheckoutError error) {
@@ -124,12 +131,8 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
     if (!isValidOrderID(answer->orderID)) co_return checkoutFailure(APIClientError::invalidResponse());
 
     if (std::expected<void, SecureStoreError> saved = secureStore_->save(answer->lookupToken, answer->orderID);
-        !saved) {
-        // The service has made the order by now; the attempt and its key stay, so a retry finds the same order.
-        SecureStoreError refused = saved.error();
-        refused.orderMayExist = true;
-        co_return checkoutFailure(refused);
-    }
+        !saved)
+        co_return checkoutFailure(afterTheOrderExists(saved.error()));
 
     const std::optional<QString> deviceToken = defaults.string(apnsTokenKey);
     if (readyAlertsEnabled && deviceToken && !deviceToken->isEmpty()) {
@@ -165,7 +168,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
     }
     pendingCheckout = pending;
     if (std::expected<void, SecureStoreError> kept = persistPendingCheckout(); !kept)
-        co_return checkoutFailure(kept.error());
+        co_return checkoutFailure(afterTheOrderExists(kept.error()));
     clearCheckoutAttempt();
     if (answer->checkoutURL) co_return *answer->checkoutURL;
     co_return checkoutFailure(checkoutUnavailable(QStringLiteral(

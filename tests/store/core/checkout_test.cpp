@@ -13,6 +13,10 @@ namespace {
 const QString quotes = QStringLiteral("POST quotes");
 const QString checkouts = QStringLiteral("POST checkouts");
 const CustomerContact ada{QStringLiteral("Ada"), QStringLiteral("ada@example.com"), QString()};
+// What a keychain refusal says once the service has made the order.
+const QString orderMayBePlaced = QStringLiteral(
+    "Secure order lookup could not be saved on this device. Your order may already be placed; retrying checkout "
+    "uses the same order key and will not place it twice.");
 
 QString serviceCode(const CheckoutResult<QUrl>& result) {
     if (result || !result.error().serviceError()) return {};
@@ -226,9 +230,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         EXPECT_TRUE(result.error().secureStoreError());
         EXPECT_TRUE(s.checkoutAttempt.get());
         // The service has made the order: saying that none was submitted would be false.
-        EXPECT_EQ(s.checkoutMessage.get(),
-                  "Secure order lookup could not be saved on this device. Your order may already be placed; "
-                  "retrying checkout uses the same order key and will not place it twice.");
+        EXPECT_EQ(s.checkoutMessage.get(), orderMayBePlaced);
         EXPECT_EQ(s.checkoutAttempt.get(), before);
         EXPECT_TRUE(s.orders->isEmpty());
         EXPECT_FALSE(s.pendingCheckout.get());
@@ -249,6 +251,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         arrange(s.checkoutAttempt, attempt());
         ASSERT_TRUE(s.persistCheckoutAttempt());
         fresh.refusingKeychain.refused = {AppStore::pendingAccount};
+        const CheckoutAttempt before = *s.checkoutAttempt.get();
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().secureStoreError());
@@ -256,6 +259,27 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         EXPECT_TRUE(s.checkoutAttempt.get());
         EXPECT_TRUE(fresh.hasSecure(AppStore::attemptAccount));
         EXPECT_EQ(s.orders->size(), 1);
+        // The service has made the order here too: not "no order was submitted".
+        EXPECT_EQ(s.checkoutMessage.get(), orderMayBePlaced);
+        EXPECT_EQ(result.error().errorDescription(), orderMayBePlaced);
+        EXPECT_EQ(s.checkoutAttempt.get(), before);
+        EXPECT_EQ(fresh.secure(AppStore::attemptAccount), recordText(before));
+        // Retrying now opens the order's page, sending nothing.
+        fresh.refusingKeychain.refused = {};
+        const CheckoutResult<QUrl> again = fresh.run(s.beginCheckout(ada));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->toString(), paymentPage);
+        EXPECT_EQ(fresh.service.requests(checkouts).size(), 1);
+        // After a restart only the attempt is left: retrying sends its key, and the service gives back the
+        // same order.
+        AppStore& restarted = fresh.make();
+        restarted.restoreIfNeeded();
+        ASSERT_EQ(restarted.checkoutAttempt.get(), before);
+        ASSERT_TRUE(fresh.run(restarted.beginCheckout(ada)));
+        const QList<net::HTTPRequest> sent = fresh.service.requests(checkouts);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(body(sent[1])["idempotency_key"], before.idempotencyKey.toStdString());
+        EXPECT_EQ(restarted.orders->size(), 1);
     }
 }
 
