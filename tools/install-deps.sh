@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core fonts-dejavu-extra tzdata
   libicu-dev nlohmann-json3-dev
   libcpp-httplib-dev openssl libssl-dev zlib1g-dev
@@ -13,6 +13,7 @@ packages=(
   at-spi2-core libatspi2.0-dev libglib2.0-dev gsettings-desktop-schemas libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-19 libclang-rt-19-dev
+  desktop-file-utils appstream
 )
 
 missing=()

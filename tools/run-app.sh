@@ -134,7 +134,7 @@ if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF -DQD
   exit 1
 fi
 build_quietly "$log" "Building the app and the loopback ordering service" \
-  cmake --build "$build" -j "$jobs" --target quenderhofs-deli quenderhofs-loopback-service || exit 1
+  cmake --build "$build" -j "$jobs" --target quenderhofs-deli qd_app_icons quenderhofs-loopback-service || exit 1
 app=$build/src/app/quenderhofs-deli
 
 # One window for this command, apart from an installed app's: a second run hands its links to it.

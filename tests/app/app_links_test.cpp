@@ -1,9 +1,13 @@
 #include "store/app_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,43 +67,89 @@ TEST(AppLinks, EachLinkStartsOneTaskAndTheShellFollowsTheStore) {
     EXPECT_EQ(h.store().requestedOrderID.get(), std::nullopt);
 }
 
-// The desktop starts the program again with the link; that process hands it to the running app and exits.
-TEST(AppLinks, ALinkGivenToASecondProcessReachesTheRunningOne) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString socket = folder.filePath("instance");
-
-    AppHarness h;
-    apptest::storeKeptOrders(h.parts(), {kOrderA});
-    h.showWindow();
-    links::SingleInstance running(socket);
-    ASSERT_TRUE(running.listen());
-    int received = 0;
-    running.onURL = [&](QString url) {
-        ++received;
-        h.app().openIncomingURL(std::move(url));
-    };
-
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QUENDERHOFS_INSTANCE_NAME", socket);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(QD_APP_PROGRAM), {"quenderhofs-order://orders/" + kOrderA});
-    ASSERT_TRUE(second.waitForStarted(5000));
-    QElapsedTimer waited;
-    waited.start();
-    while ((second.state() != QProcess::NotRunning || received == 0) && waited.elapsed() < 10'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.waitForFinished(10);
+// The running app: its window, and the instance that takes the links later starts of the program hand over.
+class AppLinkHandOff : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        apptest::storeKeptOrders(h.parts(), {kOrderA});
+        h.showWindow();
+        ASSERT_TRUE(running.listen());
+        running.onURL = [this](QString url) {
+            ++received;
+            h.app().openIncomingURL(std::move(url));
+        };
     }
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    ASSERT_EQ(received, 1);
+    // What a later start sees: the running app's instance, and no display.
+    QProcessEnvironment laterStart() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUENDERHOFS_INSTANCE_NAME", socket);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        return environment;
+    }
+    // Runs the command to its end and until a link has come (or ten seconds have passed).
+    void run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(program, arguments);
+        ASSERT_TRUE(second.waitForStarted(5000));
+        QElapsedTimer waited;
+        waited.start();
+        while ((second.state() != QProcess::NotRunning || received == 0) && waited.elapsed() < 10'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            second.waitForFinished(10);
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    }
+    void expectTheOrderShown() {
+        h.host().settle();
+        EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
+        EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
+    }
 
-    h.host().settle();
-    EXPECT_EQ(h.store().selectedTab.get(), ContentView::ordersTag);
-    EXPECT_TRUE(h.host().exists(ui::byText("ORDER #101 / CURRENT STATUS")));
+    QTemporaryDir folder;
+    const QString socket = folder.filePath("instance");
+    AppHarness h;
+    links::SingleInstance running{socket};
+    int received = 0;
+};
+
+// The desktop starts the program again with the link; that process hands it to the running app and exits.
+TEST_F(AppLinkHandOff, ALinkGivenToASecondProcessReachesTheRunningOne) {
+    run(QStringLiteral(QD_APP_PROGRAM), {"quenderhofs-order://orders/" + kOrderA}, laterStart());
+    ASSERT_EQ(received, 1);
+    expectTheOrderShown();
+}
+
+// The desktop finds the handler of "quenderhofs-order" links by the app's desktop entry, under the app's desktop
+// id, and starts what it names; the link reaches the running app.
+TEST_F(AppLinkHandOff, ALinkOpenedOnTheDesktopReachesTheRunningOneThroughTheDesktopEntry) {
+    const QString applications = folder.filePath("data/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QD_DESKTOP_ENTRY), applications + "/com.quenderhofsdeli.Deli.desktop"));
+    // What installing does (Debian's trigger runs it): the folder's index of link and file handlers.
+    const QString indexer = QStandardPaths::findExecutable("update-desktop-database");
+    ASSERT_FALSE(indexer.isEmpty()) << "update-desktop-database (desktop-file-utils) is not installed";
+    ASSERT_EQ(QProcess::execute(indexer, {applications}), 0);
+    QProcessEnvironment desktop = laterStart();
+    desktop.insert("XDG_DATA_DIRS", folder.filePath("data"));  // no other handler anywhere
+    desktop.insert("XDG_DATA_HOME", folder.filePath("home"));
+    desktop.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    desktop.insert("XDG_CONFIG_DIRS", folder.filePath("config"));
+    desktop.insert("PATH", QFileInfo(QStringLiteral(QD_APP_PROGRAM)).path() + ':' + desktop.value("PATH"));
+    const QString gio = QStandardPaths::findExecutable("gio");
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is not installed";
+
+    QProcess handler;
+    handler.setProcessEnvironment(desktop);
+    handler.start(gio, {"mime", "x-scheme-handler/quenderhofs-order"});
+    ASSERT_TRUE(handler.waitForFinished(10'000));
+    EXPECT_TRUE(handler.readAllStandardOutput().contains("com.quenderhofsdeli.Deli.desktop"));
+
+    run(gio, {"open", "quenderhofs-order://orders/" + kOrderA}, desktop);
+    ASSERT_EQ(received, 1);
+    expectTheOrderShown();
 }
 
 // A start with --hand-off only passes its links on: to the open window when there is one, and otherwise it says

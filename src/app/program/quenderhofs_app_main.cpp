@@ -6,10 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "app/app_icon.h"
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
 #include "design/images/food_image_loader.h"
 #include "design/theme/theme_source.h"
+#include "platform/bundle/app_identity.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
 #include "platform/links/single_instance.h"
@@ -89,6 +91,12 @@ void scheduleScreenshot(ui::HostWindow& window, QuenderhofsAppApp& app, const QS
     poll->start(50);
 }
 
+// The app's folder in one of the user's places. It keeps the name it had before the app took its desktop id, so
+// the window's placement and the downloaded pictures stay where earlier runs kept them.
+QString ownFolder(QStandardPaths::StandardLocation place) {
+    return QStandardPaths::writableLocation(place) + QStringLiteral("/quenderhofs-deli");
+}
+
 }  // namespace
 
 int QuenderhofsAppApp::main(int argc, char** argv) {
@@ -99,9 +107,11 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     ui::WindowDpiPin dpiPin;
     QApplication application(argc, argv);
     dpiPin.applicationStarted();
-    QApplication::setApplicationName(QStringLiteral("quenderhofs-deli"));
+    // The desktop id names the window (its X11 class and Wayland app id) after the desktop entry, so the desktop
+    // shows the entry's name and icon for it.
+    QApplication::setApplicationName(bundle::desktopID());
     QApplication::setApplicationDisplayName(QStringLiteral("Quenderhof's Deli"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quenderhofs-deli"));
+    QGuiApplication::setDesktopFileName(bundle::desktopID());
     const QStringList arguments = QCoreApplication::arguments();
     const Options options = parseOptions(arguments);
     if (!options.valid) {
@@ -123,11 +133,12 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     DesktopPlatform desktop(DesktopPlatform::extraCAsFromEnvironment());
     {
         const Platform& platform = desktop.platform();
+        QGuiApplication::setWindowIcon(appWindowIcon(platform.bundle));
         rt::ExecutorScope executorScope(platform.executor);
         setThemeDefaults(&platform.defaults);
         // Published pictures download with the run's trust (a local service's authority included).
         FoodImageLoader::setShared(std::make_shared<FoodImageLoader>(
-            desktop.imageTransport(), platform.bundle, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+            desktop.imageTransport(), platform.bundle, ownFolder(QStandardPaths::GenericCacheLocation)));
         QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
         app.launch();
 
@@ -148,8 +159,7 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         // The window opens where and as large as it was when it last closed; a screenshot run keeps the
         // default size and leaves the customer's placement alone.
         if (options.screenshotPath.isEmpty())
-            new ui::WindowPlacement(window, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                                QStringLiteral("/window.conf"));
+            new ui::WindowPlacement(window, ownFolder(QStandardPaths::GenericConfigLocation) + QStringLiteral("/window.conf"));
 
         auto bringToFront = [&window] {
             window.show();

@@ -1,11 +1,14 @@
 #include "platform/bundle/bundle.h"
+#include "platform/bundle/app_identity.h"
 #include "platform/json/parse.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
+#include <vector>
 
 namespace bundle {
 namespace {
@@ -42,20 +45,27 @@ std::optional<QString> existingFile(const QString& resources, const QString& rel
 
 }  // namespace
 
-Bundle::Bundle(QString infoFilePath, QString resourcesPath)
-    : infoPath_(std::move(infoFilePath)), resourcesPath_(std::move(resourcesPath)), info_(readInfoFile(infoPath_)) {}
+Bundle::Bundle(QString infoFilePath, QString resourcesPath, QString iconsPath)
+    : infoPath_(std::move(infoFilePath)),
+      resourcesPath_(std::move(resourcesPath)),
+      iconsPath_(std::move(iconsPath)),
+      info_(readInfoFile(infoPath_)) {}
 
 Bundle Bundle::forApplication() {
     const QString programDir = QCoreApplication::applicationDirPath();
+    const QString data = QDir::cleanPath(programDir + QStringLiteral("/" QD_DATA_DIR_FROM_PROGRAM));
+    const auto besideOrInstalled = [&programDir](const QString& name, const QString& installed) {
+        const QString beside = programDir + QLatin1Char('/') + name;
+        return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
+    };
     QString info = qEnvironmentVariable("QUENDERHOFS_INFO_FILE");
-    if (info.isEmpty()) info = programDir + QStringLiteral("/Info.json");
+    if (info.isEmpty()) info = besideOrInstalled(QStringLiteral("Info.json"), data + QStringLiteral("/Info.json"));
     QString resources = qEnvironmentVariable("QUENDERHOFS_RESOURCES_DIR");
-    if (resources.isEmpty()) {
-        resources = programDir + QStringLiteral("/resources");
-        const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/quenderhofs-deli/resources"));
-        if (!QFileInfo(resources).isDir() && QFileInfo(installed).isDir()) resources = installed;
-    }
-    return Bundle(info, resources);
+    if (resources.isEmpty())
+        resources = besideOrInstalled(QStringLiteral("resources"), data + QStringLiteral("/resources"));
+    const QString icons = besideOrInstalled(QStringLiteral("icons"),
+                                            QDir::cleanPath(programDir + QStringLiteral("/" QD_ICONS_DIR_FROM_PROGRAM)));
+    return Bundle(info, resources, icons);
 }
 
 Bundle Bundle::withInfo(json::Value info, QString resourcesPath) {
@@ -95,6 +105,22 @@ QStringList Bundle::resourcesInFolder(const QString& folder) const {
     const QDir dir(resourcesPath_ + QLatin1Char('/') + folder);
     QStringList paths;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) paths.push_back(dir.filePath(name));
+    return paths;
+}
+
+QStringList Bundle::appIconPaths() const {
+    if (iconsPath_.isEmpty()) return {};
+    const QDir theme(iconsPath_ + QStringLiteral("/hicolor"));
+    static const QRegularExpression fixedSize(QStringLiteral("\\A([0-9]{1,4})x\\1\\z"));
+    std::vector<std::pair<int, QString>> icons;
+    for (const QString& folder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch size = fixedSize.match(folder);
+        const QString path = theme.filePath(folder + QStringLiteral("/apps/") + desktopID() + QStringLiteral(".png"));
+        if (size.hasMatch() && QFileInfo(path).isFile()) icons.emplace_back(size.captured(1).toInt(), path);
+    }
+    std::sort(icons.begin(), icons.end());
+    QStringList paths;
+    for (const auto& [size, path] : icons) paths.push_back(path);
     return paths;
 }
 

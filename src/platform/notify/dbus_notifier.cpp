@@ -1,5 +1,6 @@
 #include "platform/notify/dbus_notifier.h"
 
+#include "platform/bundle/app_identity.h"
 #include "platform/runtime/completion.h"
 
 #include <QDBusMessage>
@@ -70,7 +71,7 @@ rt::Task<bool> DBusNotifier::post(NotificationRequest request) {
 
     QVariantMap hints;
     // Lets the server show our name and icon and find the app again from the notification.
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quenderhofs-deli"));
+    hints.insert(QStringLiteral("desktop-entry"), bundle::desktopID());
     if (request.defaultSound) {
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     } else {

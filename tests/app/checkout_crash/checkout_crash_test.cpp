@@ -109,7 +109,7 @@ protected:
         env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
         QString error;
         ASSERT_TRUE(run.startApp(QD_APP_PROGRAM, env, error)) << error.toStdString();
-        ASSERT_TRUE(reader.findApplication("quenderhofs-deli", kStartMs, run.appPid())) << reader.lastError();
+        ASSERT_TRUE(reader.findApplication("com.quenderhofsdeli.Deli", kStartMs, run.appPid())) << reader.lastError();
     }
 
     void killApp() {

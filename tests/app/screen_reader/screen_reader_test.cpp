@@ -36,7 +36,7 @@ protected:
         QProcessEnvironment env = run.environment(dir.path());
         env.insert("QUENDERHOFS_INFO_FILE", dir.filePath("Info.json"));
         ASSERT_TRUE(run.startApp(QD_APP_PROGRAM, env, error)) << error.toStdString();
-        ASSERT_TRUE(reader.findApplication("quenderhofs-deli", kStartMs, run.appPid())) << reader.lastError();
+        ASSERT_TRUE(reader.findApplication("com.quenderhofsdeli.Deli", kStartMs, run.appPid())) << reader.lastError();
     }
 
     std::vector<Object> readUntil(const std::function<bool(const std::vector<Object>&)>& holds, int timeoutMs = kChangeMs) {

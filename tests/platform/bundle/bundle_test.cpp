@@ -154,3 +154,20 @@ TEST_F(BundleTest, ApplicationBundleFollowsTheEnvironment) {
         EXPECT_TRUE(b.resourcesPath() == beside || b.resourcesPath() == installed) << b.resourcesPath().toStdString();
     }
 }
+
+// The app's own icon at each fixed size of the icon theme folder it came with, smallest first; other sizes,
+// other icons and the scalable drawing are not window icons.
+TEST_F(BundleTest, AppIconsAreTheFixedSizesOfTheAppsOwnIcon) {
+    const QString icons = dir.filePath(QStringLiteral("icons"));
+    const QString id = QStringLiteral("com.quenderhofsdeli.Deli");
+    for (const char* file : {"hicolor/48x48/apps/%1.png", "hicolor/16x16/apps/%1.png", "hicolor/128x128/apps/%1.png",
+                             "hicolor/64x32/apps/%1.png", "hicolor/scalable/apps/%1.svg", "hicolor/24x24/apps/other.png",
+                             "hicolor/x16x16/apps/%1.png"})
+        writeFile(icons + QLatin1Char('/') + QString::fromLatin1(file).arg(id), "png");
+    const bundle::Bundle b(info, resources, icons);
+    EXPECT_EQ(b.appIconPaths(), (QStringList{icons + "/hicolor/16x16/apps/" + id + ".png",
+                                             icons + "/hicolor/48x48/apps/" + id + ".png",
+                                             icons + "/hicolor/128x128/apps/" + id + ".png"}));
+    EXPECT_TRUE(bundle::Bundle(info, resources).appIconPaths().isEmpty());
+    EXPECT_TRUE(bundle::Bundle(info, resources, dir.filePath(QStringLiteral("none"))).appIconPaths().isEmpty());
+}

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-// The desktop entry is what makes the browser hand "quenderhofs-order" links to the app.
-TEST(DesktopEntry, RegistersTheAppAsTheOrderLinkHandler) {
+// The desktop entry is what makes the browser hand "quenderhofs-order" links to the app, and what the desktop
+// shows for the app's window: both go by the app's desktop id.
+TEST(DesktopEntry, RegistersTheAppAsTheOrderLinkHandlerUnderItsDesktopID) {
     QFile file(QStringLiteral(QD_DESKTOP_FILE));
+    EXPECT_TRUE(file.fileName().endsWith("/com.quenderhofsdeli.Deli.desktop"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QHash<QString, QString> entry;
     bool inMainGroup = false;
@@ -21,9 +23,11 @@ TEST(DesktopEntry, RegistersTheAppAsTheOrderLinkHandler) {
     EXPECT_EQ(entry.value("Name"), "Quenderhof's Deli");
     EXPECT_EQ(entry.value("Exec"), "quenderhofs-deli %u");
     EXPECT_TRUE(entry.value("MimeType").split(';').contains("x-scheme-handler/quenderhofs-order"));
+    EXPECT_EQ(entry.value("Icon"), "com.quenderhofsdeli.Deli");
+    EXPECT_EQ(entry.value("StartupWMClass"), "com.quenderhofsdeli.Deli");
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
-    if (validator.isEmpty()) return;
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is not installed";
     QProcess validate;
     validate.start(validator, {file.fileName()});
     ASSERT_TRUE(validate.waitForFinished(10000));

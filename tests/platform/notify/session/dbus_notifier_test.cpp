@@ -63,7 +63,7 @@ TEST_F(DBusNotifierTest, PostsTheTextsWithAClickActionAndTheRequestedSound) {
     EXPECT_EQ(loud.actions.size() % 2, 0);  // key and label pairs
     EXPECT_EQ(loud.hints.value("sound-name"), "message-new-instant");
     EXPECT_FALSE(loud.hints.contains("suppress-sound"));
-    EXPECT_EQ(loud.hints.value("desktop-entry"), "quenderhofs-deli");
+    EXPECT_EQ(loud.hints.value("desktop-entry"), "com.quenderhofsdeli.Deli");
 
     const auto& quiet = server.notifications()[1];
     EXPECT_FALSE(quiet.hints.contains("sound-name"));
