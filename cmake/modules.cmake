@@ -49,11 +49,12 @@ function(qd_module_files out dir ext excluded)
 endfunction()
 
 # One test program per test folder, each test case a CTest test.
-#   qd_test(NAME DEPS <targets...> [LABELS <labels...>] [OWN_SESSION])  -> executable test_NAME
+#   qd_test(NAME DEPS <targets...> [LABELS <labels...>] [OWN_SESSION] [FIXTURE <name>])  -> executable test_NAME
 # OWN_SESSION runs each test case (and the listing of them) in a test session of its own, with a keyring and an
-# accessibility bus no other test uses (tools/with-test-session.sh --own).
+# accessibility bus no other test uses (tools/with-test-session.sh --own). FIXTURE names a CTest fixture every
+# test case needs (its set-up test runs first).
 function(qd_test name)
-  cmake_parse_arguments(ARG "OWN_SESSION" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SESSION" "FIXTURE" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE qd_test_main ${ARG_DEPS})
@@ -65,9 +66,13 @@ function(qd_test name)
   # CMake 3.25 splits list values inside these PROPERTIES apart, so each property gets one value: the label is
   # the test program's name, and the environment comes from the shared test main (offscreen Qt, compiled-in
   # test data folder). Tests that need the session bus simply run inside the test session like all others.
+  set(fixture "")
+  if(ARG_FIXTURE)
+    set(fixture FIXTURES_REQUIRED ${ARG_FIXTURE})
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name} TIMEOUT 120)
+    PROPERTIES LABELS ${name} TIMEOUT 120 ${fixture})
 endfunction()
 
 # A Google Benchmark program from every .cpp in the folder.

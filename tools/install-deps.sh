@@ -13,7 +13,7 @@ packages=(
   at-spi2-core libatspi2.0-dev libglib2.0-dev gsettings-desktop-schemas libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-19 libclang-rt-19-dev
-  desktop-file-utils appstream
+  desktop-file-utils appstream dpkg-dev libglib2.0-bin
 )
 
 missing=()
