@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,36 @@ size_t qHash(const LayoutKey& k, size_t seed) {
                       k.width.value_or(-1.0), k.maxHeight.value_or(-1.0), int(k.elide));
 }
 
+constexpr QChar kWordJoiner(0x2060);
+
+// A line breaks only where there is a space: a name ("QUENDERHOF'S"), a hyphenated word or an order id is read as
+// one word and stays whole while it fits on a line of its own. Unicode would also break after a hyphen, a slash or
+// an apostrophe; a word joiner at each such place takes those breaks away. A word wider than the whole line is
+// still broken between letters (QTextLayout does that whatever the joiners say).
+QString joinWords(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QString joined;
+    joined.reserve(text.size() + 8);
+    qsizetype from = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary()) {
+        const QChar before = text[at - 1];
+        if (before.isSpace() || before == QChar::LineSeparator || (finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak))
+            continue;
+        joined += QStringView(text).mid(from, at - from);
+        joined += kWordJoiner;
+        from = at;
+    }
+    if (from == 0) return text;
+    joined += QStringView(text).mid(from);
+    return joined;
+}
+
+// The text a person sees: without the joiners.
+QString withoutJoiners(QString s) {
+    s.remove(kWordJoiner);
+    return s;
+}
+
 std::optional<double> finite(std::optional<double> v) {
     if (v && std::isfinite(*v)) return std::max(0.0, *v);
     return std::nullopt;
@@ -49,6 +80,7 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
     // Explicit newlines end paragraphs; QTextLayout breaks on the Unicode line separator.
     QString prepared = text;
     prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (width) prepared = joinWords(prepared);
 
     QTextLayout layout(prepared, font);
     QTextOption option;
@@ -75,7 +107,9 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
     // for that overhang as well, or it breaks sooner when laid out again in the width it measured.
     for (size_t i = 0; i + 1 < raw.size(); ++i) {
         qsizetype last = raw[i].start + raw[i].length - 1;
-        while (last >= raw[i].start && (prepared[last].isSpace() || prepared[last] == QChar::LineSeparator)) --last;
+        while (last >= raw[i].start &&
+               (prepared[last].isSpace() || prepared[last] == QChar::LineSeparator || prepared[last] == kWordJoiner))
+            --last;
         if (last < raw[i].start || prepared[last].isSurrogate()) continue;
         const double overhang = std::max(0.0, -metrics.rightBearing(prepared[last]));
         raw[i].fit = raw[i].width + overhang;
@@ -94,20 +128,20 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
     auto lineText = [&](const Raw& r) {
         QString s = prepared.mid(r.start, r.length);
         s.remove(QChar::LineSeparator);
-        return s;
+        return withoutJoiners(std::move(s));
     };
     for (size_t i = 0; i < keep; ++i) {
         TextLines::Line line{lineText(raw[i]), raw[i].width, out.ascent + double(i) * step};
         if (out.truncated && i + 1 == keep) {
             if (width && elide != Qt::ElideRight) {
                 // Head and middle truncation keep the end of the text, so they cut from everything left.
-                QString rest = prepared.mid(raw[i].start);
+                QString rest = withoutJoiners(prepared.mid(raw[i].start));
                 rest.replace(QChar::LineSeparator, QLatin1Char(' '));
                 line.text = metrics.elidedText(rest, elide, *width);
             } else if (width) {
                 // The rest of this paragraph, cut to the width; a paragraph that ends here still gets its
                 // ellipsis, which elidedText alone would leave off a string that fits.
-                QString paragraph = prepared.mid(raw[i].start);
+                QString paragraph = withoutJoiners(prepared.mid(raw[i].start));
                 paragraph.truncate(paragraph.indexOf(QChar::LineSeparator) < 0 ? paragraph.size()
                                                                                : paragraph.indexOf(QChar::LineSeparator));
                 QString elided = metrics.elidedText(paragraph + kEllipsis + kEllipsis, Qt::ElideRight, *width);

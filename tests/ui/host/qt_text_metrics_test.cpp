@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "ui/host/qt_fonts.h"
@@ -118,6 +120,38 @@ TEST(QtTextMetrics, BreaksAWordWiderThanTheLineBetweenLetters) {
     const auto zero = QtTextMetrics().measure(QStringLiteral("abc"), body, {}, 0.0);
     EXPECT_EQ(zero.lineCount, 3);
     EXPECT_GT(zero.size.width, 0);
+}
+
+// A line breaks only between words: a name, a hyphenated word or an order id never breaks inside itself while it
+// fits on a line of its own (only one wider than the whole line is broken between letters).
+TEST(QtTextMetrics, AWordOrAnIdBreaksOnlyWhenItCannotFitALineOfItsOwn) {
+    const ResolvedFont display{28, FontWeight::black, FontWidth::condensed, FontDesign::standard, false};
+    const ResolvedFont code{13, FontWeight::bold, FontWidth::standard, FontDesign::monospaced, false};
+    struct Case {
+        QString text;
+        ResolvedFont font;
+        QString longest;  // the word that must come out whole, on a line of its own
+    } cases[] = {
+        {QStringLiteral("QUENDERHOF'S DELI"), display, QStringLiteral("QUENDERHOF'S")},
+        {QStringLiteral("QUENDERHOF\u2019S DELI"), display, QStringLiteral("QUENDERHOF\u2019S")},
+        {QStringLiteral("ORDER QD-A0123456789BCDEF012"), code, QStringLiteral("QD-A0123456789BCDEF012")},
+        {QStringLiteral("The char-grilled Italian sausage"), body, QStringLiteral("char-grilled")},
+        {QStringLiteral("See quenderhofs.example/story/behind-the-counter today"), body,
+         QStringLiteral("quenderhofs.example/story/behind-the-counter")},
+    };
+    QtTextMetrics metrics;
+    for (const auto& c : cases) {
+        // As wide as the longest word alone, and a little wider: too narrow for it and the next word together.
+        const double alone = metrics.measure(c.longest, c.font, {}, std::nullopt).size.width;
+        for (const double width : {std::ceil(alone) + 1, alone + 20}) {
+            const auto lines = layoutTextLines(c.text, c.font, {}, width);
+            QStringList texts;
+            for (const auto& line : lines->lines) texts << line.text.trimmed();
+            EXPECT_TRUE(texts.contains(c.longest)) << texts.join(" | ").toStdString() << " at " << width;
+            EXPECT_EQ(texts.join(' '), c.text) << "nothing lost or added at " << width;
+            EXPECT_LE(metrics.measure(c.text, c.font, {}, width).size.width, width);
+        }
+    }
 }
 
 TEST(QtTextMetrics, LineLimitTruncatesWithAnEllipsis) {
