@@ -117,6 +117,9 @@ struct StackNode : Node {
     // A row of three whose middle child is centred on the row when the ends leave room for it, else kept
     // between them (a navigation bar's title between its buttons).
     bool centresMiddle = false;
+    // Every child as long as the longest one wants to be (and a fair share of the offer): a row of equal parts,
+    // whose ideal length says honestly how much room its parts need side by side.
+    bool equalLengths = false;
     std::vector<View> children;
 };
 

@@ -83,6 +83,16 @@ View HStack(VAlign alignment, std::optional<double> spacing, std::vector<View> c
 View HStack(VAlign alignment, std::vector<View> children) { return HStack(alignment, std::nullopt, std::move(children)); }
 View HStack(std::vector<View> children) { return HStack(VAlign::center, std::nullopt, std::move(children)); }
 
+View EqualWidthHStack(VAlign alignment, std::optional<double> spacing, std::vector<View> children) {
+    auto node = std::make_shared<StackNode>();
+    node->axis = StackAxis::horizontal;
+    node->alignment = {HAlign::center, alignment};
+    node->spacing = spacing;
+    node->equalLengths = true;
+    node->children = std::move(children);
+    return View(node);
+}
+
 View ZStack(Alignment alignment, std::vector<View> children) {
     return stack(StackAxis::depth, false, alignment, std::nullopt, std::move(children));
 }

@@ -42,6 +42,9 @@ View VStack(std::vector<View> children);
 View HStack(VAlign alignment, std::optional<double> spacing, std::vector<View> children);
 View HStack(VAlign alignment, std::vector<View> children);
 View HStack(std::vector<View> children);
+// A row whose children are all as wide: each gets an equal share of the offer, and its ideal width is the widest
+// child's ideal width for every child, so a view that fits tells when the parts no longer fit side by side.
+View EqualWidthHStack(VAlign alignment, std::optional<double> spacing, std::vector<View> children);
 View ZStack(Alignment alignment, std::vector<View> children);
 View ZStack(std::vector<View> children);
 // Stacks children vertically; in a scroll view they appear and disappear as they enter and leave the viewport.

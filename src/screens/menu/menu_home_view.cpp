@@ -292,7 +292,9 @@ ui::View MenuHomeView::searchBarContent() {
 ui::View MenuHomeView::categoryFilterRow() {
     if (ui::isAccessibilitySize(environment().dynamicTypeSize))
         return ui::VStack(ui::HAlign::center, 8, categoryFilterRowContent());
-    return ui::ViewThatFits({ui::HStack(ui::VAlign::center, 8, categoryFilterRowContent()),
+    // The two share the row equally, so the row fits only while half of it holds the wider one whole: on a
+    // narrow window the category reads in full in the column rather than cut short in the row.
+    return ui::ViewThatFits({ui::EqualWidthHStack(ui::VAlign::center, 8, categoryFilterRowContent()),
                              ui::VStack(ui::HAlign::center, 8, categoryFilterRowContent())},
                             true, false);
 }

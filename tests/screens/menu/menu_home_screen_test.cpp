@@ -468,6 +468,26 @@ TEST(MenuPanels, EachPublishedTextShowsUpToItsLimitAndOtherwiseTheBuiltInText) {
     }
 }
 
+// The category menu and FILTER share a row only while half of it holds the category's name whole; on a phone
+// the name would be cut, so the two stack and the name reads in full.
+TEST(MenuPanels, TheCategoryRowStacksWhereHalfTheRowWouldCutTheCategory) {
+    for (const double width : {390.0, 1280.0}) {
+        MenuScreen s(deliMenu(), {width, 844});
+        const ui::Rect menu = s.h().find(byLabel("Menu category")).frame();
+        const ui::Rect filter = s.h().find(byRole(ui::Role::button, "FILTER")).frame();
+        const auto label = s.h().find(byText("All categories"));
+        const double whole = ui::DeterministicTextMetrics::advanceFactor * label.font().pointSize * 14;
+        EXPECT_NEAR(label.frame().width, whole, 0.01) << "cut at " << width;
+        if (width < 500) {
+            EXPECT_GT(filter.y, menu.maxY() - 1);
+            EXPECT_NEAR(menu.width, width - 32, 1);
+        } else {
+            EXPECT_NEAR(filter.y, menu.y, 1);
+            EXPECT_NEAR(menu.width, filter.width, 0.5);
+        }
+    }
+}
+
 TEST(MenuPanels, AccessibilitySizesStackTheHeroLineAndTheRows) {
     MenuScreen s;
     // At the usual size the COMPARE button stands beside the heading, at most 144 wide.

@@ -166,6 +166,37 @@ TEST(Layout, FirstArrangementThatFitsOrTheLast) {
     }
 }
 
+// Two buttons sharing a row equally: the row wants twice the wider one's width, so it gives way to the column
+// before the wider label would be cut, not only once the two labels no longer fit end to end.
+TEST(Layout, AnEqualWidthRowWantsItsWidestPartForEveryPart) {
+    const auto part = [](const QString& label, const QString& key) {
+        return text(label).lineLimit(1).padding(Edges::horizontal, 12).frame(FrameLimits{.maxWidth = infinity}).id(key);
+    };
+    const auto parts = [&] { return std::vector<View>{part("All categories", "wide"), part("FILTER", "narrow")}; };
+    struct Case {
+        double width;
+        bool row;
+    } cases[] = {
+        // Ideal: 2 x (84 + 24) + 8 = 224. End to end the two would need only 84 + 36 + 48 + 8 = 176.
+        {224, true},
+        {223, false},
+        {190, false},
+    };
+    for (const auto& c : cases) {
+        TestHost host(inFrame(ViewThatFits({EqualWidthHStack(VAlign::center, 8, parts()).id("row"),
+                                            VStack(HAlign::center, 8, parts()).id("column")},
+                                           true, false),
+                              c.width, 200));
+        EXPECT_EQ(host.exists(byKey("row")), c.row) << c.width;
+        const Rect wide = frameOf(host, "wide"), narrow = frameOf(host, "narrow");
+        EXPECT_DOUBLE_EQ(wide.width, narrow.width) << c.width;
+        EXPECT_EQ(host.find(byText("All categories")).lineCount(), 1);
+        EXPECT_GE(host.find(byText("All categories")).frame().width, 84) << "never cut at " << c.width;
+        if (c.row) EXPECT_DOUBLE_EQ(wide.width, (c.width - 8) / 2);
+        else EXPECT_DOUBLE_EQ(wide.width, c.width);
+    }
+}
+
 TEST(Layout, OverlaysAndBackgroundsNeverChangeLayout) {
     TestHost host(VStack(HAlign::leading, 0,
                          {text("Hi").padding(10).overlay(box(200, 200), Alignment::topLeading()).id("over"),

@@ -56,6 +56,7 @@ struct StackArrangement {
     Alignment alignment;
     double spacing;
     bool centresMiddle = false;
+    bool equalLengths = false;
 };
 // False for a depth stack and anything that is not a stack.
 bool stackArrangement(const Element* e, StackArrangement& arrangement);

@@ -23,7 +23,7 @@ bool sameLayout(const Node& a, const Node& b) {
         const auto& x = static_cast<const StackNode&>(a);
         const auto& y = static_cast<const StackNode&>(b);
         return x.axis == y.axis && x.lazy == y.lazy && x.alignment == y.alignment && x.spacing == y.spacing &&
-               x.centresMiddle == y.centresMiddle;
+               x.centresMiddle == y.centresMiddle && x.equalLengths == y.equalLengths;
     }
     case NodeKind::grid: {
         const auto& x = static_cast<const GridNode&>(a);

@@ -13,7 +13,7 @@ bool stackArrangement(const Element* e, StackArrangement& arrangement) {
         const auto& n = as<StackNode>(e);
         if (n.axis == StackAxis::depth) return false;
         arrangement = {n.axis == StackAxis::horizontal ? Axis::horizontal : Axis::vertical, n.alignment,
-                n.spacing.value_or(kDefaultSpacing), n.centresMiddle};
+                n.spacing.value_or(kDefaultSpacing), n.centresMiddle, n.equalLengths};
         return true;
     }
     if (e->kind == NodeKind::group) {
@@ -55,7 +55,19 @@ StackPlan LayoutEngine::planStack(Element* e, const StackArrangement& arrangemen
     };
     const std::optional<double> mainP = p.along(axis);
     const bool centred = arrangement.centresMiddle && n == 3 && mainP && std::isfinite(*mainP);
-    if (centred) {
+    if (arrangement.equalLengths) {
+        // An equal share of a real offer; without one, the longest ideal length for every child.
+        std::optional<double> share;
+        if (mainP && std::isfinite(*mainP)) {
+            share = std::max(0.0, (*mainP - gaps) / double(n));
+        } else {
+            double longest = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                longest = std::max(longest, along(size(kids[i], makeProposal(axis, mainP, crossP)), axis));
+            share = longest;
+        }
+        for (std::size_t i = 0; i < n; ++i) propose(i, share);
+    } else if (centred) {
         // The ends at their ideal lengths; the middle gets what lies between them.
         propose(0, std::nullopt);
         propose(2, std::nullopt);
