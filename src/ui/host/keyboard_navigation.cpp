@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/host/display_list_painter.h"
 #include "ui/node.h"
 #include "ui/tree/accessibility_tree.h"
 #include "ui/tree/element.h"
@@ -19,7 +20,6 @@ namespace {
 // The ring stands this far outside the control and is this thick, in points.
 constexpr double kRingGap = 3;
 constexpr double kRingWidth = 2.5;
-constexpr double kRingRadius = 7;
 // A control scrolled to by the keyboard keeps this much room from the viewport's edge.
 constexpr double kRevealMargin = 12;
 
@@ -70,8 +70,15 @@ std::optional<std::uint64_t> KeyboardNavigation::focusedControl() const {
     return it->second;
 }
 
+bool KeyboardNavigation::ringShown() const {
+    const auto it = ringByLayer_.find(topLayerId());
+    return it != ringByLayer_.end() && it->second;
+}
+
+void KeyboardNavigation::showRing(bool shown) { ringByLayer_[topLayerId()] = shown; }
+
 std::optional<Rect> KeyboardNavigation::ringRect() const {
-    if (!ringShown_) return std::nullopt;
+    if (!ringShown()) return std::nullopt;
     const auto id = focusedControl();
     const Element* e = id ? tree_.find(*id) : nullptr;
     if (!e || !e->visible) return std::nullopt;
@@ -105,7 +112,7 @@ bool KeyboardNavigation::moveFocus(bool forward) {
     const AccessibleElement* target = order[next];
 
     focusedByLayer_[topLayerId()] = target->id;
-    ringShown_ = true;
+    showRing(true);
     if (target->role == AccessibleRole::textField) {
         tree_.setFocus(target->id);
     } else {
@@ -139,7 +146,7 @@ void KeyboardNavigation::reveal(std::uint64_t id) {
 
 void KeyboardNavigation::pointerPressed(Point p) {
     const std::optional<Rect> before = ringRect();
-    ringShown_ = false;
+    showRing(false);
     // Tab goes on from a clicked control, as it does from a clicked field.
     if (const Element* hit = tree_.hitTest(p)) {
         const AccessibleElement root = accessibilityTree(tree_);
@@ -155,6 +162,9 @@ void KeyboardNavigation::updated() {
     std::erase_if(focusedByLayer_, [&](const auto& entry) {
         return std::find(layers.begin(), layers.end(), entry.first) == layers.end() || !tree_.find(entry.second);
     });
+    std::erase_if(ringByLayer_, [&](const auto& entry) {
+        return std::find(layers.begin(), layers.end(), entry.first) == layers.end();
+    });
 }
 
 bool KeyboardNavigation::keyPress(QKeyEvent* event) {
@@ -168,7 +178,7 @@ bool KeyboardNavigation::keyPress(QKeyEvent* event) {
         if (isAlert(tree_)) {
             const auto focused = focusedControl();
             const Element* e = focused ? tree_.find(*focused) : nullptr;
-            if (ringShown_ && e && e->kind == NodeKind::button) return tree_.activate(*focused);
+            if (ringShown() && e && e->kind == NodeKind::button) return tree_.activate(*focused);
             return answerAlert(false);
         }
         return activateFocused();
@@ -190,7 +200,7 @@ bool KeyboardNavigation::keyPress(QKeyEvent* event) {
 }
 
 bool KeyboardNavigation::activateFocused() {
-    if (!ringShown_) return false;
+    if (!ringShown()) return false;
     const auto id = focusedControl();
     if (!id) return false;
     const Element* e = tree_.find(*id);
@@ -208,8 +218,10 @@ bool KeyboardNavigation::escape() {
     const Element* fieldElement = field ? tree_.find(*field) : nullptr;
     if (fieldElement && !layers.empty() && layerOf(fieldElement) == layers.back() &&
         (layers.size() == 1 || layers.back()->role == Role::sheet)) {
-        // Leaving the field keeps the keyboard's place on it, so Tab goes on from there.
+        // Leaving the field keeps the keyboard's place on it, so Tab goes on from there; with nothing focused
+        // there is no ring to show.
         focusedByLayer_[topLayerId()] = *field;
+        showRing(false);
         tree_.setFocus(std::nullopt);
         window_.setFocus(Qt::OtherFocusReason);
         return true;
@@ -250,7 +262,7 @@ bool KeyboardNavigation::goBack() {
 }
 
 bool KeyboardNavigation::stepSlider(int direction) {
-    if (!ringShown_) return false;
+    if (!ringShown()) return false;
     const auto id = focusedControl();
     const Element* e = id ? tree_.find(*id) : nullptr;
     if (!e || e->kind != NodeKind::slider) return false;
@@ -263,14 +275,21 @@ bool KeyboardNavigation::stepSlider(int direction) {
 void KeyboardNavigation::paintRing(QPainter& painter) const {
     const auto ring = ringRect();
     if (!ring) return;
+    // The app's tint, square like the controls it goes around; the desktop's highlight where no tint was chosen.
+    const Element* focused = tree_.find(*focusedControl());
+    const QColor colour = focused && focused->env->tintChosen
+                              ? DisplayListPainter::qtColor(focused->env->tint)
+                              : window_.palette().color(QPalette::Highlight);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(window_.palette().color(QPalette::Highlight), kRingWidth);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
     const QRectF r(ring->x, ring->y, ring->width, ring->height);
-    painter.drawRoundedRect(r.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2), kRingRadius,
-                            kRingRadius);
+    const QRectF inner = r.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth);
+    QPainterPath frame;
+    frame.addRect(r);
+    frame.addRect(inner);
+    painter.drawPath(frame);
     painter.restore();
 }
 

@@ -19,7 +19,9 @@ class ViewTree;
 // topmost layer in reading order (into a text field's editor too); Space and Return press the focused control;
 // Escape closes the top sheet, menu or dialog, cancels an alert, or leaves a text field; Return in an alert takes
 // its default action; Alt+Left goes back from a pushed screen; the arrow keys move a focused slider. Each layer
-// remembers its own focused control, so closing a sheet gives the focus back to what opened it.
+// remembers its own focused control, so closing a sheet gives the focus back to what opened it, and whether its
+// ring shows (a layer reached by the keyboard shows it; a click, or Escape leaving a field, puts it away), so a key
+// used in an alert leaves no ring behind on a window the customer was using with the mouse.
 class KeyboardNavigation {
 public:
     KeyboardNavigation(QWidget& window, ViewTree& tree);
@@ -48,11 +50,13 @@ private:
     bool stepSlider(int direction);
     void reveal(std::uint64_t id);
     void repaintRing(const std::optional<Rect>& before);
+    bool ringShown() const;
+    void showRing(bool shown);
 
     QWidget& window_;
     ViewTree& tree_;
     std::unordered_map<std::uint64_t, std::uint64_t> focusedByLayer_;
-    bool ringShown_ = false;
+    std::unordered_map<std::uint64_t, bool> ringByLayer_;
 };
 
 }  // namespace ui

@@ -241,6 +241,60 @@ TEST_F(KeyboardNavigationTest, TheFocusRingIsDrawnAroundTheControlAndAClickHides
     EXPECT_EQ(focused(), "");
 }
 
+TEST_F(KeyboardNavigationTest, EscapeLeavingAFieldPutsTheRingAway) {
+    w->pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "Search menu");
+    ASSERT_TRUE(w->window().focusRing());
+    w->pressKey(Qt::Key_Escape);
+    EXPECT_EQ(w->focusedField(), std::nullopt);
+    EXPECT_FALSE(w->window().focusRing()) << "nothing has the focus";
+    w->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Open bag");
+    EXPECT_TRUE(w->window().focusRing());
+}
+
+// The ring belongs to the layer the keyboard was used in: an alert opened with the mouse and answered from the
+// keyboard leaves no ring on the window; one opened from the keyboard gives the ring back to its button.
+TEST_F(KeyboardNavigationTest, AKeyUsedInAnAlertLeavesNoRingOnAWindowUsedWithTheMouse) {
+    w->tap(byText("Remove"));
+    ASSERT_TRUE(model->removeAlert.get());
+    EXPECT_EQ(lines(tabThrough(1)), lines({"Cancel"}));
+    EXPECT_TRUE(w->window().focusRing());
+    w->pressKey(Qt::Key_Return);
+    ASSERT_FALSE(model->removeAlert.get());
+    EXPECT_FALSE(w->window().focusRing());
+    w->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Rename") << "Tab goes on from what was clicked";
+
+    focusOn("Remove");
+    w->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(model->removeAlert.get());
+    EXPECT_FALSE(w->window().focusRing()) << "nothing in the alert has the focus yet";
+    w->pressKey(Qt::Key_Escape);
+    EXPECT_EQ(focused(), "Remove");
+    EXPECT_TRUE(w->window().focusRing());
+}
+
+// The ring wears the app's tint and has square corners, like the controls it goes around.
+TEST(KeyboardNavigation, TheRingIsTheAppsTintAndSquare) {
+    const Color tint = Color::fromHex(u"#631723");
+    WindowTestHost w([tint] {
+        return VStack({Button("Open bag", [] {}).padding(20), Button("Rename", [] {}).padding(20)}).tint(tint);
+    });
+    w.pressKey(Qt::Key_Tab);
+    const auto ring = w.window().focusRing();
+    ASSERT_TRUE(ring);
+    const QImage shot = w.window().screenshot(1).convertToFormat(QImage::Format_RGB32);
+    const QColor expected(0x63, 0x17, 0x23);
+    const auto isTint = [&](double x, double y) { return shot.pixelColor(int(x), int(y)) == expected; };
+    EXPECT_TRUE(isTint(ring->x + 1, ring->midY()));
+    EXPECT_TRUE(isTint(ring->maxX() - 1, ring->midY()));
+    // The corners are drawn: a rounded ring leaves them empty.
+    EXPECT_TRUE(isTint(ring->x + 1, ring->y + 1));
+    EXPECT_TRUE(isTint(ring->maxX() - 1, ring->maxY() - 1));
+    EXPECT_FALSE(isTint(ring->midX(), ring->midY()));
+}
+
 TEST(KeyboardNavigation, TabScrollsAControlIntoSight) {
     WindowTestHost w([] {
         std::vector<View> rows;
