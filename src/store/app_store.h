@@ -169,6 +169,9 @@ public:
     rt::Task<bool> handleIncomingURL(QString url);
     rt::Task<void> openOrderFromNotification(QString orderID);
     void dismissTransientPresentations();
+    // A checkout found paid leads to its order, as the payment-return link does: transient presentations and
+    // the bag sheet close and the Orders tab shows the order's screen. A screen already showing it stays.
+    void openPaidOrder(const QString& orderID);
 
     // Ready alerts.
     rt::Task<std::optional<QString>> setReadyAlerts(bool enabled);
@@ -231,6 +234,9 @@ private:
 
     Date now() const;
     const MenuItem* menuItem(const QString& id) const;
+    // Closes transient presentations, except the order screen requested for `orderID` when it is the one shown:
+    // a link and a refresh that both lead to one order open its screen once.
+    void dismissTransientPresentationsKeeping(const QString& orderID);
     // Why the bag takes no change now (locked), or no further line (full); nothing when it does.
     std::optional<QString> bagRefusal(bool addsLine) const;
     void persistOrders() { persist(orders.get(), ordersKey); }

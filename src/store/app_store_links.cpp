@@ -16,6 +16,19 @@ void AppStore::dismissTransientPresentations() {
     transientPresentationRevision = QUuid::createUuid();
 }
 
+void AppStore::dismissTransientPresentationsKeeping(const QString& orderID) {
+    isCartPresented = false;
+    requestedMenuItem = std::nullopt;
+    if (requestedOrderID.get() != orderID) requestedOrderID = std::nullopt;
+    transientPresentationRevision = QUuid::createUuid();
+}
+
+void AppStore::openPaidOrder(const QString& orderID) {
+    dismissTransientPresentationsKeeping(orderID);
+    selectedTab = 2;
+    if (requestedOrderID.get() != orderID) requestedOrderID = orderID;
+}
+
 rt::Task<bool> AppStore::handleIncomingURL(QString url) {
     const std::optional<AppLinkRoute> route = api.appLinkRoute(url);
     if (!route) co_return false;
@@ -24,7 +37,8 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
 
     switch (route->kind) {
     case AppLinkRoute::Kind::checkoutReturn: {
-        dismissTransientPresentations();
+        // The order's screen, when a refresh that found the payment has opened it already, stays open.
+        dismissTransientPresentationsKeeping(route->id);
         selectedTab = 2;
         checkoutMessage = route->result == AppLinkRoute::CheckoutResult::returned
                               ? QStringLiteral("Checking the ordering service for confirmed payment\u2026")
@@ -33,7 +47,7 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
             pendingCheckout.get() ? std::optional<QString>(pendingCheckout.get()->orderID) : std::nullopt;
         co_await refreshPendingCheckout();
         if (!pendingID || *pendingID != route->id) co_await refreshOrder(route->id);
-        if (holdsOrder(orders, route->id)) requestedOrderID = route->id;
+        if (holdsOrder(orders, route->id) && requestedOrderID.get() != route->id) requestedOrderID = route->id;
         co_return true;
     }
     case AppLinkRoute::Kind::order:

@@ -100,6 +100,8 @@ void AppStore::applyFetchedOrder(const FetchedOrder& fetched) {
         persistCart(cart);
         clearPendingCheckout();
         checkoutMessage = message(remote.status);
+        // The customer who just paid is shown the order, not an empty checkout.
+        openPaidOrder(id);
     } else if (closed) {
         clearPendingCheckout();
         checkoutMessage = message(remote.status);

@@ -9,6 +9,8 @@ namespace {
 
 QString orderRoute(const QString& id) { return QStringLiteral("GET orders/") + id; }
 
+rt::Task<void> ignoringResult(rt::Task<bool> task) { (void)co_await std::move(task); }
+
 const QString lookupMissing =
     QStringLiteral("Secure order lookup is unavailable on this device. Your bag and order reference are still saved.");
 
@@ -126,6 +128,56 @@ TEST_F(StoreOrders, SettlingThePendingCheckout) {
             EXPECT_EQ(s.pendingCheckout.get()->checkoutURL.has_value(), c.url.has_value()) << what;
         }
         EXPECT_EQ(s.orders->first().status, *orderStatusFromRawValue(c.status)) << what;
+        // A paid order is shown: its screen on the Orders tab.
+        EXPECT_EQ(s.requestedOrderID.get() == orderA, c.bagEmptied) << what;
+        EXPECT_EQ(s.selectedTab.get() == 2, c.bagEmptied) << what;
+    }
+}
+
+// A refresh that finds the pending checkout paid closes the bag sheet and opens the order's screen, as the
+// payment-return link does; the link and the refresh, in either order or together, open it once.
+TEST_F(StoreOrders, APaidCheckoutOpensItsOrderOnceWhicheverNewsComesFirst) {
+    enum class First { refresh, link, together };
+    for (const First first : {First::refresh, First::link, First::together}) {
+        StoreHarness fresh;
+        fresh.putSecure(orderA, "tok-a");
+        fresh.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
+        AppStore& s = fresh.make();
+        s.restoreIfNeeded();
+        arrange(s.isCartPresented, true);
+        arrange(s.selectedTab, 0);
+        QList<std::optional<QString>> shown{std::nullopt};  // the order screen requested, each change in turn
+        const observation::Subscription watch = s.subscribe([&] {
+            if (shown.last() != s.requestedOrderID.get()) shown << s.requestedOrderID.get();
+        });
+        fresh.service.on(orderRoute(orderA), ok(orderJSON(orderA, "new", "paid")));
+        const QString link = "quenderhofs-order://checkout/return?result=returned&order=" + orderA;
+        if (first == First::refresh) {
+            fresh.run(s.refreshOrder(orderA));
+            EXPECT_TRUE(fresh.run(s.handleIncomingURL(link)));
+        } else if (first == First::link) {
+            EXPECT_TRUE(fresh.run(s.handleIncomingURL(link)));
+            fresh.run(s.refreshOrder(orderA));
+        } else {
+            // The poll's refresh is under way when the link comes.
+            fresh.transport.setHolding(true);
+            rt::spawn(fresh.executor, s.refreshOrder(orderA));
+            fresh.executor.runUntilIdle();
+            rt::spawn(fresh.executor, ignoringResult(s.handleIncomingURL(link)));
+            fresh.executor.runUntilIdle();
+            fresh.transport.setHolding(false);
+            fresh.transport.releaseAll();
+            fresh.executor.runUntilIdle();
+        }
+        const int what = int(first);
+        EXPECT_EQ(shown, (QList<std::optional<QString>>{std::nullopt, orderA})) << what;
+        EXPECT_FALSE(s.isCartPresented.get()) << what;
+        EXPECT_EQ(s.selectedTab.get(), 2) << what;
+        // The rest is as the refresh leaves it.
+        EXPECT_TRUE(s.cart->isEmpty()) << what;
+        EXPECT_FALSE(s.pendingCheckout.get()) << what;
+        EXPECT_FALSE(fresh.hasSecure(AppStore::pendingAccount)) << what;
+        EXPECT_EQ(s.orders->first().status, OrderStatus::received) << what;
     }
 }
 
