@@ -40,13 +40,17 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
         // The order's screen, when a refresh that found the payment has opened it already, stays open.
         dismissTransientPresentationsKeeping(route->id);
         selectedTab = 2;
+        const QString checking = QStringLiteral("Checking the ordering service for confirmed payment\u2026");
         checkoutMessage = route->result == AppLinkRoute::CheckoutResult::returned
-                              ? QStringLiteral("Checking the ordering service for confirmed payment\u2026")
+                              ? checking
                               : QStringLiteral("Secure payment was closed. Check the order status before trying again.");
         const std::optional<QString> pendingID =
             pendingCheckout.get() ? std::optional<QString>(pendingCheckout.get()->orderID) : std::nullopt;
         co_await refreshPendingCheckout();
         if (!pendingID || *pendingID != route->id) co_await refreshOrder(route->id);
+        // The check is over: its sentence goes with it unless an outcome has taken its place (an order the poll
+        // had already settled leaves it standing otherwise, over every later checkout).
+        if (checkoutMessage.get() == checking) checkoutMessage = std::nullopt;
         if (holdsOrder(orders, route->id) && requestedOrderID.get() != route->id) requestedOrderID = route->id;
         co_return true;
     }

@@ -83,11 +83,15 @@ void AppStore::applyFetchedOrder(const FetchedOrder& fetched) {
         pendingCheckout = updated;
         (void)persistPendingCheckout();  // the in-memory value stands even when the keychain refuses
         if (remote.status == OrderStatus::pendingPayment) {
-            if (remote.checkoutURL) {
+            const QString noPage = QStringLiteral(
+                "That secure payment page is no longer available. Payment is not confirmed, and your bag remains "
+                "saved.");
+            // A page offered again clears only this refresh's own sentence: any other (the page could not be
+            // opened, say) still holds until the customer acts or the order moves on.
+            if (!remote.checkoutURL) {
+                checkoutMessage = noPage;
+            } else if (checkoutMessage.get() == noPage) {
                 checkoutMessage = std::nullopt;
-            } else {
-                checkoutMessage = QStringLiteral("That secure payment page is no longer available. Payment is not "
-                                                 "confirmed, and your bag remains saved.");
             }
         }
     }

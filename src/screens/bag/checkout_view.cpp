@@ -293,7 +293,12 @@ rt::Task<void> CheckoutView::runCheckout(std::weak_ptr<CheckoutView> screen, App
 }
 
 void CheckoutView::reportPaymentPageNotOpened(AppStore& store, bool accepted) {
-    if (accepted) return;
-    store.showCheckoutMessage(
-        QStringLiteral("The secure payment page could not be opened. Your bag and checkout are saved."));
+    const QString notOpened =
+        QStringLiteral("The secure payment page could not be opened. Your bag and checkout are saved.");
+    if (!accepted) {
+        store.showCheckoutMessage(notOpened);
+    } else if (store.checkoutMessage.get() == notOpened) {
+        // Opened at a later try: the sentence would no longer be true.
+        store.showCheckoutMessage(std::nullopt);
+    }
 }

@@ -55,6 +55,7 @@ public:
     // The submission's body: awaits the store's checkout start, opens the payment page, and resets the screen's
     // state only when `screen` still exists.
     static rt::Task<void> runCheckout(std::weak_ptr<CheckoutView> screen, AppStore& store, OpenURL openURL);
+    // The completion of every opening of the payment page: a refusal is said; a later success takes that back.
     static void reportPaymentPageNotOpened(AppStore& store, bool accepted);
     static rt::Task<void> refreshPickupSlotsIfIdle(AppStore& store);
 

@@ -98,7 +98,9 @@ TEST_F(StoreOrders, SettlingThePendingCheckout) {
          QString("No order was sent to the kitchen. Your bag is still saved.")},
         {"expired", "pending", std::nullopt, false, true, QString("This payment session expired. Your bag is still saved.")},
         {"new", "pending", paymentPage, false, false, QString("Checking the ordering service for confirmed payment\u2026")},
-        {"pending_payment", "paid", paymentPage, false, false, std::nullopt},
+        // A page still offered clears no sentence but the refresh's own (the link that set this one ends it).
+        {"pending_payment", "paid", paymentPage, false, false,
+         QString("Checking the ordering service for confirmed payment\u2026")},
         {"pending_payment", "pending", std::nullopt, false, false,
          QString("That secure payment page is no longer available. Payment is not confirmed, and your bag remains saved.")},
     };
@@ -132,6 +134,28 @@ TEST_F(StoreOrders, SettlingThePendingCheckout) {
         EXPECT_EQ(s.requestedOrderID.get() == orderA, c.bagEmptied) << what;
         EXPECT_EQ(s.selectedTab.get() == 2, c.bagEmptied) << what;
     }
+}
+
+// The refresh's own sentence goes when the service offers the page again; a sentence it did not set stays, such
+// as the browser's refusal of the page, whose cause the refresh does not end.
+TEST_F(StoreOrders, APageOfferedAgainClearsOnlyTheRefreshsOwnSentence) {
+    AppStore& s = withPendingOrder();
+    const QString noPage =
+        "That secure payment page is no longer available. Payment is not confirmed, and your bag remains saved.";
+    h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending")));
+    h.run(s.refreshOrder(orderA));
+    EXPECT_EQ(s.checkoutMessage.get(), noPage);
+    h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending", paymentPage)));
+    h.run(s.refreshOrder(orderA));
+    EXPECT_FALSE(s.checkoutMessage.get());
+
+    const QString notOpened = "The secure payment page could not be opened. Your bag and checkout are saved.";
+    s.showCheckoutMessage(notOpened);
+    h.run(s.refreshOrder(orderA));
+    EXPECT_EQ(s.checkoutMessage.get(), notOpened);
+    h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "new", "paid")));
+    h.run(s.refreshOrder(orderA));
+    EXPECT_EQ(s.checkoutMessage.get(), "Your order is confirmed.");
 }
 
 // A refresh that finds the pending checkout paid closes the bag sheet and opens the order's screen, as the
@@ -179,6 +203,27 @@ TEST_F(StoreOrders, APaidCheckoutOpensItsOrderOnceWhicheverNewsComesFirst) {
         EXPECT_FALSE(fresh.hasSecure(AppStore::pendingAccount)) << what;
         EXPECT_EQ(s.orders->first().status, OrderStatus::received) << what;
     }
+}
+
+// The payment-return link's "Checking" sentence lasts as long as its check: once the refreshes are over it goes,
+// whether they settled the order or found it already settled by the poll.
+TEST_F(StoreOrders, TheCheckingSentenceEndsWithItsCheck) {
+    AppStore& s = withPendingOrder();
+    h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "new", "paid")));
+    h.run(s.refreshOrder(orderA));  // the poll settles it first
+    EXPECT_EQ(s.checkoutMessage.get(), "Your order is confirmed.");
+    EXPECT_TRUE(h.run(s.handleIncomingURL("quenderhofs-order://checkout/return?result=returned&order=" + orderA)));
+    EXPECT_FALSE(s.checkoutMessage.get());
+    EXPECT_EQ(s.requestedOrderID.get(), orderA);
+
+    // Still waiting for the payment, with the page there: nothing is left to say either.
+    StoreHarness other;
+    other.putSecure(orderA, "tok-a");
+    other.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
+    AppStore& waiting = other.make();
+    other.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending", paymentPage)));
+    EXPECT_TRUE(other.run(waiting.handleIncomingURL("quenderhofs-order://checkout/return?result=returned&order=" + orderA)));
+    EXPECT_FALSE(waiting.checkoutMessage.get());
 }
 
 TEST_F(StoreOrders, FailedFetchKeepsEverythingAndSaysSo) {
@@ -285,8 +330,8 @@ TEST_F(StoreOrders, PaymentReturnForAnotherOrderAsksForBothPendingFirst) {
     EXPECT_TRUE(h.run(s.handleIncomingURL("quenderhofs-order://checkout/return?result=cancelled&order=" + orderB)));
     EXPECT_EQ(h.service.routes(), (QStringList{orderRoute(orderA), orderRoute(orderB)}));
     EXPECT_EQ(s.requestedOrderID.get(), orderB);
-    // The pending refresh found its page still there, which clears the cancelled-payment message.
-    EXPECT_FALSE(s.checkoutMessage.get());
+    // The pending refresh found its page still there: the payment stays closed, and the sentence that says so stays.
+    EXPECT_EQ(s.checkoutMessage.get(), "Secure payment was closed. Check the order status before trying again.");
 }
 
 TEST_F(StoreOrders, CancelledPaymentMessageStandsWhenNothingReplacesIt) {

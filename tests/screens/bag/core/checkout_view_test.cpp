@@ -213,7 +213,9 @@ TEST(CheckoutView, FailedSubmissionShowsTheErrorAndTheButtonReturns) {
 }
 
 // A refused page leaves its message; the pending panel's first refresh, once it comes back, clears it.
-TEST(CheckoutView, RefusedPaymentPageShowsItsMessageUntilThePanelsFirstRefreshAnswers) {
+// A page the browser refused stays said while the order waits for payment, across the panel's refreshes; the
+// page opened at a later try takes the sentence back.
+TEST(CheckoutView, RefusedPaymentPageKeepsItsMessageUntilThePageOpens) {
     BagScreen b;
     b.serviceTakesCheckouts();
     b.h.service.on(b.orderRoute(), storetest::ok(storetest::orderJSON(orderA, "pending_payment", "pending", paymentPage)));
@@ -234,6 +236,10 @@ TEST(CheckoutView, RefusedPaymentPageShowsItsMessageUntilThePanelsFirstRefreshAn
     b.h.transport.setHolding(false);
     b.h.transport.releaseAll();
     t.settle();
+    t.advance(std::chrono::seconds(12));  // two more refreshes, each still offering the page
+    EXPECT_TRUE(t.exists(byText(notOpened)));
+    t.setAcceptsURLs(true);
+    t.tap(byRole(Role::button, QStringLiteral("RETURN TO SECURE PAYMENT \u2197")));
     EXPECT_FALSE(t.exists(byText(notOpened)));
 }
 
