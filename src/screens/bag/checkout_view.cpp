@@ -29,9 +29,11 @@ ui::View CheckoutView::body() {
                 if (now) proxy.scrollTo(contactFieldKey(*now));
             });
     });
-    // A desktop has no keyboard to carry the toolbar: its "Done" bar stands where the submit bar was, for as long
-    // as a field has the focus.
-    ui::View bottom = focusedField.get() && !s.pendingCheckout.get() ? keyboardToolbar() : submitBar();
+    // A desktop has no on-screen keyboard to cover the submit bar, so it stays while a field has the focus; the
+    // keyboard's "Done" bar stands above it for that long.
+    ui::View bottom = focusedField.get() && !s.pendingCheckout.get()
+                          ? ui::VStack(ui::HAlign::center, 0, {keyboardToolbar(), submitBar()})
+                          : submitBar();
     return ui::ZStack({ui::ColorView(backgroundColor()).ignoresSafeArea(), scroll})
         .safeAreaInset(ui::Edge::bottom, bottom, 0, ui::HAlign::center)
         .navigationTitle(navigationTitle())
@@ -236,7 +238,7 @@ ui::View CheckoutView::keyboardToolbar() {
 }
 
 ui::View CheckoutView::submitBar() {
-    if (store().pendingCheckout.get() || focusedField.get()) return ui::View();
+    if (store().pendingCheckout.get()) return ui::View();
     ui::View bar = ui::VStack(ui::HAlign::center, 8, {submitArea()})
                        .padding(ui::EdgeInsets{12, 16, 12, 16})
                        .maxWidth(ui::Alignment::leading())

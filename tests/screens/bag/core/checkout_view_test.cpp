@@ -154,16 +154,21 @@ TEST(CheckoutView, ContactCapsKeepNameAndPhoneShortAndTheEmailWhole) {
     EXPECT_EQ(b.store->customerContact->pickupName, QString(99, u'n') + QStringLiteral("\U0001F1FA\U0001F1F8"));
 }
 
-TEST(CheckoutView, ReturnKeyMovesFocusAndAFocusedFieldHidesTheSubmitBar) {
+// A desktop has no on-screen keyboard to cover the submit bar: it stays while a field has the focus, under the
+// "Done" bar, and Return only moves the focus on.
+TEST(CheckoutView, ReturnKeyMovesFocusAndTheSubmitBarStaysWhileAFieldHasIt) {
     BagScreen b;
+    b.serviceTakesCheckouts();
     arrange(b.store->cart, QList<CartLine>{clubLine()});
     ui::TestHost& t = b.openCheckout();
     const auto focused = [&](const ui::Query& field) {
         return t.focusedField() && t.find(field).element() && *t.focusedField() == t.find(field).element()->id;
     };
+    t.type(nameField, QStringLiteral("Ada"));
     t.focus(nameField);
     EXPECT_TRUE(focused(nameField));
-    EXPECT_FALSE(t.exists(buttonNamed(continueTitle)));
+    EXPECT_TRUE(submitButton(t).isEnabled());
+    EXPECT_TRUE(t.exists(byRole(Role::button, "Done")));
     t.submit(nameField);
     EXPECT_TRUE(focused(emailField));
     t.submit(emailField);
@@ -171,8 +176,10 @@ TEST(CheckoutView, ReturnKeyMovesFocusAndAFocusedFieldHidesTheSubmitBar) {
     t.submit(phoneField);  // no action of its own
     EXPECT_TRUE(focused(phoneField));
     EXPECT_TRUE(t.exists(byLabel("Phone number (optional)")));
+    EXPECT_FALSE(b.h.service.routes().contains(QStringLiteral("POST quotes"))) << "Return submitted the checkout";
     t.tap(byRole(Role::button, "Done"));
     EXPECT_FALSE(t.focusedField());
+    EXPECT_FALSE(t.exists(byRole(Role::button, "Done")));
     EXPECT_TRUE(t.exists(buttonNamed(continueTitle)));
 }
 

@@ -47,17 +47,32 @@ TEST(ContactTyping, ReturnBringsTheNextFieldIntoSightAndItTakesTheKeys) {
     EXPECT_EQ(c.b.store->customerContact->pickupName, QStringLiteral("Ada Lovelace"));
 }
 
-// Escape is the keyboard's way to the Done bar's action: the field lets go, the submit bar comes back, and the
-// bag sheet stays.
+// Escape is the keyboard's way to the Done bar's action: the field lets go and the bag sheet stays. The submit bar
+// was there all along.
 TEST(ContactTyping, EscapeLeavesTheFieldAndKeepsTheSheet) {
     ContactTyping c;
     ui::WindowTestHost& w = *c.w;
     w.typeKeys(nameField, QStringLiteral("Ada"));
-    EXPECT_FALSE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
+    EXPECT_TRUE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
     w.pressKey(Qt::Key_Escape);
     EXPECT_TRUE(c.b.sheetIsOpen());
     EXPECT_FALSE(w.focusedField());
     EXPECT_TRUE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
+}
+
+// Return in the last field submits nothing, though the submit button is enabled right below it.
+TEST(ContactTyping, ReturnInThePhoneFieldSubmitsNothing) {
+    ContactTyping c;
+    ui::WindowTestHost& w = *c.w;
+    c.b.serviceTakesCheckouts();
+    w.typeKeys(nameField, QStringLiteral("Ada"));
+    w.pressKey(Qt::Key_Return);
+    w.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(c.focused(phoneField));
+    w.pressKey(Qt::Key_Return);
+    EXPECT_TRUE(c.focused(phoneField));
+    EXPECT_TRUE(w.find(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))).isEnabled());
+    EXPECT_FALSE(c.b.h.service.routes().contains(QStringLiteral("POST quotes")));
 }
 
 TEST(ContactTyping, TabAndShiftTabMoveBetweenTheFields) {
