@@ -49,12 +49,17 @@ function(qd_module_files out dir ext excluded)
 endfunction()
 
 # One test program per test folder, each test case a CTest test.
-#   qd_test(NAME DEPS <targets...> [LABELS <labels...>] [OWN_SESSION] [FIXTURE <name>])  -> executable test_NAME
+#   qd_test(NAME DEPS <targets...> [LABELS <labels...>] [OWN_SESSION] [FIXTURE <name>] [TIMEOUT seconds])
+#     -> executable test_NAME
 # OWN_SESSION runs each test case (and the listing of them) in a test session of its own, with a keyring and an
 # accessibility bus no other test uses (tools/with-test-session.sh --own). FIXTURE names a CTest fixture every
-# test case needs (its set-up test runs first).
+# test case needs (its set-up test runs first). TIMEOUT (120 unless given) is for a test that waits on real time,
+# such as a kitchen's schedule.
 function(qd_test name)
-  cmake_parse_arguments(ARG "OWN_SESSION" "FIXTURE" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SESSION" "FIXTURE;TIMEOUT" "DEPS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE qd_test_main ${ARG_DEPS})
@@ -72,7 +77,7 @@ function(qd_test name)
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name} TIMEOUT 120 ${fixture})
+    PROPERTIES LABELS ${name} TIMEOUT ${ARG_TIMEOUT} ${fixture})
 endfunction()
 
 # A Google Benchmark program from every .cpp in the folder.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle.h"
+#include "model/stored_list.h"
 #include "platform/keychain/keychain.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
@@ -38,6 +39,12 @@ inline void forgetStoreItems(keychain::Keychain& keychain, const std::vector<std
     for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
         (void)keychain.remove(SecureStore::serviceName, account);
     for (const std::string& id : orderIDs) (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
+}
+
+// A returning customer: the contact of an earlier checkout is in the keychain, so that checkout needs no typing.
+inline bool rememberContact(keychain::Keychain& keychain, const CustomerContact& contact) {
+    return keychain.write(SecureStore::serviceName, AppStore::contactAccount, QString::fromUtf8(encodeStoredRecord(contact)))
+        .has_value();
 }
 
 }  // namespace testsupport

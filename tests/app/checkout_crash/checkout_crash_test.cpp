@@ -27,6 +27,7 @@
 #include "storage/secure_store.h"
 #include "store/app_store.h"
 #include "support/keychain_turn.h"
+#include "support/recording_opener.h"
 #include "support/store_over_service.h"
 #include "support/test_data.h"
 
@@ -75,19 +76,11 @@ protected:
         service.setMenuItems(nlohmann::json::parse(menuJSON));
         ASSERT_TRUE(service.start());
         forgetStoreItems();
-        // A returning customer: the contact of an earlier checkout is in the keychain, so nothing needs typing.
-        ASSERT_TRUE(keychain.write(SecureStore::serviceName, AppStore::contactAccount,
-                                   QString::fromUtf8(encodeStoredRecord(CustomerContact{"Ada", "", ""})))
-                        .has_value());
+        ASSERT_TRUE(testsupport::rememberContact(keychain, CustomerContact{"Ada", "", ""}));
 
         ASSERT_TRUE(testsupport::writeInfoFile(dir.path(), service.apiBaseURL()));
         // The desktop's opener: the page the app hands to the browser is written down, nothing is opened.
-        QDir().mkpath(dir.filePath("bin"));
-        QFile opener(dir.filePath("bin/xdg-open"));
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(openedFile()).toUtf8());
-        opener.close();
-        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        ASSERT_TRUE(opener.install());
 
         QString error;
         ASSERT_TRUE(run.startDisplay(error)) << error.toStdString();
@@ -98,7 +91,6 @@ protected:
         forgetStoreItems();
     }
 
-    QString openedFile() const { return dir.filePath("opened.txt"); }
     QString settingsFile() const { return dir.filePath("XDG_DATA_HOME/quenderhofs-deli/defaults.json"); }
 
     // The program on the same settings folders, keychain and service every time.
@@ -106,7 +98,7 @@ protected:
         QProcessEnvironment env = run.environment(dir.path());
         env.insert("QUENDERHOFS_INFO_FILE", dir.filePath("Info.json"));
         env.insert("QUENDERHOFS_EXTRA_CA_FILE", testsupport::pkiFile("ca.pem"));
-        env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        opener.addTo(env);
         QString error;
         ASSERT_TRUE(run.startApp(QD_APP_PROGRAM, env, error)) << error.toStdString();
         ASSERT_TRUE(reader.findApplication("com.quenderhofsdeli.Deli", kStartMs, run.appPid())) << reader.lastError();
@@ -157,6 +149,7 @@ protected:
 
     testsupport::SessionKeychainTurn keychainTurn;  // first: held until everything below is gone
     QTemporaryDir dir;
+    testsupport::RecordingOpener opener{dir.path()};
     loopback::LoopbackService service{{testsupport::pkiFile("server.pem").toStdString(),
                                        testsupport::pkiFile("server.key").toStdString()}};
     keychain::LibsecretKeychain keychain;
@@ -224,8 +217,7 @@ void CheckoutCrash::crashAndResume(loopback::Fault hold) {
     QString opened;
     objects = reader.readUntil(
         [&](const auto&) {
-            QFile file(openedFile());
-            if (file.open(QIODevice::ReadOnly)) opened = QString::fromUtf8(file.readAll()).trimmed();
+            opened = opener.opened();
             return !opened.isEmpty();
         },
         kChangeMs);
