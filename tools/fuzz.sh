@@ -19,9 +19,8 @@ targets=("$@")
 
 tools/install-deps.sh || exit 1
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_FUZZ=ON \
-  -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target fuzz_all >"$build.build.log" 2>&1 \
+cmake --preset fuzz >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+cmake --build --preset fuzz -j "$(nproc)" >"$build.build.log" 2>&1 \
   || { grep -E -A5 'error' "$build.build.log" | head -60; exit 1; }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

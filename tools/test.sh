@@ -1,28 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plain and the sanitized configuration (g++) and the fuzzing one (clang 19),
-# and runs every test of all three inside a private D-Bus session with an unlocked keyring. The last line sums up
-# the tests that ran.
+# Installs what is missing, builds the plain and the sanitized configuration (g++) and the fuzzing one (clang 19)
+# as CMakePresets.json describes them, and runs every test of all three inside a private D-Bus session with an
+# unlocked keyring. The last line sums up the tests that ran.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/install-deps.sh || exit 1
 jobs=$(nproc)
 
-build() {  # build DIR cmake-args...   (all targets, or $build_target)
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G "Unix Makefiles" -DQD_WERROR=ON "$@" >"$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" ${build_target:+--target "$build_target"} >"$dir.build.log" 2>&1 \
+build() {  # build PRESET: configures and builds build/PRESET as CMakePresets.json describes it
+  local preset=$1 dir=build/$1
+  cmake --preset "$preset" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake --build --preset "$preset" -j "$jobs" >"$dir.build.log" 2>&1 \
     || { grep -E -A5 'error' "$dir.build.log" | head -80; tail -20 "$dir.build.log"; return 1; }
 }
 
 mkdir -p build
-build build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
-build build/sanitized -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF || exit 1
+build plain || exit 1
+build sanitized || exit 1
 # clang 19, instrumented for libFuzzer with ASan and UBSan: the fuzz targets and what they reach; their tests
 # replay the seed corpora once (tools/fuzz.sh runs them for longer).
-build_target=fuzz_all build build/fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_FUZZ=ON \
-  -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=OFF || exit 1
+build fuzz || exit 1
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
