@@ -100,4 +100,9 @@ struct EnvironmentValues {
     ResolvedFont resolvedFont() const { return ResolvedFont::resolve(font, dynamicTypeSize); }
 };
 
+// The environment of what a view tree is building at this moment: a component's body, a button's style, a row a
+// lazy stack makes as it needs it, a presentation's content. For helpers that read the environment with no
+// component at hand (the design system's theme readers); null outside a build.
+const EnvironmentValues* buildingEnvironment();
+
 }  // namespace ui

@@ -2,6 +2,7 @@
 // in and near the viewport), kept by identity with their measured heights across updates.
 
 #include "ui/tree/build/build_support.h"
+#include "ui/tree/building_environment.h"
 
 namespace ui {
 
@@ -173,6 +174,7 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     const bool outerBuilding = std::exchange(this->building, true);
     const bool outerFresh = std::exchange(freshScope, false);
     observation::Tracking tracking(owner);
+    BuildingEnvironment rowEnvironment(*stack->env);
     if (!row.element) {
         Element* built = create(lazy.viewOf(index), stack, row.id, stack->env);
         lazy.rows[index].element = built;

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/executor.h"
 #include "ui/tree/build/build_support.h"
+#include "ui/tree/building_environment.h"
 #include "ui/tree/layout/same_layout.h"
 #include "ui/tree/node_family.h"
 
@@ -308,6 +309,7 @@ void ViewTree::Impl::evaluateRoot() {
     if (!rootEnvShared) rootEnvShared = std::make_shared<EnvironmentValues>(rootEnv);
     rootScope.clearDependencies();
     observation::Tracking tracking(&rootScope);
+    BuildingEnvironment rootEnvironment(*rootEnvShared);
     const bool outerFresh = std::exchange(freshScope, true);
     View rootView = rootBuilder ? rootBuilder() : View();
     if (rootElement && rootElement->kind == rootView.kind()) {
@@ -323,6 +325,7 @@ void ViewTree::Impl::evaluateLayer(LayerEntry& entry) {
     entry.dirty = false;
     entry.scope->clearDependencies();
     observation::Tracking tracking(entry.scope.get());
+    BuildingEnvironment layerEnvironment(*entry.env);
     const bool outerFresh = std::exchange(freshScope, true);
     View content = entry.make();
     if (entry.root && entry.root->kind == content.kind()) {
@@ -433,6 +436,7 @@ void ViewTree::Impl::destroy(Element* e) {
 // ---- kinds ----
 
 void ViewTree::Impl::buildKind(Element* e, const Node* previous, bool envChanged) {
+    BuildingEnvironment environment(*e->env);
     e->activate = nullptr;
     e->role = Role::none;
     switch (familyOf(e->kind)) {
