@@ -42,15 +42,15 @@ struct DesktopPlatform::Parts {
     bundle::Bundle bundle;
 };
 
-DesktopPlatform::DesktopPlatform(QList<QSslCertificate> extraCAs)
-    : parts_(std::make_unique<Parts>(std::move(extraCAs))),
-      platform_(std::make_unique<Platform>(Platform{*parts_->executor, parts_->wallClock, parts_->orderedTransport,
-                                                    parts_->defaults, parts_->orderedKeychain, parts_->notifier,
-                                                    parts_->push, parts_->urlOpener, parts_->bundle})) {}
+DesktopPlatform::DesktopPlatform(QList<QSslCertificate> extraCAs, QString cachesDirectory)
+    : parts_(std::make_unique<Parts>(std::move(extraCAs))) {
+    Parts& p = *parts_;
+    platform_ = std::make_unique<Platform>(Platform{*p.executor, p.wallClock, p.orderedTransport, p.defaults,
+                                                    p.orderedKeychain, p.notifier, p.push, p.urlOpener, p.bundle,
+                                                    &p.orderedImageTransport, std::move(cachesDirectory)});
+}
 
 DesktopPlatform::~DesktopPlatform() { shutDown(); }
-
-net::Transport& DesktopPlatform::imageTransport() { return parts_->orderedImageTransport; }
 
 void DesktopPlatform::shutDown() {
     // Quitting: what the last turns changed is written now, and whatever comes later at once.

@@ -10,17 +10,15 @@
 namespace rt {
 class QtExecutor;
 }
-namespace net {
-class Transport;
-}
 
 // The real platform parts of a desktop run: the Qt-loop executor on the boot-time clock, HTTPS over libcurl, the
-// defaults file, the Secret Service keychain, desktop notifications, no remote push, the desktop's URL handler
-// and the app's bundle. Main thread only; needs the QApplication.
+// defaults file, the Secret Service keychain, desktop notifications, no remote push, the desktop's URL handler,
+// the app's bundle and the folder downloaded pictures are kept in. Main thread only; needs the QApplication.
 class DesktopPlatform {
 public:
-    // Extra certificate authorities the transport trusts besides the system's (a local test service's CA).
-    explicit DesktopPlatform(QList<QSslCertificate> extraCAs = {});
+    // Extra certificate authorities the transport trusts besides the system's (a local test service's CA), and the
+    // folder downloaded pictures are kept in (none: pictures are not downloaded).
+    explicit DesktopPlatform(QList<QSslCertificate> extraCAs = {}, QString cachesDirectory = {});
     ~DesktopPlatform();
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
@@ -29,8 +27,6 @@ public:
     static QList<QSslCertificate> extraCAsFromEnvironment();
 
     const Platform& platform() const { return *platform_; }
-    // The transport for downloaded pictures: the same trust, a larger size cap.
-    net::Transport& imageTransport();
     // Destroys the tasks still suspended on the executor, while the store they work on still exists. Nothing
     // may use the platform afterwards.
     void shutDown();

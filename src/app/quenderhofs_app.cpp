@@ -2,11 +2,21 @@
 #include "app/quenderhofs_app.h"
 
 #include "app/content_view.h"
+#include "design/images/food_image_loader.h"
+#include "design/theme/theme_source.h"
 #include "platform/runtime/task_handle.h"
 
 namespace {
 
 rt::Task<void> ignoringResult(rt::Task<bool> task) { (void)co_await std::move(task); }
+
+// Pictures download only where the platform gives both their transport and a caches folder to keep them in.
+std::shared_ptr<FoodImageLoader> makeImageLoader(const Platform& platform) {
+    const bool downloads = platform.imageTransport && !platform.cachesDirectory.isEmpty();
+    return std::make_shared<FoodImageLoader>(downloads ? *platform.imageTransport : platform.transport,
+                                             platform.bundle,
+                                             downloads ? std::optional(platform.cachesDirectory) : std::nullopt);
+}
 
 }  // namespace
 
@@ -40,7 +50,9 @@ private:
 QuenderhofsAppApp::QuenderhofsAppApp(const Platform& platform, ScenePhase initialPhase)
     : platform_(platform),
       delegate_(platform.defaults, center_),
-      scene_(std::make_shared<SceneState>(initialPhase)) {}
+      scene_(std::make_shared<SceneState>(initialPhase)),
+      theme_(std::make_shared<ThemeSource>(platform.defaults)),
+      imageLoader_(makeImageLoader(platform)) {}
 
 QuenderhofsAppApp::~QuenderhofsAppApp() = default;
 
@@ -58,7 +70,8 @@ std::shared_ptr<AppStore> QuenderhofsAppApp::makeStore(const Platform& platform)
 }
 
 ui::View QuenderhofsAppApp::windowContent() {
-    return ui::Screen<WindowContent>(this).environmentObject(scene_);
+    return ui::Screen<WindowContent>(this).environmentObject(scene_).environmentObject(theme_).environmentObject(
+        imageLoader_);
 }
 
 bool QuenderhofsAppApp::startupSettled() {

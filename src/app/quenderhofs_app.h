@@ -11,6 +11,8 @@
 #include "ui/ui.h"
 
 class AppStore;
+class FoodImageLoader;
+class ThemeSource;
 
 // The program's app: owns the delegate and the one store, describes the window's content, and turns the
 // platform's events (scene phases, app links, the two in-app notifications) into store operations. Every
@@ -38,8 +40,9 @@ public:
     const std::shared_ptr<AppStore>& sharedStore();
     static std::shared_ptr<AppStore> makeStore(const Platform& platform);
 
-    // ContentView with the store in its environment and the handlers attached: the start-up task, the
-    // scene-phase handler, and the receivers of the token-change and ready-notification notifications.
+    // ContentView with the store, the site theme's store and the picture loader in its environment, and the
+    // handlers attached: the start-up task, the scene-phase handler, and the receivers of the token-change and
+    // ready-notification notifications.
     ui::View windowContent();
 
     // The start-up sequence has shown what it could: state restored, the first menu and site-content refreshes
@@ -63,4 +66,8 @@ private:
     QuenderhofsAppDelegate delegate_;
     std::shared_ptr<SceneState> scene_;
     std::shared_ptr<AppStore> store_;
+    // What the design system reads, made from the platform: the theme's tokens in the defaults store, and the
+    // pictures of the bundle and the web through the disk cache.
+    std::shared_ptr<ThemeSource> theme_;
+    std::shared_ptr<FoodImageLoader> imageLoader_;
 };

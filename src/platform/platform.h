@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace rt {
 class Executor;
 class WallClock;
@@ -38,4 +40,8 @@ struct Platform {
     push::PushProvider& push;
     links::URLOpener& urlOpener;
     const bundle::Bundle& bundle;
+    // Published pictures are downloaded over their own transport (the service's trust, a larger size cap) and kept
+    // in the user's caches folder. Without both, no picture is downloaded: only the app's own show.
+    net::Transport* imageTransport = nullptr;
+    QString cachesDirectory;
 };

@@ -4,7 +4,6 @@
 
 #include "app/content_view.h"
 #include "app_harness.h"
-#include "design/theme/theme_source.h"
 #include "support/store_arranger.h"
 
 using testsupport::arrange;
@@ -75,7 +74,6 @@ TEST(ContentView, TheBagSheetFollowsItsStoreFlagAboveEveryTab) {
 
 TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
     AppHarness h(/*configured=*/false);
-    ScopedThemeDefaults theme(h.parts().defaults);
     h.showWindow();
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::tabItem, "Menu")).color(), ui::Color::fromHex(u"#631723"));
 
@@ -92,7 +90,6 @@ TEST(ContentView, TintFollowsTheThemeAndDefaultsToTheDeliRed) {
 // tint, not the platform's blue.
 TEST(ContentView, TheBagSheetAndTheScreensPushedInItTakeTheAppsTint) {
     AppHarness h(/*configured=*/false);
-    ScopedThemeDefaults theme(h.parts().defaults);
     h.showWindow();
     apptest::fillBag(h.app(), 1);
     arrange(h.store().isCartPresented, true);

@@ -11,7 +11,6 @@
 #include "app/content_view.h"
 #include "app_harness.h"
 #include "store/app_store.h"
-#include "design/theme/theme_source.h"
 #include "support/gnome_interface_settings.h"
 #include "support/screen_harness/screen_window.h"
 #include "support/store_arranger.h"
@@ -30,7 +29,7 @@ constexpr WindowSize kWide{"1920x1080", 1920, 1080, 1};
 
 class DesktopWindow : public ::testing::Test {
 protected:
-    DesktopWindow() : scope(executor), parts(executor, /*configured=*/false), theme(parts.defaults), app(parts.platform()) {
+    DesktopWindow() : scope(executor), parts(executor, /*configured=*/false), app(parts.platform()) {
         apptest::storeKeptOrders(parts, {apptest::kOrderA}, OrderStatus::ready);
         app.launch();
     }
@@ -81,7 +80,6 @@ protected:
     rt::ManualExecutor executor;
     rt::ExecutorScope scope;
     apptest::TestPlatformParts parts;
-    ScopedThemeDefaults theme;
     QuenderhofsAppApp app;
     std::unique_ptr<ScreenWindow> window;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
-#include "design/theme/theme_source.h"
 #include "support/screen_harness/screen_window.h"
 #include "ui/testing/query.h"
 
@@ -21,7 +20,6 @@ TEST(ShellScreenshot, PaintsTheTabsAndTheBagCount) {
     rt::ManualExecutor executor;
     rt::ExecutorScope scope(executor);
     apptest::TestPlatformParts parts(executor, /*configured=*/false);
-    ScopedThemeDefaults theme(parts.defaults);
     QuenderhofsAppApp app(parts.platform());
     app.launch();
     apptest::fillBag(app, 3);

@@ -78,6 +78,7 @@ protected:
         testsupport::ScreenWindow window(testsupport::WindowSize{"design", 390, 560, 2});
         window.environment().setObject(store);
         window.environment().setObject(loader);
+        window.environment().setObject(theme.source);
         window.show([] {
             return VStack(HAlign::leading, 0,
                           {

@@ -40,13 +40,16 @@ struct StorePlatform {
 };
 
 // An unconfigured store on in-memory parts whose defaults also hold the theme, and a test driver showing `content`
-// with the store and an image loader without network or cache handed down.
+// with the store, the theme and an image loader without network or cache handed down.
 struct StoreScreen : StorePlatform<rt::ManualExecutor> {
     explicit StoreScreen(std::function<ui::View()> content) {
         store = std::make_shared<AppStore>(platform());
         loader = std::make_shared<FoodImageLoader>(transport, bundle, std::nullopt);
         host = std::make_unique<ui::TestHost>(executor, [this, content] {
-            return ui::NavigationStack(content()).environmentObject(store).environmentObject(loader);
+            return ui::NavigationStack(content())
+                .environmentObject(store)
+                .environmentObject(loader)
+                .environmentObject(theme.source);
         });
     }
     ~StoreScreen() { host.reset(); }

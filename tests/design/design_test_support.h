@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,16 +15,35 @@
 #include "platform/defaults/memory_user_defaults.h"
 #include "storage/site_theme_keys.h"
 #include "ui/graphics/display_list.h"
+#include "ui/testing/test_host.h"
+#include "ui/views.h"
 
 namespace designtest {
 
-// A theme store of its own, installed for the test's lifetime.
+// A theme store of its own, handed down to what a test shows through it.
 struct ThemeStore {
     defaults::MemoryUserDefaults store;
-    ScopedThemeDefaults scope{store};
+    std::shared_ptr<ThemeSource> source = std::make_shared<ThemeSource>(store);
 
     void set(QStringView token, const QString& value) { store.set(siteThemeKey(token), value); }
     void set(QStringView token, double value) { store.set(siteThemeKey(token), value); }
+
+    // `content`, made where this theme is handed down, as a screen's body makes its views.
+    ui::View shows(std::function<ui::View()> content) const {
+        return ui::EnvironmentReader([content = std::move(content)](const ui::EnvironmentValues&) {
+                   return content();
+               }).environmentObject(source);
+    }
+    // What `reader` gives in a view built with this theme handed down.
+    template <class Reader>
+    auto read(Reader reader) const {
+        std::optional<decltype(reader())> value;
+        ui::TestHost host(shows([&] {
+            value = reader();
+            return ui::View();
+        }));
+        return *value;
+    }
 };
 
 // A small one-colour PNG, as a published picture would arrive.

@@ -268,18 +268,3 @@ TEST(ImageDecoding, RefusesPicturesThatWouldNeedMoreMemoryThanTheLimit) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(FoodImageLoaderShared, TheAppMayReplaceTheDefaultLoader) {
-    FoodImageLoader& fallback = FoodImageLoader::shared();
-    EXPECT_FALSE(fallback.logoImage().isNull());
-    testsupport::FakeTransport transport;
-    auto own = std::make_shared<FoodImageLoader>(transport, bundle::Bundle::withInfo({}), std::nullopt);
-    FoodImageLoader::setShared(own);
-    EXPECT_EQ(&FoodImageLoader::shared(), own.get());
-    FoodImageLoader::setShared(nullptr);
-    EXPECT_EQ(&FoodImageLoader::shared(), &fallback);
-}
-
-}  // namespace

@@ -121,6 +121,22 @@ TEST_F(FoodImageViewTest, LocalNamesAndEmptyNamesNeverAskTheNetwork) {
     EXPECT_TRUE(transport.requests().isEmpty());
 }
 
+// Shown with no loader handed down (a view on its own), pictures fall back to what needs nothing: the placeholder
+// and the logo drawn in, never a download.
+TEST_F(FoodImageViewTest, WithoutALoaderHandedDownOnlyThePlaceholderAndTheDrawnLogoShow) {
+    transport.respond(200, designtest::pngBytes({40, 30}, Qt::red), {{"Content-Type", "image/png"}});
+    for (const QString& name : {remote, QStringLiteral("reuben")}) {
+        TestHost host(executor,
+                      [name] { return VStack({View(FoodImage(name, ContentMode::fill)).frame(92, 106), Spacer()}); });
+        EXPECT_TRUE(showsPlaceholder(host)) << name.toStdString();
+        EXPECT_EQ(pictures(host), std::vector<QSize>{QSize(480, 480)});
+    }
+    TestHost logo(executor, [] { return View(DeliLogoView()); });
+    EXPECT_EQ(pictures(logo), std::vector<QSize>{QSize(480, 480)});
+    executor.runUntilIdle();
+    EXPECT_TRUE(transport.requests().isEmpty());
+}
+
 TEST_F(FoodImageViewTest, ANewNameStartsAfreshFromTheLocalPicture) {
     transport.respond(200, designtest::pngBytes({40, 30}, Qt::red), {{"Content-Type", "image/png"}});
     auto name = std::make_shared<QString>(remote);

@@ -52,7 +52,7 @@ TEST(RuledPanel, DefaultThemeGroundAndRules) {
 
 TEST(RuledPanel, FollowsTheStoredThemeAtTheNextRebuild) {
     ThemeStore theme;
-    TestHost host([] { return placed(RuledPanel().body(block())); });
+    TestHost host(theme.shows([] { return placed(RuledPanel().body(block())); }));
     theme.set(u"background", "#102030");
     theme.set(u"border-width", 9.0);
     theme.set(u"border", "#0000FF");
@@ -74,7 +74,7 @@ TEST(DeliPanelBorder, OutlineInsideTheFrameWithTheThemesClampedRadius) {
         return s.empty() ? StrokeShape{} : s[0];
     };
     {
-        TestHost host(placed(DeliPanelBorder(3).body(block())));
+        TestHost host(theme.shows([] { return placed(DeliPanelBorder(3).body(block())); }));
         const StrokeShape s = outline(host);
         EXPECT_EQ(s.shape.kind, ShapeKind::rectangle);
         EXPECT_EQ(s.bounds.size(), (Size{200, 60}));
@@ -83,7 +83,7 @@ TEST(DeliPanelBorder, OutlineInsideTheFrameWithTheThemesClampedRadius) {
     }
     theme.set(u"corner-radius", 35.0);
     {
-        TestHost host(placed(DeliPanelBorder(3).body(block())));
+        TestHost host(theme.shows([] { return placed(DeliPanelBorder(3).body(block())); }));
         const StrokeShape s = outline(host);
         EXPECT_EQ(s.shape.kind, ShapeKind::roundedRectangle);
         EXPECT_TRUE(s.shape.continuousCorners);
@@ -122,7 +122,8 @@ TEST(OwnerSectionLayout, PadsByTheLayoutWordAndTheThemesSpacing) {
     for (const auto& c : cases) {
         if (c.spacing) theme.set(u"spacing", *c.spacing);
         else theme.store.remove(siteThemeKey(u"spacing"));
-        TestHost host(placed(OwnerSectionLayout(c.layout).body(block()).id(QStringLiteral("section"))));
+        TestHost host(theme.shows(
+            [&] { return placed(OwnerSectionLayout(c.layout).body(block()).id(QStringLiteral("section"))); }));
         const Rect frame = host.find(byKey(QStringLiteral("section"))).frame();
         SCOPED_TRACE(c.layout.value_or(QStringLiteral("(none)")).toStdString());
         EXPECT_NEAR(frame.width, c.expected.width, 1e-9);

@@ -130,7 +130,7 @@ TEST(DeliValueRow, WithoutAColourTheValueKeepsTheSurroundingOne) {
 TEST(RuledSectionHeader, CodeAsGivenTitleInCapitalsUnderAThickRule) {
     ThemeStore theme;
     theme.set(u"border-width", 9.0);
-    TestHost host(top(RuledSectionHeader("a1", "your bag", QStringLiteral("3 items"))));
+    TestHost host(theme.shows([] { return top(RuledSectionHeader("a1", "your bag", QStringLiteral("3 items"))); }));
     EXPECT_TRUE(host.exists(byText("a1")));
     EXPECT_EQ(host.find(byText("a1")).color().hex(), "#631723");
     EXPECT_TRUE(host.exists(byText("YOUR BAG")));

@@ -42,56 +42,66 @@ TEST(HexColor, ReadsPublishedTextsLikeThePhone) {
 
 TEST(ThemeReaders, NothingStoredGivesTheBuiltInTheme) {
     ThemeStore theme;
-    EXPECT_EQ(accentColor().hex(), "#631723");
-    EXPECT_EQ(borderColor().hex(), "#631723");
-    EXPECT_EQ(foregroundColor().hex(), "#181A17");
-    EXPECT_EQ(backgroundColor().hex(), "#F8CC46");
-    EXPECT_EQ(panelFill().hex(), "#FFF7D5");
-    EXPECT_EQ(panelFill().a, 1.0f);
-    EXPECT_DOUBLE_EQ(themeBorderWidth(), 4.5);
-    EXPECT_DOUBLE_EQ(thinStrokeWidth(), 0.67 * 4.5);
-    EXPECT_DOUBLE_EQ(thickRuleWidth(), 1.34 * 4.5);
-    EXPECT_DOUBLE_EQ(heavyRuleWidth(), 9);
-    EXPECT_EQ(bodyTextStyle(), TextStyle::subheadline);
+    EXPECT_EQ(theme.read(accentColor).hex(), "#631723");
+    EXPECT_EQ(theme.read(borderColor).hex(), "#631723");
+    EXPECT_EQ(theme.read(foregroundColor).hex(), "#181A17");
+    EXPECT_EQ(theme.read(backgroundColor).hex(), "#F8CC46");
+    EXPECT_EQ(theme.read(panelFill).hex(), "#FFF7D5");
+    EXPECT_EQ(theme.read(panelFill).a, 1.0f);
+    EXPECT_DOUBLE_EQ(theme.read(themeBorderWidth), 4.5);
+    EXPECT_DOUBLE_EQ(theme.read(thinStrokeWidth), 0.67 * 4.5);
+    EXPECT_DOUBLE_EQ(theme.read(thickRuleWidth), 1.34 * 4.5);
+    EXPECT_DOUBLE_EQ(theme.read(heavyRuleWidth), 9);
+    EXPECT_EQ(theme.read(bodyTextStyle), TextStyle::subheadline);
 }
 
-TEST(ThemeReaders, WithoutAnInstalledStoreEveryReaderGivesItsDefault) {
+TEST(ThemeReaders, WithoutAThemeHandedDownEveryReaderGivesItsDefault) {
+    // Outside any view, and in a view with no theme handed down.
+    ThemeStore elsewhere;
+    elsewhere.set(u"accent", "#0A0B0C");
     ASSERT_EQ(themeDefaults(), nullptr);
     EXPECT_EQ(accentColor().hex(), "#631723");
     EXPECT_EQ(panelFill().hex(), "#FFF7D5");
     EXPECT_DOUBLE_EQ(themeNumber(u"spacing", 1, 0.8, 1.35), 1);
+    std::optional<ui::Color> accent;
+    ui::TestHost host(ui::EnvironmentReader([&](const ui::EnvironmentValues&) {
+        accent = accentColor();
+        return ui::View();
+    }));
+    EXPECT_EQ(accent->hex(), "#631723");
 }
 
 TEST(ThemeReaders, StoredTokensAreReadAfreshAtEveryUse) {
     ThemeStore theme;
-    EXPECT_EQ(accentColor().hex(), "#631723");
+    EXPECT_EQ(theme.read(accentColor).hex(), "#631723");
     theme.set(u"accent", "#0A0B0C");
-    EXPECT_EQ(accentColor().hex(), "#0A0B0C");
+    EXPECT_EQ(theme.read(accentColor).hex(), "#0A0B0C");
     theme.store.remove(siteThemeKey(u"accent"));
-    EXPECT_EQ(accentColor().hex(), "#631723");
+    EXPECT_EQ(theme.read(accentColor).hex(), "#631723");
     // Stored texts are not validated again: an unreadable one is black, not the default.
     theme.set(u"foreground", "not a colour");
-    EXPECT_EQ(foregroundColor(), Color::black());
+    EXPECT_EQ(theme.read(foregroundColor), Color::black());
     // A number stored under a colour key reads as its text.
     theme.store.set(siteThemeKey(u"border"), std::int64_t(123456));
-    EXPECT_EQ(borderColor(), Color::rgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(theme.read(borderColor), Color::rgb(0x12, 0x34, 0x56));
 }
 
 TEST(ThemeReaders, AStoredBackgroundMakesThePanelFillTranslucentEvenAtTheDefault) {
     ThemeStore theme;
     theme.set(u"background", "#F8CC46");
-    EXPECT_EQ(panelFill(), Color::rgb(0xF8, 0xCC, 0x46).opacity(0.22));
+    EXPECT_EQ(theme.read(panelFill), Color::rgb(0xF8, 0xCC, 0x46).opacity(0.22));
     theme.set(u"background", "#102030");
-    EXPECT_EQ(panelFill(), Color::rgb(0x10, 0x20, 0x30).opacity(0.22));
+    EXPECT_EQ(theme.read(panelFill), Color::rgb(0x10, 0x20, 0x30).opacity(0.22));
     // Other tokens play no part.
     theme.store.remove(siteThemeKey(u"background"));
     theme.set(u"accent", "#102030");
-    EXPECT_EQ(panelFill().hex(), "#FFF7D5");
+    EXPECT_EQ(theme.read(panelFill).hex(), "#FFF7D5");
 }
 
 TEST(ThemeReaders, NumbersAreClampedOnlyWhenStored) {
     ThemeStore theme;
-    EXPECT_DOUBLE_EQ(themeNumber(u"spacing", 7, 0.8, 1.35), 7);  // the default is not clamped
+    // The default is not clamped.
+    EXPECT_DOUBLE_EQ(theme.read([] { return themeNumber(u"spacing", 7, 0.8, 1.35); }), 7);
     struct Case {
         double stored, borderWidth, thin, thick, heavy;
     };
@@ -106,16 +116,16 @@ TEST(ThemeReaders, NumbersAreClampedOnlyWhenStored) {
     for (const auto& c : cases) {
         theme.set(u"border-width", c.stored);
         SCOPED_TRACE(c.stored);
-        EXPECT_DOUBLE_EQ(themeBorderWidth(), c.borderWidth);
-        EXPECT_NEAR(thinStrokeWidth(), c.thin, 1e-9);
-        EXPECT_NEAR(thickRuleWidth(), c.thick, 1e-9);
-        EXPECT_NEAR(heavyRuleWidth(), c.heavy, 1e-9);
+        EXPECT_DOUBLE_EQ(theme.read(themeBorderWidth), c.borderWidth);
+        EXPECT_NEAR(theme.read(thinStrokeWidth), c.thin, 1e-9);
+        EXPECT_NEAR(theme.read(thickRuleWidth), c.thick, 1e-9);
+        EXPECT_NEAR(theme.read(heavyRuleWidth), c.heavy, 1e-9);
     }
     // A stored non-number converts as the store converts it (0), then shows as the lower bound.
     theme.set(u"border-width", "wide");
-    EXPECT_DOUBLE_EQ(themeBorderWidth(), 2);
+    EXPECT_DOUBLE_EQ(theme.read(themeBorderWidth), 2);
     theme.set(u"corner-radius", "12pt");
-    EXPECT_DOUBLE_EQ(themeNumber(u"corner-radius", 0, 0, 20), 12);
+    EXPECT_DOUBLE_EQ(theme.read([] { return themeNumber(u"corner-radius", 0, 0, 20); }), 12);
 }
 
 TEST(ThemeFonts, SizeTimesScalePicksTheTextStyle) {
@@ -140,7 +150,7 @@ TEST(ThemeFonts, SizeTimesScalePicksTheTextStyle) {
     for (const auto& c : cases) {
         if (c.scale) theme.set(u"font-scale", *c.scale);
         else theme.store.remove(siteThemeKey(u"font-scale"));
-        const ui::Font font = c.display ? displayFont(c.size) : labelFont(c.size);
+        const ui::Font font = theme.read([&] { return c.display ? displayFont(c.size) : labelFont(c.size); });
         SCOPED_TRACE(testing::Message() << "scale " << c.scale.value_or(1) << " size " << c.size);
         EXPECT_EQ(font.style, c.expected);
         EXPECT_EQ(font.fontWeight, ui::FontWeight::black);
@@ -158,17 +168,17 @@ TEST(ThemeFonts, BodyTextStyleAtItsBounds) {
     };
     for (const auto& [scale, style] : cases) {
         theme.set(u"font-scale", scale);
-        EXPECT_EQ(bodyTextStyle(), style) << scale;
-        EXPECT_EQ(runningTextFont().style, style);
-        EXPECT_EQ(runningTextFont().fontWeight, ui::FontWeight::semibold);
+        EXPECT_EQ(theme.read(bodyTextStyle), style) << scale;
+        EXPECT_EQ(theme.read(runningTextFont).style, style);
+        EXPECT_EQ(theme.read(runningTextFont).fontWeight, ui::FontWeight::semibold);
     }
 }
 
 TEST(FixedColors, AreTheDelisOwnWhateverTheTheme) {
     ThemeStore theme;
     theme.set(u"accent", "#000000");
-    EXPECT_EQ(deliMuted(), Color(0.79f, 0.75f, 0.68f));
-    EXPECT_EQ(deliGreen(), Color(0.16f, 0.37f, 0.23f));
+    EXPECT_EQ(theme.read(deliMuted), Color(0.79f, 0.75f, 0.68f));
+    EXPECT_EQ(theme.read(deliGreen), Color(0.16f, 0.37f, 0.23f));
 }
 
 }  // namespace
@@ -188,7 +198,7 @@ public:
 TEST(ThemeReaders, AViewDrawnWithAThemeTokenShowsANewlyPublishedThemeAtTheNextUpdateAndOnlyThen) {
     ThemeStore theme;
     AccentLabel::bodies = 0;
-    ui::TestHost host([] { return ui::Screen<AccentLabel>(); });
+    ui::TestHost host([&] { return ui::Screen<AccentLabel>().environmentObject(theme.source); });
     EXPECT_EQ(host.find(ui::byText("Order")).color().hex(), "#631723");
     theme.store.set(QStringLiteral("quenderhofs.cart"), QStringLiteral("[]"));  // no theme token: nothing to do
     EXPECT_FALSE(host.tree().needsUpdate());

@@ -43,7 +43,10 @@ public:
         auto s = shared;
         auto l = loader;
         host = std::make_unique<ui::TestHost>(
-            executor, [s, l, content] { return ui::NavigationStack(content()).environmentObject(s).environmentObject(l); },
+            executor,
+            [s, l, t = theme, content] {
+                return ui::NavigationStack(content()).environmentObject(s).environmentObject(l).environmentObject(t);
+            },
             window);
         host->settle();
         return *host;
@@ -71,7 +74,8 @@ public:
         return depth;
     }
 
-    ScopedThemeDefaults theme{defaults};
+    // The site theme as the app hands it down: from the store's defaults.
+    std::shared_ptr<ThemeSource> theme = std::make_shared<ThemeSource>(defaults);
     std::shared_ptr<AppStore> shared;
     std::shared_ptr<FoodImageLoader> loader;
     std::unique_ptr<ui::TestHost> host;

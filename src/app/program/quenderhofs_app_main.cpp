@@ -9,8 +9,6 @@
 #include "app/app_icon.h"
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
-#include "design/images/food_image_loader.h"
-#include "design/theme/theme_source.h"
 #include "platform/bundle/app_identity.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
@@ -130,15 +128,12 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    DesktopPlatform desktop(DesktopPlatform::extraCAsFromEnvironment());
+    DesktopPlatform desktop(DesktopPlatform::extraCAsFromEnvironment(),
+                            ownFolder(QStandardPaths::GenericCacheLocation));
     {
         const Platform& platform = desktop.platform();
         QGuiApplication::setWindowIcon(appWindowIcon(platform.bundle));
         rt::ExecutorScope executorScope(platform.executor);
-        setThemeDefaults(&platform.defaults);
-        // Published pictures download with the run's trust (a local service's authority included).
-        FoodImageLoader::setShared(std::make_shared<FoodImageLoader>(
-            desktop.imageTransport(), platform.bundle, ownFolder(QStandardPaths::GenericCacheLocation)));
         QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
         app.launch();
 
@@ -192,8 +187,6 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         textSizeWatch.reset();
         windowOwner.reset();
         desktop.shutDown();
-        FoodImageLoader::setShared(nullptr);
-        setThemeDefaults(nullptr);
     }
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "design/images/deli_logo_view.h"
 
 #include "design/environment/environment_reader.h"
+#include "design/images/deli_logo_image.h"
 #include "design/images/food_image.h"
 #include "design/images/food_image_loader.h"
 #include "design/theme/theme_readers.h"
@@ -12,9 +13,11 @@ ui::View DeliLogoView::body() const {
         logo = FoodImage(remoteURL->toString(QUrl::FullyEncoded), ui::ContentMode::fit);
     } else {
         logo = EnvironmentReader([](const ui::EnvironmentValues& env) {
-            const FoodImageLoader* own = env.object<FoodImageLoader>();
-            const FoodImageLoader& loader = own ? *own : FoodImageLoader::shared();
-            return ui::Image(loader.logoImage()).resizable().scaledToFit().background(backgroundColor());
+            const FoodImageLoader* loader = env.object<FoodImageLoader>();
+            return ui::Image(loader ? loader->logoImage() : builtInLogoImage())
+                .resizable()
+                .scaledToFit()
+                .background(backgroundColor());
         });
     }
     return logo.accessibilityCombine().accessibilityLabel(QStringLiteral("Quenderhof's Deli logo"));

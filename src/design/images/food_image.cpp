@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "design/images/deli_logo_image.h"
 #include "design/images/food_image_loader.h"
 #include "design/theme/theme_readers.h"
 #include "ui/component.h"
@@ -32,15 +33,13 @@ public:
     }
 
 private:
-    FoodImageLoader& loader() const {
-        if (FoodImageLoader* own = environment().object<FoodImageLoader>()) return *own;
-        return FoodImageLoader::shared();
-    }
+    // The loader handed down the tree. Without one (a view shown on its own) only the placeholder shows.
+    FoodImageLoader* loader() const { return environment().object<FoodImageLoader>(); }
 
     // Looked up once per instance: the name and the app's resources do not change while it lives.
     const std::optional<QImage>& localImage() {
         if (!localLookedUp_) {
-            local_ = loader().localImage(name_);
+            if (const FoodImageLoader* l = loader()) local_ = l->localImage(name_);
             localLookedUp_ = true;
         }
         return local_;
@@ -59,12 +58,12 @@ private:
         // Cleared only when it holds something: a rebuild for nothing would cost every row that appears.
         if (self->downloadedImage->image) self->downloadedImage.set({});
         const std::optional<QUrl> url = FoodImageLoader::remoteImageURL(self->name_);
-        if (!url) co_return;
-        // The loader lives in the environment for as long as the views that use it, or for the process.
-        FoodImageLoader& loader = self->loader();
+        FoodImageLoader* loader = self->loader();
+        if (!url || !loader) co_return;
+        // The loader is handed down by whoever owns the views that use it, and outlives them.
         const QString name = self->name_;
         self.reset();  // a view that goes away while the picture loads is not kept alive by it
-        std::optional<QImage> image = co_await loader.loadImage(name);
+        std::optional<QImage> image = co_await loader->loadImage(name);
         if (auto again = weak.lock()) again->downloadedImage.set({std::move(image)});
     }
 
@@ -83,9 +82,9 @@ ui::View FoodImage::body() const {
     return ui::KeyedScreen<FoodImageContent>(key, name, contentMode);
 }
 
-ui::View FoodImage::placeholder(const FoodImageLoader& loader) {
+ui::View FoodImage::placeholder(const FoodImageLoader* loader) {
     return ui::ZStack({
         ui::ColorView(deliMuted().opacity(0.42)),
-        ui::Image(loader.logoImage()).resizable().scaledToFit().padding(16).opacity(0.62),
+        ui::Image(loader ? loader->logoImage() : builtInLogoImage()).resizable().scaledToFit().padding(16).opacity(0.62),
     });
 }

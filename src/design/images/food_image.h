@@ -23,6 +23,7 @@ struct FoodImage {
     ui::View body() const;
     operator ui::View() const { return body(); }
 
-    // The muted wash with the deli's logo over it, shown when there is nothing else.
-    static ui::View placeholder(const FoodImageLoader& loader);
+    // The muted wash with the deli's logo over it (the loader's, else the one drawn in), shown when there is
+    // nothing else.
+    static ui::View placeholder(const FoodImageLoader* loader);
 };

@@ -5,23 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <chrono>
 #include <functional>
 
 #include "design/images/background_work.h"
 #include "design/images/deli_logo_image.h"
 #include "design/images/image_decoding.h"
-#include "platform/net/curl_transport.h"
 #include "platform/net/transport.h"
 
 namespace {
-
-
-std::shared_ptr<FoodImageLoader>& replacedShared() {
-    static std::shared_ptr<FoodImageLoader> loader;
-    return loader;
-}
 
 std::optional<QImage> decodeFile(const QString& path) {
     QFile file(path);
@@ -71,24 +63,7 @@ FoodImageLoader::FoodImageLoader(net::Transport& transport, bundle::Bundle bundl
     if (cachesDirectory_ && cachesDirectory_->isEmpty()) cachesDirectory_.reset();
 }
 
-FoodImageLoader::FoodImageLoader(std::unique_ptr<net::Transport> transport, bundle::Bundle bundle,
-                                 std::optional<QString> cachesDirectory)
-    : FoodImageLoader(*transport, std::move(bundle), std::move(cachesDirectory)) {
-    ownTransport_ = std::move(transport);
-}
-
 FoodImageLoader::~FoodImageLoader() = default;
-
-FoodImageLoader& FoodImageLoader::shared() {
-    if (const auto& replaced = replacedShared()) return *replaced;
-    static FoodImageLoader* const fallback = new FoodImageLoader(
-        // Nothing is read or opened before the first download: most screens only show placeholders or local photos.
-        std::make_unique<net::CurlTransport>(net::TrustConfiguration{}, maxImageFileBytes), bundle::Bundle::forApplication(),
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
-    return *fallback;
-}
-
-void FoodImageLoader::setShared(std::shared_ptr<FoodImageLoader> loader) { replacedShared() = std::move(loader); }
 
 std::optional<QUrl> FoodImageLoader::remoteImageURL(const QString& name) {
     if (name.isEmpty()) return std::nullopt;

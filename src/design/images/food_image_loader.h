@@ -17,7 +17,7 @@ class Transport;
 
 // Where food pictures come from: the app's own images (the asset images and the catalogue photos among the
 // resources) and published images on the web, which are downloaded once into a disk cache and read from there
-// afterwards. One loader serves every picture view; views find it in their environment, else use the shared one.
+// afterwards. One loader serves every picture view: the app hands it down the tree as an environment object.
 //
 // The disk cache is the folder "PublishedSiteImages" under the caches folder: one file per image URL, named by the
 // lower-case hexadecimal SHA-256 of the URL text exactly as published, holding the response body as received. No
@@ -33,19 +33,10 @@ public:
 
     // `cachesDirectory` empty: no disk cache, and then nothing is downloaded either. The transport must outlive
     // the loader, and both the loads they start (the app keeps them for the process). The transport should stop a
-    // body past maxImageFileBytes while receiving (a CurlTransport built with that cap); a larger body that still
-    // arrives is refused here all the same.
+    // body past maxImageFileBytes while receiving (the platform's picture transport has that cap); a larger body
+    // that still arrives is refused here all the same.
     FoodImageLoader(net::Transport& transport, bundle::Bundle bundle, std::optional<QString> cachesDirectory);
-    // The same with a transport of its own.
-    FoodImageLoader(std::unique_ptr<net::Transport> transport, bundle::Bundle bundle,
-                    std::optional<QString> cachesDirectory);
     ~FoodImageLoader() override;
-
-    // The loader views use when their environment has none: the application's resources, the user caches folder
-    // and a transport of its own that trusts the system's authorities. Made on first use on the main thread.
-    static FoodImageLoader& shared();
-    // Replaces the shared loader (the app, with its own transport); null goes back to the default one.
-    static void setShared(std::shared_ptr<FoodImageLoader> loader);
 
     // The name as a downloadable URL: it parses, its scheme is http or https in any case, and it has no user,
     // password, query or fragment. A host is not required.
@@ -74,7 +65,6 @@ public:
 
 private:
     net::Transport* transport_;
-    std::unique_ptr<net::Transport> ownTransport_;
     bundle::Bundle bundle_;
     std::optional<QString> cachesDirectory_;
     mutable std::optional<QImage> logo_;

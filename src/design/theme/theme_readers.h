@@ -5,9 +5,9 @@
 #include "ui/graphics/color.h"
 #include "ui/graphics/font.h"
 
-// The site theme as screens draw with it. Every reader looks its token up afresh in the theme's defaults store
-// (design/theme_source.h) under "quenderhofs.site-theme." + token; nothing is cached, so a theme the store writes
-// shows wherever a view is next rebuilt.
+// The site theme as screens draw with it. Every reader looks its token up afresh, under "quenderhofs.site-theme." +
+// token, in the theme store handed down to the view being built (ThemeSource, design/theme/theme_source.h);
+// nothing is cached, so a theme the store writes shows wherever a view is next rebuilt.
 
 // The stored colour text when a string is stored under the token, else `defaultHex`; either through colorFromHex.
 ui::Color themeColor(QStringView token, QStringView defaultHex);

@@ -1,16 +1,9 @@
 #include "design/theme/theme_source.h"
 
-namespace {
-// Main thread only, like every view; a plain pointer is enough.
-defaults::UserDefaults* installedStore = nullptr;
-}  // namespace
+#include "ui/environment.h"
 
-defaults::UserDefaults* themeDefaults() { return installedStore; }
-
-void setThemeDefaults(defaults::UserDefaults* store) { installedStore = store; }
-
-ScopedThemeDefaults::ScopedThemeDefaults(defaults::UserDefaults& store) : previous_(installedStore) {
-    installedStore = &store;
+defaults::UserDefaults* themeDefaults() {
+    const ui::EnvironmentValues* env = ui::buildingEnvironment();
+    const ThemeSource* source = env ? env->object<ThemeSource>() : nullptr;
+    return source ? &source->store() : nullptr;
 }
-
-ScopedThemeDefaults::~ScopedThemeDefaults() { installedStore = previous_; }

@@ -81,13 +81,17 @@ struct VisitPlatform {
 
     // The visit tab as the root tab view shows it.
     std::function<ui::View()> root() {
-        return [s = store, l = loader] {
-            return ui::NavigationStack(ui::Screen<VisitView>()).environmentObject(s).environmentObject(l);
+        return [s = store, l = loader, t = theme] {
+            return ui::NavigationStack(ui::Screen<VisitView>())
+                .environmentObject(s)
+                .environmentObject(l)
+                .environmentObject(t);
         };
     }
 
     defaults::MemoryUserDefaults defaults;
-    ScopedThemeDefaults themeScope{defaults};
+    // The site theme as the app hands it down: from the store's defaults.
+    std::shared_ptr<ThemeSource> theme = std::make_shared<ThemeSource>(defaults);
     rt::ManualExecutor executor;
     rt::ExecutorScope scope{executor};
     rt::FixedWallClock wallClock{Date{787000000}};

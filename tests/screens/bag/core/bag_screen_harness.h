@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "design/theme/theme_source.h"
 #include "screens/bag/cart_view.h"
 #include "screens/bag/checkout_view.h"
 #include "store/core/store_harness.h"
@@ -83,12 +84,13 @@ public:
 
     // The bag sheet over an empty page, as the app's root presents it; `size` is the customer's text size.
     std::function<ui::View()> shell(std::optional<ui::DynamicTypeSize> size = std::nullopt) const {
-        return [s = store, sheet = sheet, size] {
+        return [s = store, sheet = sheet, theme = theme, size] {
             ui::View page = ui::Text(QStringLiteral("Menu home"))
                                 .sheet(ui::bind(sheet->isPresented),
                                        [] { return ui::NavigationStack(ui::Screen<CartView>()); })
                                 .environmentObject(s)
-                                .environmentObject(sheet);
+                                .environmentObject(sheet)
+                                .environmentObject(theme);
             return size ? page.dynamicTypeSize(*size) : page;
         };
     }
@@ -131,6 +133,8 @@ public:
     storetest::StoreHarness h;
     std::shared_ptr<AppStore> store;
     std::shared_ptr<Sheet> sheet = std::make_shared<Sheet>();
+    // The site theme as the app hands it down: from the store's defaults.
+    std::shared_ptr<ThemeSource> theme = std::make_shared<ThemeSource>(h.defaults);
     std::unique_ptr<ui::TestHost> host;
 
 private:

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "bag_screen_harness.h"
-#include "design/theme/theme_source.h"
 #include "support/store_arranger.h"
 
 using testsupport::arrange;
@@ -208,7 +207,6 @@ TEST(CartView, CheckoutBlockSaysWhyCheckoutCannotStart) {
 // not this one.
 TEST(CartView, UnavailablePanelIsOutlinedSquareAtTheBorderWidth) {
     BagScreen b;
-    ScopedThemeDefaults theme(b.h.defaults);
     SiteThemeSettings published;
     published.cornerRadius = 12;
     published.borderWidth = 6;
