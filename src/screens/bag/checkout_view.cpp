@@ -30,10 +30,12 @@ ui::View CheckoutView::body() {
             });
     });
     // A desktop has no on-screen keyboard to cover the submit bar, so it stays while a field has the focus; the
-    // keyboard's "Done" bar stands above it for that long.
-    ui::View bottom = focusedField.get() && !s.pendingCheckout.get()
-                          ? ui::VStack(ui::HAlign::center, 0, {keyboardToolbar(), submitBar()})
-                          : submitBar();
+    // keyboard's "Done" bar stands above it for that long. The bar keeps its place in the tree either way: a click
+    // on its button takes the focus from the field as it lands, and the release must find the same button.
+    const bool typing = focusedField.get() && !s.pendingCheckout.get();
+    ui::View bottom = ui::VStack(ui::HAlign::center, 0,
+                                 {typing ? keyboardToolbar().id(QStringLiteral("done-bar")) : ui::View(),
+                                  submitBar().id(QStringLiteral("submit-bar"))});
     return ui::ZStack({ui::ColorView(backgroundColor()).ignoresSafeArea(), scroll})
         .safeAreaInset(ui::Edge::bottom, bottom, 0, ui::HAlign::center)
         .navigationTitle(navigationTitle())

@@ -1,4 +1,6 @@
 // The checkout contact form typed key by key in the real window, as a customer at a keyboard does.
+#include <QTest>
+
 #include "bag_screen_harness.h"
 #include "support/store_arranger.h"
 #include "ui/testing/window_test_host.h"
@@ -58,6 +60,23 @@ TEST(ContactTyping, EscapeLeavesTheFieldAndKeepsTheSheet) {
     EXPECT_TRUE(c.b.sheetIsOpen());
     EXPECT_FALSE(w.focusedField());
     EXPECT_TRUE(w.exists(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))));
+}
+
+// One click on the submit button while a field has the focus submits: the press takes the focus from the field,
+// and the button it landed on must still be the one the release finds.
+TEST(ContactTyping, OneClickOnTheSubmitButtonFromAFocusedFieldSubmits) {
+    ContactTyping c;
+    ui::WindowTestHost& w = *c.w;
+    c.b.serviceTakesCheckouts();
+    w.typeKeys(nameField, QStringLiteral("Ada"));
+    ASSERT_TRUE(c.focused(nameField));
+    const ui::Rect button = w.find(buttonNamed(QStringLiteral("CONTINUE TO SECURE PAYMENT"))).frame();
+    const QPoint at(int(button.x + button.width / 2), int(button.y + button.height / 2));
+    QTest::mousePress(w.window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    w.settle();
+    QTest::mouseRelease(w.window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    w.settle();
+    EXPECT_TRUE(c.b.h.service.routes().contains(QStringLiteral("POST quotes")));
 }
 
 // Return in the last field submits nothing, though the submit button is enabled right below it.
