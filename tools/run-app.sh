@@ -227,7 +227,9 @@ else
 fi
 if [ -n "$screenshot" ]; then
   say "Starting the app and writing its window to $screenshot"
-else
+elif [ "$with_service" = 1 ]; then
   say "Starting the app window (closing it also stops the service)"
+else
+  say "Starting the app window"
 fi
 ${launch[@]+"${launch[@]}"} "$app" ${args[@]+"${args[@]}"} ${links[@]+"${links[@]}"}
