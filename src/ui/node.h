@@ -227,7 +227,10 @@ struct AccessibilityNode : ModifierNode {
     std::optional<QString> label, hint, value;
     std::optional<bool> hidden;
     bool combine = false;
-    bool header = false;
+    int headingLevel = 0;  // a heading of that level; 0: none
+    std::optional<ChoiceKind> choice;
+    bool chosen = false;
+    std::optional<Announcement> announcement;
 };
 
 struct HitTestingNode : ModifierNode {

@@ -1,5 +1,6 @@
 #include "ui/view.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "ui/component.h"
@@ -261,8 +262,17 @@ View View::accessibilityHidden(bool hidden) const {
 View View::accessibilityCombine() const {
     return accessibility(*this, [&](AccessibilityNode& n) { n.combine = true; });
 }
-View View::accessibilityHeader() const {
-    return accessibility(*this, [&](AccessibilityNode& n) { n.header = true; });
+View View::accessibilityHeader(int level) const {
+    return accessibility(*this, [&](AccessibilityNode& n) { n.headingLevel = std::max(1, level); });
+}
+View View::accessibilityChoice(ChoiceKind kind, bool chosen) const {
+    return accessibility(*this, [&](AccessibilityNode& n) {
+        n.choice = kind;
+        n.chosen = chosen;
+    });
+}
+View View::accessibilityAnnouncement(Announcement when) const {
+    return accessibility(*this, [&](AccessibilityNode& n) { n.announcement = when; });
 }
 
 View View::allowsHitTesting(bool enabled) const { return make<HitTestingNode>(*this, enabled); }

@@ -28,6 +28,13 @@ enum class NodeKind : std::uint8_t;
 
 enum class Transition { opacity, moveFromTop, moveFromBottom, moveFromTopAndFade, scale };
 
+// A button that stands for a choice: one of a group that excludes the others (a radio button), or one that
+// is taken or left on its own (a check box).
+enum class ChoiceKind { radio, checkBox };
+// When a screen reader is told what a view says without moving to it: whenever it changes (a count beside a
+// stepper), or also when it arrives (a confirmation, a message).
+enum class Announcement { changes, arrivalAndChanges };
+
 // Keyboard settings of the phone's text fields. A desktop keyboard has no such modes: they are accepted so
 // screens can state them, and change nothing.
 enum class Capitalization { never, words, sentences, characters };
@@ -124,7 +131,11 @@ public:
     View accessibilityValue(QString value) const;
     View accessibilityHidden(bool hidden = true) const;
     View accessibilityCombine() const;  // one element whose label joins its texts
-    View accessibilityHeader() const;
+    // A heading: level 1 for a screen's title, 2 for a section's.
+    View accessibilityHeader(int level = 2) const;
+    // The button inside is a choice a screen reader reads with its state (chosen or not).
+    View accessibilityChoice(ChoiceKind kind, bool chosen) const;
+    View accessibilityAnnouncement(Announcement when = Announcement::changes) const;
 
     // Interaction
     View allowsHitTesting(bool enabled) const;

@@ -4,11 +4,13 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
 #include "ui/host/host_window.h"
 #include "ui/node.h"
+#include "ui/tree/accessibility_changes.h"
 #include "ui/tree/accessibility_tree.h"
 #include "ui/tree/element.h"
 
@@ -24,16 +26,22 @@ public:
 
     HostWindow* window() const { return window_; }
 
-    // Reads the tree again when the window has been updated since; true when it was.
+    // Reads the tree again when the window has been updated since; true when it was. The reading before stays,
+    // to tell what changed.
     bool refresh() {
         if (!window_) return false;
         if (read_ && seenUpdate_ == window_->updatesPerformed()) return false;
+        hadReading_ = read_;
         read_ = true;
         seenUpdate_ = window_->updatesPerformed();
-        root_ = accessibilityTree(window_->tree());
+        previous_ = std::exchange(root_, accessibilityTree(window_->tree()));
         parents_.clear();
         index(root_);
         return true;
+    }
+    // What changed at the last reading (nothing at the first).
+    std::vector<AccessibleChange> changes() const {
+        return hadReading_ ? accessibilityChanges(previous_, root_) : std::vector<AccessibleChange>();
     }
 
     const AccessibleElement& root() {
@@ -51,17 +59,6 @@ public:
         const auto it = parents_.find(id);
         return it == parents_.end() || it->second.parent == &root_ ? nullptr : it->second.parent;
     }
-    // As last read, without reading again: every element's identity in reading order, and one element.
-    std::vector<std::uint64_t> readIds() const {
-        std::vector<std::uint64_t> out;
-        collect(root_, out);
-        return out;
-    }
-    const AccessibleElement* readElement(std::uint64_t id) const {
-        const auto it = parents_.find(id);
-        return it == parents_.end() ? nullptr : it->second.self;
-    }
-
     QRect globalRect(const Rect& r) const {
         if (!window_) return {};
         const QRect local = QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
@@ -73,12 +70,6 @@ private:
         const AccessibleElement* self;
         const AccessibleElement* parent;
     };
-    static void collect(const AccessibleElement& x, std::vector<std::uint64_t>& out) {
-        for (const AccessibleElement& c : x.children) {
-            out.push_back(c.id);
-            collect(c, out);
-        }
-    }
     void index(const AccessibleElement& parent) {
         for (const AccessibleElement& c : parent.children) {
             parents_[c.id] = {&c, &parent};
@@ -87,9 +78,10 @@ private:
     }
 
     QPointer<HostWindow> window_;
-    AccessibleElement root_;
+    AccessibleElement root_, previous_;
     std::unordered_map<std::uint64_t, Entry> parents_;
     bool read_ = false;
+    bool hadReading_ = false;
     std::uint64_t seenUpdate_ = 0;
 };
 
@@ -100,6 +92,7 @@ QAccessible::Role qtRole(const AccessibleElement& x) {
     case AccessibleRole::menu: return QAccessible::PopupMenu;
     case AccessibleRole::alert: return QAccessible::AlertMessage;
     case AccessibleRole::tabList: return QAccessible::PageTabList;
+    case AccessibleRole::group: return QAccessible::Grouping;
     case AccessibleRole::tab: return QAccessible::PageTab;
     case AccessibleRole::button: return QAccessible::Button;
     case AccessibleRole::link: return QAccessible::Link;
@@ -108,8 +101,9 @@ QAccessible::Role qtRole(const AccessibleElement& x) {
     case AccessibleRole::slider: return QAccessible::Slider;
     case AccessibleRole::popUpButton: return QAccessible::ButtonMenu;
     case AccessibleRole::radioButton: return QAccessible::RadioButton;
+    case AccessibleRole::checkBox: return QAccessible::CheckBox;
     case AccessibleRole::disclosure: return QAccessible::Button;
-    case AccessibleRole::text: return x.header ? QAccessible::Heading : QAccessible::StaticText;
+    case AccessibleRole::text: return x.isHeading() ? QAccessible::Heading : QAccessible::StaticText;
     case AccessibleRole::image: return QAccessible::Graphic;
     case AccessibleRole::progress: return QAccessible::ProgressBar;
     }
@@ -193,7 +187,8 @@ public:
         s.disabled = !x->enabled;
         s.offscreen = !x->onScreen;
         s.focusable = x->isControl() && x->enabled;
-        s.focused = s.focusable && focusedId() == id_;
+        // A screen's title takes the focus when the screen opens, though Tab passes it by.
+        s.focused = focusedId() == id_;
         s.selectable = x->role == AccessibleRole::tab;
         s.selected = x->selected;
         s.checkable = x->checked.has_value();
@@ -232,7 +227,8 @@ public:
         const AccessibleElement* x = element();
         if (!x || !x->enabled) return {};
         switch (x->role) {
-        case AccessibleRole::toggle: return {toggleAction(), pressAction()};
+        case AccessibleRole::toggle:
+        case AccessibleRole::checkBox: return {toggleAction(), pressAction()};
         case AccessibleRole::textField: return {setFocusAction()};
         case AccessibleRole::slider: return {increaseAction(), decreaseAction()};
         case AccessibleRole::popUpButton: return {showMenuAction(), pressAction()};
@@ -305,6 +301,40 @@ private:
     std::uint64_t id_;
 };
 
+// Something said to a screen reader without moving the focus: a notification that shows. Each announcement is
+// an object of its own, so a screen reader that reads it a moment later still finds its own words. It is not
+// one of the window's children: nothing moves to it, and it leaves nothing behind to be read again.
+class AnnouncementAccessible : public QAccessibleInterface {
+public:
+    AnnouncementAccessible(QWidget* window, QString text) : window_(window), text_(std::move(text)) {}
+
+    bool isValid() const override { return !window_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return window_ ? QRect(window_->mapToGlobal(QPoint()), window_->size()) : QRect(); }
+    // A notification, not an alert: an alert that shows is not read out by the desktop's screen reader, a
+    // notification is.
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
+
 // The window: its children are the accessible elements of its topmost layer.
 class WindowAccessible : public QAccessibleWidget {
 public:
@@ -313,6 +343,7 @@ public:
 
     ~WindowAccessible() override {
         for (const auto& [id, interfaceId] : interfaces_) QAccessible::deleteAccessibleInterface(interfaceId);
+        for (QAccessible::Id announcement : announcements_) QAccessible::deleteAccessibleInterface(announcement);
     }
 
     int childCount() const override { return int(model_->root().children.size()); }
@@ -351,23 +382,16 @@ public:
 
     // After an update: lets the interfaces of elements that are gone go, and tells listeners what changed.
     void updated() {
-        const std::vector<std::uint64_t> before = model_->readIds();
-        std::unordered_map<std::uint64_t, Snapshot> old;
-        for (const auto& [id, interfaceId] : interfaces_)
-            if (const AccessibleElement* x = model_->readElement(id)) old[id] = Snapshot::of(*x);
-        if (model_->refresh()) changed(before, old);
+        if (model_->refresh()) changed();
         focusChanged();
     }
 
 private:
-    struct Snapshot {
-        QString name;
-        std::optional<bool> checked, expanded;
-        bool selected = false;
-        static Snapshot of(const AccessibleElement& x) { return {x.spokenName(), x.checked, x.expanded, x.selected}; }
-    };
+    // How many announcements stay readable after they are made: a screen reader reads one a moment after it
+    // was told, while later ones may have come.
+    static constexpr std::size_t kKeptAnnouncements = 8;
 
-    void changed(const std::vector<std::uint64_t>& before, const std::unordered_map<std::uint64_t, Snapshot>& old) {
+    void changed() {
         for (auto it = interfaces_.begin(); it != interfaces_.end();) {
             if (model_->find(it->first)) {
                 ++it;
@@ -379,26 +403,74 @@ private:
         nameEditors(model_->root());
         if (!QAccessible::isActive()) return;
 
-        if (before != model_->readIds()) {
-            QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&reorder);
-        }
-        for (const auto& [id, was] : old) {
-            const AccessibleElement* x = model_->find(id);
+        // Qt 6.4's bridge sends a changed list of children in a form the bus's clients refuse; the elements of a
+        // new screen are heard through the focus moving into it instead (keyboard navigation).
+        const auto focused = model_->window() ? model_->window()->keyboardFocus() : std::nullopt;
+        QStringList said;
+        for (const AccessibleChange& change : model_->changes()) {
+            const AccessibleElement* x = model_->find(change.id);
             if (!x) continue;
+            if (change.kind == AccessibleChange::Kind::announcement) {
+                said << change.text;
+                continue;
+            }
+            // What no screen reader has asked about cannot have changed for it; the focused element it is
+            // told of anyway.
+            if (!interfaces_.contains(change.id) && focused != change.id) continue;
             QAccessibleInterface* iface = elementInterface(*x);
-            if (was.name != x->spokenName()) {
+            switch (change.kind) {
+            case AccessibleChange::Kind::name: {
                 QAccessibleEvent event(iface, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&event);
+                break;
             }
-            if (was.checked != x->checked || was.selected != x->selected || was.expanded != x->expanded) {
-                QAccessible::State changed;
-                changed.checked = was.checked != x->checked;
-                changed.selected = was.selected != x->selected;
-                changed.expanded = was.expanded != x->expanded;
-                QAccessibleStateChangeEvent event(iface, changed);
+            case AccessibleChange::Kind::checked: {
+                QAccessible::State states;
+                states.checked = true;
+                QAccessibleStateChangeEvent event(iface, states);
                 QAccessible::updateAccessibility(&event);
+                break;
             }
+            case AccessibleChange::Kind::selected: {
+                // The bridge carries a selection event as the element's selected state; a state change of it,
+                // not at all.
+                QAccessibleEvent event(iface, QAccessible::Selection);
+                QAccessible::updateAccessibility(&event);
+                break;
+            }
+            case AccessibleChange::Kind::expanded: {
+                QAccessible::State states;
+                states.expanded = true;
+                states.collapsed = true;
+                QAccessibleStateChangeEvent event(iface, states);
+                QAccessible::updateAccessibility(&event);
+                // Qt 6.4's bridge drops that state change: what the customer did is told in words as well.
+                if (x->expanded && focused == change.id)
+                    said << (*x->expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+                break;
+            }
+            case AccessibleChange::Kind::value: {
+                QAccessibleValueChangeEvent event(iface, iface->valueInterface() ? iface->valueInterface()->currentValue()
+                                                                                  : QVariant());
+                QAccessible::updateAccessibility(&event);
+                break;
+            }
+            case AccessibleChange::Kind::announcement:
+                break;
+            }
+        }
+        if (!said.isEmpty()) announce(said.join(QStringLiteral(". ")));
+    }
+
+    void announce(const QString& text) {
+        if (!model_->window()) return;
+        auto* made = new AnnouncementAccessible(model_->window(), text);
+        announcements_.push_back(QAccessible::registerAccessibleInterface(made));
+        QAccessibleEvent event(made, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+        while (announcements_.size() > kKeptAnnouncements) {
+            QAccessible::deleteAccessibleInterface(announcements_.front());
+            announcements_.pop_front();
         }
     }
 
@@ -429,6 +501,7 @@ private:
 
     std::shared_ptr<Model> model_;
     std::unordered_map<std::uint64_t, QAccessible::Id> interfaces_;
+    std::deque<QAccessible::Id> announcements_;
     std::optional<std::uint64_t> lastFocus_;
 };
 

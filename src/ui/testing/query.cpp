@@ -20,6 +20,7 @@ bool passesThrough(NodeKind k) {
     case NodeKind::contentShape:
     case NodeKind::hitTesting:
     case NodeKind::layoutPriority:
+    case NodeKind::navigationLink:  // a label on a link names the button it draws
         return true;
     default:
         return false;
@@ -94,7 +95,7 @@ Query byLabel(const QString& label) {
 namespace {
 bool hasRole(const Element& e, Role role) {
     if (role == Role::header) {
-        if (e.kind != NodeKind::accessibility || !e.as<AccessibilityNode>().header) return false;
+        if (e.kind != NodeKind::accessibility || e.as<AccessibilityNode>().headingLevel == 0) return false;
         return true;
     }
     return e.role == role;

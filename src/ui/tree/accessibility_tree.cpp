@@ -18,13 +18,19 @@ const T& as(const Element* e) { return static_cast<const T&>(*e->node); }
 // What accessibility modifiers above an element say about it. The innermost label, value and hint win.
 struct Annotation {
     std::optional<QString> label, value, hint;
-    bool header = false;
+    int headingLevel = 0;
     bool combine = false;
+    std::optional<ChoiceKind> choice;
+    bool chosen = false;
+    std::optional<Announcement> announcement;
 
-    // One of several children: a label names one thing, so it stays behind; the header trait goes on.
+    // One of several children: a label names one thing, so it stays behind; the traits go on.
     Annotation forOneOfSeveral() const {
-        Annotation a;
-        a.header = header;
+        Annotation a = *this;
+        a.label.reset();
+        a.value.reset();
+        a.hint.reset();
+        a.combine = false;
         return a;
     }
 };
@@ -63,6 +69,14 @@ std::optional<AccessibleRole> controlRole(const Element* e) {
     }
 }
 
+// A text as read out: an arrow drawn at its end ("VIEW →") points the eye on, like an arrow symbol, and is
+// not read as "rightwards arrow".
+QString spoken(QString text) {
+    const auto isArrow = [](QChar c) { return c.unicode() >= 0x2190 && c.unicode() <= 0x21FF; };
+    while (!text.isEmpty() && (isArrow(text.back()) || text.back().isSpace())) text.chop(1);
+    return text;
+}
+
 // The texts and labels inside an element, as a screen reader reads a thing that has no label of its own.
 void read(const Element* e, QStringList& out) {
     if (isHidden(e)) return;
@@ -72,7 +86,8 @@ void read(const Element* e, QStringList& out) {
             return;
         }
     }
-    if (e->kind == NodeKind::text && !e->title.isEmpty()) out << e->title;
+    if (e->kind == NodeKind::text)
+        if (const QString text = spoken(e->title); !text.isEmpty()) out << text;
     for (const Element* c : shownChildren(e)) read(c, out);
 }
 
@@ -120,8 +135,13 @@ public:
             if (n.label) a.label = n.label;
             if (n.value) a.value = n.value;
             if (n.hint) a.hint = n.hint;
-            a.header = a.header || n.header;
+            if (n.headingLevel > 0) a.headingLevel = n.headingLevel;
             a.combine = a.combine || n.combine;
+            if (n.choice) {
+                a.choice = n.choice;
+                a.chosen = n.chosen;
+            }
+            if (n.announcement) a.announcement = n.announcement;
             std::vector<const Element*> controls;
             controlsIn(e, controls, 2);
             if (a.combine || (a.label && controls.empty())) {
@@ -135,7 +155,8 @@ public:
         }
         switch (e->kind) {
         case NodeKind::text:
-            if (!e->title.isEmpty() || a.label) out.push_back(item(e, AccessibleRole::text, a, e->title));
+            if (const QString text = spoken(e->title); !text.isEmpty() || a.label)
+                out.push_back(item(e, AccessibleRole::text, a, text));
             return;
         case NodeKind::image:
         case NodeKind::symbol:
@@ -176,6 +197,10 @@ public:
         }
         const auto children = shownChildren(e);
         const Annotation passed = children.size() > 1 ? a.forOneOfSeveral() : a;
+        if (isTopAlignedRow(e)) {
+            byRowsOfThePicture(children, passed, out);
+            return;
+        }
         for (const Element* c : children) walk(c, passed, out);
     }
 
@@ -186,7 +211,8 @@ public:
         x.label = a.label ? *a.label : ownName;
         x.value = a.value.value_or(QString());
         x.hint = a.hint.value_or(QString());
-        x.header = a.header;
+        x.headingLevel = a.headingLevel;
+        x.announcement = a.announcement;
         x.enabled = e->env->isEnabled;
         x.frame = e->frame;
         x.onScreen = e->visible && (!e->clip || e->frame.intersects(*e->clip)) &&
@@ -195,8 +221,40 @@ public:
     }
 
 private:
+    static bool isTopAlignedRow(const Element* e) {
+        if (e->kind != NodeKind::stack && e->kind != NodeKind::adaptiveStack) return false;
+        const auto& n = as<StackNode>(e);
+        return n.axis == StackAxis::horizontal && n.alignment.vertical == VAlign::top && e->children.size() > 1;
+    }
+
+    // A row whose parts hang from its top reads as the picture does, line by line: a button at the top of the
+    // row comes with the first line beside it, not after the whole column next to it. Each part keeps its own
+    // order; a part whose next element starts higher goes first, the earlier part on the same line.
+    void byRowsOfThePicture(const std::vector<const Element*>& children, const Annotation& a,
+                            std::vector<AccessibleElement>& out) {
+        constexpr double kSameLine = 2;
+        std::vector<std::vector<AccessibleElement>> parts;
+        for (const Element* c : children) {
+            parts.emplace_back();
+            walk(c, a, parts.back());
+        }
+        std::vector<std::size_t> next(parts.size(), 0);
+        for (;;) {
+            std::optional<std::size_t> first;
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                if (next[p] >= parts[p].size()) continue;
+                if (!first || parts[p][next[p]].frame.y < parts[*first][next[*first]].frame.y - kSameLine) first = p;
+            }
+            if (!first) return;
+            out.push_back(std::move(parts[*first][next[*first]++]));
+        }
+    }
+
     AccessibleElement control(const Element* e, AccessibleRole role, const Annotation& a) {
+        if (a.choice && (role == AccessibleRole::button || role == AccessibleRole::link))
+            role = *a.choice == ChoiceKind::radio ? AccessibleRole::radioButton : AccessibleRole::checkBox;
         AccessibleElement x = item(e, role, a, e->title.isEmpty() ? reading(e) : e->title);
+        if (a.choice) x.checked = a.chosen;
         switch (e->kind) {
         case NodeKind::toggle:
             x.checked = as<ToggleNode>(e).isOn.get();
@@ -205,10 +263,13 @@ private:
             const auto& n = as<TextFieldNode>(e);
             const QString text = n.text ? n.text.get() : QString();
             if (!a.value) x.value = n.secure ? QString(text.size(), QChar(0x2022)) : text;
+            // A field named by the label beside it describes itself by its prompt.
+            if (a.label && !a.hint && *a.label != n.placeholder) x.hint = n.placeholder;
             break;
         }
         case NodeKind::slider:
-            if (!a.value) x.value = QString::number(as<SliderNode>(e).value.get());
+            if (a.value) x.spokenValue = true;
+            else x.value = QString::number(as<SliderNode>(e).value.get());
             break;
         case NodeKind::picker: {
             const auto& n = as<PickerNode>(e);
@@ -245,25 +306,26 @@ private:
             x.frame = e->frame;
             return x;
         }
-        const AccessibleRole role = containsText(e) || a.header ? AccessibleRole::text : AccessibleRole::image;
+        const AccessibleRole role = containsText(e) || a.headingLevel > 0 ? AccessibleRole::text : AccessibleRole::image;
         return item(e, role, a, reading(e));
     }
 
-    // A segmented picker: its segments, the chosen one selected.
+    // A segmented picker: a group named by its title (which it does not show) of its segments, the chosen one
+    // selected.
     void segments(const Element* picker, const Annotation& a, std::vector<AccessibleElement>& out) {
         const auto& n = as<PickerNode>(picker);
-        std::vector<AccessibleElement> found;
-        for (const Element* c : picker->children) walk(c, a.forOneOfSeveral(), found);
+        AccessibleElement group = item(picker, AccessibleRole::group, a, picker->title);
+        for (const Element* c : picker->children) walk(c, a.forOneOfSeveral(), group.children);
         const int selected = n.selectedIndex.get();
         int index = 0;
-        for (AccessibleElement& s : found) {
+        for (AccessibleElement& s : group.children) {
             if (s.role != AccessibleRole::button) continue;
             s.role = AccessibleRole::radioButton;
             s.selected = index == selected;
             s.checked = s.selected;
             ++index;
         }
-        for (AccessibleElement& s : found) out.push_back(std::move(s));
+        out.push_back(std::move(group));
     }
 
     AccessibleElement tabList(const Element* tabView) {
@@ -295,7 +357,7 @@ private:
 
 QString firstHeading(const std::vector<AccessibleElement>& elements) {
     for (const AccessibleElement& x : elements) {
-        if (x.header && !x.label.isEmpty()) return x.label;
+        if (x.isHeading() && !x.label.isEmpty()) return x.label;
         const QString inside = firstHeading(x.children);
         if (!inside.isEmpty()) return inside;
     }
@@ -319,6 +381,7 @@ bool AccessibleElement::isControl() const {
     case AccessibleRole::slider:
     case AccessibleRole::popUpButton:
     case AccessibleRole::radioButton:
+    case AccessibleRole::checkBox:
     case AccessibleRole::disclosure:
         return true;
     default:
@@ -327,7 +390,9 @@ bool AccessibleElement::isControl() const {
 }
 
 QString AccessibleElement::spokenName() const {
-    if (value.isEmpty() || role == AccessibleRole::textField || role == AccessibleRole::slider) return label;
+    // A field's value is its text, and a slider's own number is read as its value, not as part of its name.
+    if (value.isEmpty() || role == AccessibleRole::textField || (role == AccessibleRole::slider && !spokenValue))
+        return label;
     if (label.isEmpty()) return value;
     return label + QStringLiteral(", ") + value;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/graphics/geometry.h"
+#include "ui/view.h"
 
 namespace ui {
 
@@ -22,6 +23,7 @@ enum class AccessibleRole {
     menu,        // an open pop-up menu's list
     alert,       // an alert or a confirmation dialog
     tabList,     // the tab bar
+    group,       // a named group of choices (a segmented picker)
     tab,         // one of its items
     button,
     link,
@@ -29,7 +31,8 @@ enum class AccessibleRole {
     textField,
     slider,
     popUpButton,  // a menu picker or a menu: opens a list of choices
-    radioButton,  // a segment of a segmented picker
+    radioButton,  // a segment of a segmented picker, or a choice that excludes the others of its group
+    checkBox,     // a choice taken or left on its own
     disclosure,   // the header of a disclosure group
     text,
     image,
@@ -42,15 +45,20 @@ struct AccessibleElement {
     QString label;
     QString value;
     QString hint;
-    bool header = false;
+    int headingLevel = 0;            // 1: a screen's title, 2: a section's; 0: not a heading
+    // The value is a text the screen gave to be said with the name (a slider's "Up to $15.00"), not the
+    // control's own number.
+    bool spokenValue = false;
+    std::optional<Announcement> announcement;  // told to a screen reader when it changes (or arrives)
     bool enabled = true;
     bool selected = false;           // the shown tab, the chosen segment
-    std::optional<bool> checked;     // toggles
+    std::optional<bool> checked;     // toggles, radio buttons and check boxes
     std::optional<bool> expanded;    // disclosure headers
     bool onScreen = true;            // not scrolled away or clipped off
     Rect frame;                      // window points
     std::vector<AccessibleElement> children;  // containers only
 
+    bool isHeading() const { return headingLevel > 0; }
     // A control a person can operate: it takes the keyboard focus in turn.
     bool isControl() const;
     // What a screen reader says for it: the label, then the value.

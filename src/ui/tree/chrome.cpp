@@ -157,7 +157,7 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
     }
     View title = principal ? *principal
                            : (prefs.title.isEmpty() ? Empty()
-                                                    : Text(prefs.title).font(Font::headline()).lineLimit(1).accessibilityHeader());
+                                                    : Text(prefs.title).font(Font::headline()).lineLimit(1).accessibilityHeader(1));
     // The title in the middle of the bar, or as near it as the buttons on either side allow (at large text sizes
     // they grow), and never under them.
     auto row = std::make_shared<StackNode>();

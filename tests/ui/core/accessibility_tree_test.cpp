@@ -29,6 +29,7 @@ QString roleName(AccessibleRole role) {
     case AccessibleRole::menu: return "menu";
     case AccessibleRole::alert: return "alert";
     case AccessibleRole::tabList: return "tab list";
+    case AccessibleRole::group: return "group";
     case AccessibleRole::tab: return "tab";
     case AccessibleRole::button: return "button";
     case AccessibleRole::link: return "link";
@@ -37,6 +38,7 @@ QString roleName(AccessibleRole role) {
     case AccessibleRole::slider: return "slider";
     case AccessibleRole::popUpButton: return "pop-up button";
     case AccessibleRole::radioButton: return "radio button";
+    case AccessibleRole::checkBox: return "check box";
     case AccessibleRole::disclosure: return "disclosure";
     case AccessibleRole::text: return "text";
     case AccessibleRole::image: return "image";
@@ -51,7 +53,7 @@ void describe(const AccessibleElement& x, int depth, QStringList& out) {
     if (!x.spokenName().isEmpty()) line += " \"" + x.spokenName() + "\"";
     if (x.role == AccessibleRole::textField || x.role == AccessibleRole::slider) line += " value \"" + x.value + "\"";
     if (!x.hint.isEmpty()) line += " hint \"" + x.hint + "\"";
-    if (x.header) line += " heading";
+    if (x.isHeading()) line += QStringLiteral(" heading %1").arg(x.headingLevel);
     if (x.selected) line += " selected";
     if (x.checked) line += *x.checked ? " on" : " off";
     if (x.expanded) line += *x.expanded ? " expanded" : " collapsed";
@@ -130,9 +132,9 @@ protected:
 
 TEST_F(AccessibilityTreeTest, ReadsTheScreenInOrderWithLabelsValuesHintsAndStates) {
     EXPECT_EQ(lines(describe(host)), lines({
-                                  "text \"Menu\" heading",
+                                  "text \"Menu\" heading 1",
                                   "button \"Filter\"",
-                                  "text \"Sandwiches\" heading",
+                                  "text \"Sandwiches\" heading 2",
                                   "text \"TAX $0.80\"",
                                   "button \"Bag, 3 items\" hint \"Opens the bag\"",
                                   "text \"Spice, mild\"",
@@ -141,8 +143,9 @@ TEST_F(AccessibilityTreeTest, ReadsTheScreenInOrderWithLabelsValuesHintsAndState
                                   "toggle \"Ready alerts\" on",
                                   "slider value \"2\"",
                                   "text field \"Pickup name\" value \"Ada\"",
-                                  "radio button \"Half\" off",
-                                  "radio button \"Whole\" selected on",
+                                  "group \"Size\"",
+                                  "  radio button \"Half\" off",
+                                  "  radio button \"Whole\" selected on",
                                   "disclosure \"Allergens\" collapsed",
                                   "progress \"50%\"",
                                   "button \"Remove\"",
@@ -160,7 +163,7 @@ TEST_F(AccessibilityTreeTest, ReadsTheScreenInOrderWithLabelsValuesHintsAndState
     EXPECT_TRUE(after.contains("toggle \"Ready alerts\" off"));
     EXPECT_TRUE(after.contains("disclosure \"Allergens\" expanded"));
     EXPECT_TRUE(after.contains("text \"Wheat, milk\""));
-    EXPECT_TRUE(after.contains("radio button \"Half\" selected on"));
+    EXPECT_TRUE(after.contains("  radio button \"Half\" selected on"));
 }
 
 TEST_F(AccessibilityTreeTest, TheKeyboardVisitsEveryUsableControlInReadingOrder) {
@@ -171,7 +174,7 @@ TEST_F(AccessibilityTreeTest, APresentationHidesTheWindowBeneathIt) {
     host.tap(byLabel("Bag, 3 items"));
     EXPECT_EQ(lines(describe(host)), lines({
                                   "sheet \"Your bag\"",
-                                  "  text \"Your bag\" heading",
+                                  "  text \"Your bag\" heading 1",
                                   "  text \"One Italian beef\"",
                                   "  button \"Done\"",
                               }));
@@ -220,5 +223,67 @@ TEST(AccessibilityTree, ABarAboveTheContentIsReadBeforeItAndOneBelowAfter) {
                       .safeAreaInset(Edge::bottom, Button("Check out", [] {})));
     EXPECT_EQ(lines(describe(host)), lines({"button \"Bag, 1 item\"", "text \"The list\"", "button \"Check out\""}));
 }
+
+
+namespace ui_choices {
+
+class Order : public ObservableObject {
+public:
+    Published<int> size{this, 0};
+    Published<bool> cheese{this, true};
+    Published<QString> include{this, ""};
+    Published<double> maximum{this, 1500};
+};
+
+View orderForm(Order& m) {
+    auto sizeRow = [&m](int tag, const QString& name) {
+        return Button(name, [&m, tag] { m.size = tag; }).accessibilityChoice(ChoiceKind::radio, m.size.get() == tag);
+    };
+    return VStack({Text("Build").accessibilityHeader(1),
+                   sizeRow(0, "Regular"),
+                   sizeRow(1, "Large"),
+                   Button("Extra cheese", [&m] { m.cheese = !m.cheese.get(); })
+                       .accessibilityChoice(ChoiceKind::checkBox, m.cheese.get()),
+                   VStack({Text("MUST INCLUDE"), TextField("Example: pastrami, Swiss", bind(m.include))
+                                                     .accessibilityLabel("MUST INCLUDE")}),
+                   Slider(bind(m.maximum), 1050, 1700, 50)
+                       .accessibilityLabel("Maximum starting price")
+                       .accessibilityValue(QStringLiteral("Up to $%1").arg(m.maximum.get() / 100, 0, 'f', 2)),
+                   Link(Text("VIEW THE WEBSITE \u2192"), QUrl("https://example.com/"))});
+}
+
+TEST(AccessibilityTree, ChoicesFieldsAndSlidersSayWhatTheyAreAndWhatTheyHold) {
+    auto m = std::make_shared<Order>();
+    TestHost host([m] { return orderForm(*m); });
+    EXPECT_EQ(lines(describe(host)), lines({
+                                         "text \"Build\" heading 1",
+                                         "radio button \"Regular\" on",
+                                         "radio button \"Large\" off",
+                                         "check box \"Extra cheese\" on",
+                                         "text \"MUST INCLUDE\"",
+                                         "text field \"MUST INCLUDE\" value \"\" hint \"Example: pastrami, Swiss\"",
+                                         "slider \"Maximum starting price, Up to $15.00\" value \"Up to $15.00\"",
+                                         "link \"VIEW THE WEBSITE\"",
+                                     }));
+    host.tap(byText("Large"));
+    host.tap(byText("Extra cheese"));
+    const QStringList after = describe(host);
+    EXPECT_TRUE(after.contains("radio button \"Regular\" off")) << lines(after);
+    EXPECT_TRUE(after.contains("radio button \"Large\" on")) << lines(after);
+    EXPECT_TRUE(after.contains("check box \"Extra cheese\" off")) << lines(after);
+}
+
+// A button at the top of a row is read with the first line beside it, as the eye meets it, and not after the
+// whole column of texts next to it.
+TEST(AccessibilityTree, ARowHangingFromItsTopIsReadLineByLine) {
+    TestHost host(HStack(VAlign::top, 14,
+                         {VStack(HAlign::leading, 5, {Text("SANDWICHES"), Text("ITALIAN BEEF").font(Font::title()),
+                                                      Text("$11.95")}),
+                          Spacer(4), Button("Save item", [] {}).frame(46, 46)}));
+    EXPECT_EQ(lines(describe(host)), lines({"text \"SANDWICHES\"", "button \"Save item\"", "text \"ITALIAN BEEF\"",
+                                            "text \"$11.95\""}));
+}
+
+}  // namespace ui_choices
 
 }  // namespace
