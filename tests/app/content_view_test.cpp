@@ -96,7 +96,7 @@ TEST(ContentView, TheBagSheetAndTheScreensPushedInItTakeTheAppsTint) {
     h.host().settle();
     const ui::Color deliRed = ui::Color::fromHex(u"#631723");
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::button, "DONE")).color(), deliRed);
-    h.host().tap(ui::byRole(ui::Role::button, "EDIT"));
+    h.host().tap(ui::byRole(ui::Role::button, "Edit Italian Beef"));
     ASSERT_TRUE(h.host().exists(ui::byRole(ui::Role::backButton)));
     EXPECT_EQ(h.host().find(ui::byRole(ui::Role::backButton)).color(), deliRed);
 }

@@ -39,7 +39,7 @@ ui::View EmptyState::body() const {
                       {
                           iconTile,
                           ruleBar(borderColor(), thickRuleWidth()),
-                          ui::Text(text::uppercased(title)).font(displayFont(25)).foreground(foregroundColor()),
+                          ui::Text(text::uppercased(title)).font(displayFont(25)).foreground(foregroundColor()).accessibilityHeader(),
                           ui::Text(message)
                               .font(ui::Font::body().weight(ui::FontWeight::semibold))
                               .foreground(mutedForegroundColor())

@@ -1,5 +1,7 @@
 #include "design/components/menu_item_row.h"
 
+#include <QStringList>
+
 #include "design/environment/store_reader.h"
 #include "design/images/food_image.h"
 #include "design/theme/style_terms.h"
@@ -32,12 +34,25 @@ ui::View MenuItemRow::rowContent(AppStore& store, ui::DynamicTypeSize dynamicTyp
                                        : QStringLiteral("Add %1 to favorites").arg(item.name);
     ui::View link = ui::NavigationLink(rowLabel(dynamicTypeSize), item)
                         .buttonStyle(ui::plainButtonStyle())
-                        .disabled(item.isSoldOut);
+                        .disabled(item.isSoldOut)
+                        .accessibilityLabel(spokenRow())
+                        .accessibilityHint(item.description);
     ui::View heart = ui::Button(heartLabel(favorite), [row = *this, &store] { row.favoriteTapped(store); })
                          .buttonStyle(ui::plainButtonStyle())
                          .padding(ui::Edges::top, 6)
                          .accessibilityLabel(heartText);
     return ui::ZStack(ui::Alignment::topTrailing(), {link, heart});
+}
+
+QString MenuItemRow::spokenRow() const {
+    // The name first, then what decides a choice; the badge and category that open the drawn row, and the arrow
+    // that closes it, come after or not at all. The description is the row's hint.
+    QStringList parts{item.name, item.priceResolved ? item.priceDisplay : QStringLiteral("Price to confirm")};
+    if (item.isVegetarian) parts << QStringLiteral("vegetarian");
+    if (item.isPopular) parts << QStringLiteral("popular");
+    if (item.isSoldOut) parts << QStringLiteral("sold out");
+    if (!item.category.isEmpty()) parts << item.category;
+    return parts.join(QStringLiteral(", "));
 }
 
 ui::View MenuItemRow::heartLabel(bool favorite) const {

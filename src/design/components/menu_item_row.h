@@ -36,4 +36,6 @@ struct MenuItemRow {
     ui::View stackedPriceRow() const;
     std::vector<ui::View> priceText() const;
     ui::View actionLabel() const;
+    // What a screen reader reads for the row.
+    QString spokenRow() const;
 };

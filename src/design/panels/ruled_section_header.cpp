@@ -20,7 +20,7 @@ ui::View RuledSectionHeader::body(ui::DynamicTypeSize dynamicTypeSize) const {
         ui::VAlign::firstTextBaseline, 8,
         {code.isEmpty() ? ui::Empty()
                         : ui::Text(code).font(ui::Font::footnote().monospacedDigit().bold()).foreground(accentColor()),
-         ui::Text(text::uppercased(title)).font(displayFont(21))});
+         ui::Text(text::uppercased(title)).font(displayFont(21)).accessibilityHeader()});
     ui::View trailingText = trailing ? ui::Text(text::uppercased(*trailing))
                                            .font(codeFont())
                                            .foreground(mutedForegroundColor())

@@ -23,7 +23,7 @@ ui::View FirstPartyWebSheet::body() const {
         ui::View page = ui::VStack(
             ui::HAlign::leading, 12,
             {
-                ui::Text(destination.title).font(ui::Font::title2().bold()).accessibilityHeader(),
+                ui::Text(destination.title).font(ui::Font::title2().bold()).accessibilityHeader(1),
                 ui::Text(url.toString()).font(ui::Font::footnote()).foreground(ui::Color::secondary()),
                 ui::Text(QStringLiteral("This page opens in your browser."))
                     .font(ui::Font::body())

@@ -81,7 +81,7 @@ ui::View CartView::mainColumn() {
 ui::View CartView::header() {
     ui::View title = ui::VStack(ui::HAlign::leading, 2,
                                 {ui::Text(QStringLiteral("ORDER / PICKUP / MAIN STREET")).font(codeFont()).foreground(accentColor()),
-                                 ui::Text(QStringLiteral("YOUR BAG")).font(displayFont(34))});
+                                 ui::Text(QStringLiteral("YOUR BAG")).font(displayFont(34)).accessibilityHeader()});
     ui::View row = ui::HStack(ui::VAlign::bottom, {title, ui::Spacer(), itemCountBadge()})
                        .padding(ui::EdgeInsets{16, 16, 16, 16})
                        .maxWidth(ui::Alignment::leading())
@@ -151,7 +151,9 @@ ui::View CartView::lineContent(const CartLine& line) {
                                    .frame(ui::FrameLimits{.minHeight = 44, .alignment = ui::Alignment::leading()})
                                    .contentShape(),
                                [this, line] { beginSavingUsual(line); })
-                        .buttonStyle(ui::plainButtonStyle());
+                        .buttonStyle(ui::plainButtonStyle())
+                        // Every line has one: the name says which.
+                        .accessibilityLabel(QStringLiteral("Save ") + line.name + QStringLiteral(" as My Usual"));
     save = disabledWhen(save, !store().canEditCart());
     return ui::Group({nameAndPrice, selections, note, lineActionsLayout(line), save});
 }
@@ -187,7 +189,8 @@ ui::View CartView::quantityStepper(const CartLine& line) {
                                      .font(ui::Font::footnote().bold().monospacedDigit())
                                      .frame(44, 44),
                                  borderColor(), thinStrokeWidth())
-                            .accessibilityLabel(line.name + QStringLiteral(" quantity ") + QString::number(line.quantity));
+                            .accessibilityLabel(line.name + QStringLiteral(" quantity ") + QString::number(line.quantity))
+                            .accessibilityAnnouncement();
     ui::View plus = stepButton(QStringLiteral("plus"), 1)
                         .accessibilityLabel(QStringLiteral("Increase ") + line.name + QStringLiteral(" quantity"));
     plus = disabledWhen(plus, line.quantity >= MenuItem::maxQuantity || locked);
@@ -200,13 +203,15 @@ ui::View CartView::lineActions(const CartLine& line) {
     for (const MenuItem& item : store().menu.get()) {
         if (item.id != line.menuItemID) continue;
         edit = disabledWhen(ui::NavigationLink(ui::Text(QStringLiteral("EDIT")).font(codeFont()), EditLine{item, line})
-                                .buttonStyle(ui::plainButtonStyle()),
+                                .buttonStyle(ui::plainButtonStyle())
+                                .accessibilityLabel(QStringLiteral("Edit ") + line.name),
                             locked);
         break;
     }
     ui::View remove = ui::Button(ui::Text(QStringLiteral("REMOVE")).font(codeFont()),
                                  [this, line] { this->remove(line); }, ui::ButtonRole::destructive)
-                          .buttonStyle(ui::plainButtonStyle());
+                          .buttonStyle(ui::plainButtonStyle())
+                          .accessibilityLabel(QStringLiteral("Remove ") + line.name);
     remove = disabledWhen(remove, locked);
     return ui::Group({edit, remove});
 }

@@ -90,7 +90,7 @@ QString CheckoutView::headerTitle() const {
 ui::View CheckoutView::header() {
     ui::View column = ui::VStack(ui::HAlign::leading, 3,
                                  {ui::Text(QStringLiteral("PICKUP ORDER")).font(codeFont()).foreground(accentColor()),
-                                  ui::Text(headerTitle()).font(displayFont(34))})
+                                  ui::Text(headerTitle()).font(displayFont(34)).accessibilityHeader()})
                           .maxWidth(ui::Alignment::leading())
                           .padding(ui::EdgeInsets{17, 16, 17, 16});
     return ruledAlong(column.maxWidth(ui::Alignment::leading()).background(panelFill()), ui::Edge::bottom,
@@ -256,11 +256,13 @@ bool CheckoutView::isSubmitDisabled() const {
 
 ui::View CheckoutView::submitArea() {
     const std::optional<QString>& message = store().checkoutMessage.get();
+    // What the store says of the last attempt is told as it comes, wherever the customer is on the screen.
     ui::View text = message ? ui::Text(*message)
                                   .font(runningTextFont())
                                   .foreground(accentColor())
                                   .fixedSize(false, true)
                                   .maxWidth(ui::Alignment::leading())
+                                  .accessibilityAnnouncement(ui::Announcement::arrivalAndChanges)
                             : ui::View();
     ui::View button = ui::Button(submitButtonLabel(), [this] { submit(); })
                           .buttonStyle(DeliPrimaryButtonStyle())

@@ -53,7 +53,9 @@ ui::View CheckoutView::pendingPaymentContent(const PendingCheckout& pending) {
                                         text::abbreviatedDateTime(*pending.checkoutExpiresAt) + u'.',
                                     mutedForegroundColor())
                           : ui::View();
-    ui::View message = s.checkoutMessage.get() ? running(*s.checkoutMessage.get(), accentColor()) : ui::View();
+    ui::View message = s.checkoutMessage.get() ? running(*s.checkoutMessage.get(), accentColor())
+                                                     .accessibilityAnnouncement(ui::Announcement::arrivalAndChanges)
+                                               : ui::View();
     ui::View payment =
         pending.checkoutURL
             ? ui::Button(ui::Text(QStringLiteral("RETURN TO SECURE PAYMENT \u2197")),
@@ -74,7 +76,7 @@ ui::View CheckoutView::pendingPaymentContent(const PendingCheckout& pending) {
         ui::SystemImage(QStringLiteral("creditcard.and.123"))
             .font(ui::Font::fixed(34, ui::FontWeight::bold))
             .foreground(accentColor()),
-        ui::Text(QStringLiteral("PAYMENT HAS NOT BEEN CONFIRMED")).font(displayFont(28)).fixedSize(false, true),
+        ui::Text(QStringLiteral("PAYMENT HAS NOT BEEN CONFIRMED")).font(displayFont(28)).fixedSize(false, true).accessibilityHeader(),
         ui::Text(QStringLiteral("Your bag is saved. The server does not send this order to the kitchen until the "
                                 "payment provider confirms payment."))
             .font(ui::Font::body().weight(ui::FontWeight::semibold))

@@ -28,9 +28,11 @@ ui::View CheckoutView::pickupTimeChooser() {
             offered.append(slot);
             if (offered.size() == kOfferedSlots) break;
         }
-        ui::View asap = ui::Button(asapRow(), [&s] { s.choosePickup(std::nullopt); }).buttonStyle(ui::plainButtonStyle());
+        ui::View asap = ui::Button(asapRow(), [&s] { s.choosePickup(std::nullopt); })
+                            .buttonStyle(ui::plainButtonStyle())
+                            .accessibilityChoice(ui::ChoiceKind::radio, !s.selectedPickupAt.get().has_value());
         choices = ui::Group({
-            ui::Text(QStringLiteral("CHOOSE A PICKUP TIME")).font(labelFont(12)),
+            ui::Text(QStringLiteral("CHOOSE A PICKUP TIME")).font(labelFont(12)).accessibilityHeader(3),
             asap.id(QStringLiteral("asap")),
             // Two slots may share a start; the position keeps their keys apart.
             ui::Group([&] {
@@ -69,7 +71,7 @@ ui::View CheckoutView::pickupHeader() {
 ui::View CheckoutView::pickupDetails() {
     // Fixed texts: published site content does not change them.
     return ui::VStack(ui::HAlign::leading, 4,
-                      {ui::Text(QStringLiteral("PICKUP / QUENDERHOF'S DELI")).font(labelFont(14)).fixedSize(false, true),
+                      {ui::Text(QStringLiteral("PICKUP / QUENDERHOF'S DELI")).font(labelFont(14)).fixedSize(false, true).accessibilityHeader(),
                        ui::Text(QStringLiteral("418 S Main Street, Larkmeade, Texas")).font(runningTextFont()).fixedSize(false, true),
                        ui::Text(QStringLiteral("Estimated ready time / approximately ") +
                                 QString::number(store().apiStatus->prepMinutes) + QStringLiteral(" minutes"))
@@ -95,8 +97,10 @@ ui::View CheckoutView::asapRow() {
 
 ui::View CheckoutView::slotButton(const PickupSlot& slot) {
     AppStore& s = store();
+    const std::optional<Date>& chosen = s.selectedPickupAt.get();
     return ui::Button(slotRow(slot), [&s, promisedAt = slot.promisedAt] { s.choosePickup(promisedAt); })
-        .buttonStyle(ui::plainButtonStyle());
+        .buttonStyle(ui::plainButtonStyle())
+        .accessibilityChoice(ui::ChoiceKind::radio, chosen && *chosen == slot.promisedAt);
 }
 
 ui::View CheckoutView::slotRow(const PickupSlot& slot) {

@@ -149,7 +149,10 @@ ui::View ItemDetailView::toggleOptionRow(const MenuOption& option, const MenuOpt
         .buttonStyle(ui::plainButtonStyle())
         .disabled(disabled)
         .opacity(disabled ? 0.52 : 1)
-        .accessibilityHint(isUnavailable ? QStringLiteral("This choice is currently sold out") : QString());
+        .accessibilityHint(isUnavailable ? QStringLiteral("This choice is currently sold out") : QString())
+        .accessibilityChoice(group.displayKind() == DisplayType::singleSelect ? ui::ChoiceKind::radio
+                                                                              : ui::ChoiceKind::checkBox,
+                             isSelected);
 }
 
 ui::View ItemDetailView::optionLabel(const MenuOption& option, bool isSelected, bool /*isUnavailable*/) const {
@@ -187,7 +190,8 @@ ui::View ItemDetailView::optionQuantityStepper(const MenuOption& option, const M
                                   .font(ui::Font::footnote().monospacedDigit().bold())
                                   .frame(44, 44),
                               border, stroke)
-                         .accessibilityLabel(option.name + QStringLiteral(" quantity ") + QString::number(count));
+                         .accessibilityLabel(option.name + QStringLiteral(" quantity ") + QString::number(count))
+                         .accessibilityAnnouncement();
     ui::View plus = ui::Button(ui::SystemImage(QStringLiteral("plus")).foreground(accentColor()).frame(44, 44).contentShape(),
                                [this, option, group] { changeOptionQuantity(option, group, +1); })
                         .accessibilityLabel(QStringLiteral("Increase ") + option.name + QStringLiteral(" quantity"))

@@ -23,7 +23,7 @@ ui::View ItemDetailView::customizationHeader() {
     const std::int64_t chosen = customizationSelectionCount();
     return ui::Group({
         ui::HStack(ui::VAlign::firstTextBaseline, std::nullopt,
-                   {sectionTitle(QStringLiteral("CUSTOMIZE")).layoutPriority(1), ui::Spacer(),
+                   {sectionTitle(QStringLiteral("CUSTOMIZE")).accessibilityHeader().layoutPriority(1), ui::Spacer(),
                     ui::If(chosen >= 1,
                            [&] {
                                return ui::Text(QString::number(chosen) + QStringLiteral(" selected"))

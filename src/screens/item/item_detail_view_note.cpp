@@ -36,6 +36,7 @@ ui::View ItemDetailView::kitchenNoteLabel() const {
 ui::View ItemDetailView::kitchenNoteEditor() {
     return ui::Group({
         outlined(ui::TextField(QStringLiteral("Optional request"), ui::bind(note), true)
+                     .accessibilityLabel(QStringLiteral("KITCHEN NOTE"))
                      .lineLimit(2, 4)
                      .padding(13)
                      .background(panelFill()),
@@ -77,7 +78,8 @@ ui::View ItemDetailView::itemQuantityStepper() {
                                   .font(ui::Font::headline().monospacedDigit())
                                   .frame(44, 44),
                               border, stroke)
-                         .accessibilityLabel(QStringLiteral("Item quantity ") + QString::number(current));
+                         .accessibilityLabel(QStringLiteral("Item quantity ") + QString::number(current))
+                         .accessibilityAnnouncement();
     ui::View plus = ui::Button(ui::SystemImage(QStringLiteral("plus")).frame(44, 44).contentShape(),
                                [this] { quantity = std::min<std::int64_t>(quantity.get() + 1, MenuItem::maxQuantity); })
                         .accessibilityLabel(QStringLiteral("Increase item quantity"))

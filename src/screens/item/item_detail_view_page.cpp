@@ -116,7 +116,8 @@ ui::View ItemDetailView::headerTextColumn() {
         ui::HAlign::leading, 5,
         {
             ui::Text(text::uppercased(item.category)).font(codeFont()).foreground(accentColor()),
-            ui::Text(text::uppercased(item.name)).font(displayFont(28)).fixedSize(false, true),
+            // The screen has no title of its own: the item's name is its title.
+            ui::Text(text::uppercased(item.name)).font(displayFont(28)).fixedSize(false, true).accessibilityHeader(1),
             priceHeader(),
             ui::If(hasDescription,
                    [&] {
@@ -202,7 +203,9 @@ ui::View ItemDetailView::confirmationToast() const {
                               {ui::HStack(ui::VAlign::center, 6,
                                           {ui::SystemImage(QStringLiteral("checkmark.square.fill")),
                                            ui::Text(title).font(labelFont(13)).tracking(0.8)})
-                                   .accessibilityCombine(),
+                                   .accessibilityCombine()
+                                   // The screen closes a moment later: the confirmation is told, not found.
+                                   .accessibilityAnnouncement(ui::Announcement::arrivalAndChanges),
                                ui::Spacer()})
                        .padding(ui::Edges::leading, 7 + 10)
                        .fixedSize(false, true)

@@ -134,7 +134,8 @@ ui::View MenuFilterSheet::headerPanel() const {
         {ui::Text(QStringLiteral("FIND ITEMS BY DESCRIPTION"))
              .font(displayFont(28))
              .fixedSize(false, true)
-             .maxWidth(ui::Alignment::leading()),
+             .maxWidth(ui::Alignment::leading())
+             .accessibilityHeader(),
          ui::Text(QStringLiteral("Separate multiple terms with commas. Every include term must appear in the menu "
                                  "description. Any exclude term removes an item."))
              .font(runningTextFont())
@@ -151,7 +152,9 @@ ui::View MenuFilterSheet::headerPanel() const {
 }
 
 ui::View MenuFilterSheet::termField(const QString& label, const QString& prompt, ui::Binding<QString> text) const {
+    // Named by the label above it; its prompt is only an example.
     ui::View field = outlined(ui::TextField(prompt, std::move(text), true)
+                                  .accessibilityLabel(label)
                                   .lineLimit(1, 3)
                                   .textInputAutocapitalization(ui::Capitalization::never)
                                   .autocorrectionDisabled()
@@ -178,7 +181,11 @@ ui::View MenuFilterSheet::pricePanel() const {
         ui::Binding<double> slider{[binding] { return sliderValue(binding.get().value_or(0)); },
                                    [binding](double v) { binding.set(centsOfSliderValue(v)); }};
         limitRows = ui::Group({priceLimitLabel(*maximum),
-                               ui::Slider(slider, lower, upper, double(priceStep)).tint(accentColor()),
+                               ui::Slider(slider, lower, upper, double(priceStep))
+                                   .tint(accentColor())
+                                   // Read as the amount the label above it shows, never as cents.
+                                   .accessibilityLabel(QStringLiteral("Maximum starting price"))
+                                   .accessibilityValue(QStringLiteral("Up to ") + text::formatUSD(*maximum)),
                                ui::Text(QStringLiteral("Items marked with + use their displayed starting price for "
                                                        "this filter."))
                                    .font(runningTextFont())

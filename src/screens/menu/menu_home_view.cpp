@@ -396,7 +396,8 @@ ui::View MenuHomeView::resultsHeadingBlock(qsizetype resultCount) {
 
 ui::View MenuHomeView::resultsHeading(qsizetype resultCount) const {
     return ui::VStack(ui::HAlign::leading, 2,
-                      {ui::Text(resultsTitle()).font(displayFont(27)).fixedSize(false, true),
+                      // The tab shows no navigation title: the results heading is its title.
+                      {ui::Text(resultsTitle()).font(displayFont(27)).fixedSize(false, true).accessibilityHeader(1),
                        ui::Text(resultsCountText(resultCount))
                            .font(ui::Font::footnote().design(ui::FontDesign::monospaced).bold())
                            .foreground(mutedForegroundColor())});
@@ -453,7 +454,7 @@ ui::View MenuHomeView::emptyResults() {
                          .buttonStyle(ui::plainButtonStyle())
                    : ui::View()});
     ui::View column = ui::VStack(ui::HAlign::leading, 10,
-                                 {ui::Text(QStringLiteral("NO ITEMS FOUND")).font(displayFont(23)).fixedSize(false, true),
+                                 {ui::Text(QStringLiteral("NO ITEMS FOUND")).font(displayFont(23)).fixedSize(false, true).accessibilityHeader(),
                                   ui::Text(QStringLiteral("Try changing the search, category or description filters."))
                                       .font(runningTextFont())
                                       .foreground(mutedForegroundColor())

@@ -180,7 +180,11 @@ ui::View SandwichCompareSheet::selectionList() {
 ui::View SandwichCompareSheet::selectionHeader() const {
     ui::View titleRow = ui::HStack(
         ui::VAlign::firstTextBaseline, std::nullopt,
-        {ui::Text(QStringLiteral("COMPARE MENU ITEMS")).font(displayFont(28)).fixedSize(false, true).layoutPriority(1),
+        {ui::Text(QStringLiteral("COMPARE MENU ITEMS"))
+             .font(displayFont(28))
+             .fixedSize(false, true)
+             .accessibilityHeader()
+             .layoutPriority(1),
          ui::Spacer(),
          ui::Text(QStringLiteral("%1 / 3").arg(selectionCount()))
              .font(ui::Font::headline().monospacedDigit())
@@ -227,8 +231,11 @@ ui::View SandwichCompareSheet::selectionRow(const MenuItem& item) {
         .buttonStyle(ui::plainButtonStyle())
         .disabled(blocked)
         .opacity(blocked ? 0.42 : 1)
-        .accessibilityHint(blocked ? QStringLiteral("Remove another item before selecting this one")
-                                   : QStringLiteral("Selects this item for comparison"));
+        // The hint says what a press does now: a chosen row is taken out again.
+        .accessibilityHint(blocked    ? QStringLiteral("Remove another item before selecting this one")
+                           : selected ? QStringLiteral("Removes this item from the comparison")
+                                      : QStringLiteral("Selects this item for comparison"))
+        .accessibilityChoice(ui::ChoiceKind::checkBox, selected);
 }
 
 ui::View SandwichCompareSheet::selectionRowLabel(const MenuItem& item, bool isSelected) const {
@@ -291,7 +298,7 @@ ui::View SandwichCompareSheet::comparisonView() {
 ui::View SandwichCompareSheet::comparisonHeader() const {
     ui::View column = ui::VStack(
         ui::HAlign::leading, 6,
-        {ui::Text(QStringLiteral("ITEM COMPARISON")).font(displayFont(30)).fixedSize(false, true),
+        {ui::Text(QStringLiteral("ITEM COMPARISON")).font(displayFont(30)).fixedSize(false, true).accessibilityHeader(),
          ui::Text(QStringLiteral("The complete menu descriptions are shown without shortening or added classifications."))
              .font(runningTextFont())
              .foreground(mutedForegroundColor())
@@ -304,7 +311,10 @@ ui::View SandwichCompareSheet::comparisonCard(const MenuItem& item) {
     ui::View top = ui::HStack(ui::VAlign::top, 12,
                               {ui::View(FoodImage(item.imageName, ui::ContentMode::fill)).frame(92, 92).clipped(),
                                comparisonTitles(item).layoutPriority(1), ui::Spacer(), favoriteButton(item)});
-    ui::View link = ui::NavigationLink(viewItemLabel(), item).buttonStyle(ui::plainButtonStyle());
+    // Every card has one: the name says which item it opens.
+    ui::View link = ui::NavigationLink(viewItemLabel(), item)
+                        .buttonStyle(ui::plainButtonStyle())
+                        .accessibilityLabel(QStringLiteral("View ") + item.name);
     ui::View column = ui::VStack(ui::HAlign::leading, 12, {top, descriptionBlock(item), link});
     return ruledAlong(column.padding(16).maxWidth(ui::Alignment::leading()).background(panelFill()), ui::Edge::bottom,
                       borderColor(), thickRuleWidth());
@@ -315,7 +325,7 @@ ui::View SandwichCompareSheet::comparisonTitles(const MenuItem& item) const {
     price = item.priceResolved ? price.fixedSize(true, true) : price.fixedSize(false, true);
     return ui::VStack(
         ui::HAlign::leading, 4,
-        {ui::Text(text::uppercased(item.name)).font(displayFont(22)).fixedSize(false, true),
+        {ui::Text(text::uppercased(item.name)).font(displayFont(22)).fixedSize(false, true).accessibilityHeader(),
          ui::Text(text::uppercased(item.category)).font(codeFont()).foreground(mutedForegroundColor()).fixedSize(false, true),
          price,
          item.variablePrice

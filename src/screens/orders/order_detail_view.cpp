@@ -115,7 +115,7 @@ ui::View OrderDetailView::statusHeaderText(const OrderRecord& order) const {
         ui::Text(QStringLiteral("ORDER #") + order.displayNumber + QStringLiteral(" / CURRENT STATUS"))
             .font(codeFont())
             .foreground(accentColor()),
-        ui::Text(text::uppercased(title(order.status))).font(displayFont(34)).fixedSize(false, true),
+        ui::Text(text::uppercased(title(order.status))).font(displayFont(34)).fixedSize(false, true).accessibilityHeader(),
         ui::Text(message(order.status)).font(runningTextFont()).foreground(mutedForegroundColor()).fixedSize(false, true),
         ui::Text(text::uppercased(pickup)).font(codeFont()).foreground(accentColor()).fixedSize(false, true),
     });

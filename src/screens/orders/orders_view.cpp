@@ -135,7 +135,7 @@ ui::View OrdersView::readyAlertsHeader() const {
 
 ui::View OrdersView::readyAlertsText() const {
     return ui::Group({
-        ui::Text(QStringLiteral("READY ALERTS")).font(labelFont(12)),
+        ui::Text(QStringLiteral("READY ALERTS")).font(labelFont(12)).accessibilityHeader(),
         ui::Text(QStringLiteral("Alerts are tied to the kitchen's ready status, never a timer."))
             .font(runningTextFont())
             .foreground(mutedForegroundColor())

@@ -75,7 +75,9 @@ ui::View FavoritesView::addToBagButton(const SavedUsual& usual, bool stacked) {
                                   backgroundColor())
                           .contentShape(),
                       [this, usual] { addToBagAction(usual); })
-        .buttonStyle(ui::plainButtonStyle());
+        .buttonStyle(ui::plainButtonStyle())
+        // Every card has one: the name says which usual goes into the bag.
+        .accessibilityLabel(QStringLiteral("Add ") + usual.name + QStringLiteral(" to bag"));
 }
 
 ui::View FavoritesView::editButton(const SavedUsual& usual, bool stacked) {

@@ -76,7 +76,8 @@ ui::View VisitView::filmText() const {
                                 fieldText(section, QStringLiteral("headline"), QStringLiteral("INSIDE QUENDERHOF'S"), 120)))
                        .font(displayFont(31))
                        .foreground(accentColor())
-                       .fixedSize(false, true),
+                       .fixedSize(false, true)
+                       .accessibilityHeader(),
                    ui::Text(fieldText(section, QStringLiteral("body"),
                                       QStringLiteral("Italian beef, Chicago roots, and the people behind the Main "
                                                      "Street counter."),
@@ -138,7 +139,8 @@ ui::View VisitView::identityText() const {
                 .fixedSize(false, true),
             ui::Text(text::uppercased(fieldText(section, QStringLiteral("headline"), siteName(), 120)))
                 .font(displayFont(36))
-                .fixedSize(false, true),
+                .fixedSize(false, true)
+                .accessibilityHeader(),
             intro.isEmpty() ? ui::View()
                             : ui::Text(intro).font(runningTextFont()).foreground(mutedForegroundColor()).fixedSize(false, true),
         });

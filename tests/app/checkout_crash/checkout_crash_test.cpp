@@ -163,7 +163,7 @@ void CheckoutCrash::crashAndResume(loopback::Fault hold) {
     ASSERT_NO_FATAL_FAILURE(launch());
 
     // Into the bag, then to checkout and on to payment.
-    ASSERT_NO_FATAL_FAILURE(pressWhenThere("push button", "POPULAR SANDWICHES NIGHT SHIFT CLUB"));
+    ASSERT_NO_FATAL_FAILURE(pressWhenThere("push button", "Night Shift Club, $12.00"));
     ASSERT_NO_FATAL_FAILURE(pressWhenThere("push button", "Add to bag"));
     ASSERT_NO_FATAL_FAILURE(pressWhenThere("push button", "Bag, 1 item"));
     ASSERT_NO_FATAL_FAILURE(pressWhenThere("push button", "REVIEW CHECKOUT"));

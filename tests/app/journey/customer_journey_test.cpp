@@ -170,7 +170,7 @@ protected:
 
 TEST_F(CustomerJourney, FromTheMenuToAPickedUpOrder) {
     // An item into the bag.
-    ASSERT_NO_FATAL_FAILURE(whenThere("push button", "POPULAR SANDWICHES ITALIAN BEEF"));
+    ASSERT_NO_FATAL_FAILURE(whenThere("push button", "Italian Beef, $11.95"));
     ASSERT_NO_FATAL_FAILURE(whenThere("push button", "Add to bag"));
     auto objects = readUntil([](const auto& o) { return hasName(o, "Bag, 1 item", "push button"); });
     ASSERT_TRUE(hasName(objects, "Bag, 1 item", "push button")) << shown(objects);

@@ -76,7 +76,7 @@ TEST_F(ScreenReader, ReadsTheTabsMovesThroughTheControlsAndOrdersThroughTheBus) 
     EXPECT_EQ(bag->actions, (std::vector<std::string>{"Press"}));
 
     // Open a sandwich, add it, and hear the bag count it.
-    ASSERT_TRUE(reader.perform("POPULAR SANDWICHES ITALIAN BEEF", "Press")) << reader.lastError();
+    ASSERT_TRUE(reader.perform("Italian Beef, $11.95", "Press")) << reader.lastError();
     objects = readUntil([](const auto& o) { return named(o, "push button", "Add to bag $11.95") != nullptr; });
     ASSERT_NE(named(objects, "push button", "Add to bag $11.95"), nullptr) << shown(objects);
     EXPECT_NE(named(objects, "push button", "Back"), nullptr) << shown(objects);

@@ -52,7 +52,8 @@ TEST(CompareSheet, ThreePicksBlockTheOtherRowsUntilOneIsUnticked) {
     const ui::Found chosen = s.h().find(byText("REUBEN"));
     EXPECT_TRUE(chosen.isEnabled());
     EXPECT_DOUBLE_EQ(chosen.element()->opacity, 1);
-    EXPECT_EQ(chosen.hint(), "Selects this item for comparison");
+    // A chosen row's hint says what a press does now: it takes the item out again.
+    EXPECT_EQ(chosen.hint(), "Removes this item from the comparison");
 
     s.h().tap(byText("CAPRESE"));
     EXPECT_EQ(s.chosen(), (QStringList{"reuben", "slaw"}));

@@ -47,7 +47,7 @@ TEST_F(SavedTab, ACardShowsTheUsualsQuantityItemChoicesAndNote) {
 TEST_F(SavedTab, TheActionsStackWhenTheRowDoesNotFit) {
     save({usualOf(menu(0), "Friday lunch")});
     ui::TestHost& host = showTab({390, 844});
-    const ui::Rect add = host.find(ui::byRole(ui::Role::button, "ADD TO BAG")).frame();
+    const ui::Rect add = host.find(ui::byRole(ui::Role::button, "Add Friday lunch to bag")).frame();
     const ui::Rect edit = host.find(ui::byLabel("Edit sandwich for Friday lunch")).frame();
     EXPECT_DOUBLE_EQ(add.y, edit.y);
     EXPECT_DOUBLE_EQ(add.width, edit.width);
@@ -59,7 +59,7 @@ TEST_F(SavedTab, TheActionsStackWhenTheRowDoesNotFit) {
     const ui::Rect editStacked = host.find(ui::byText("EDIT SANDWICH")).frame();
     EXPECT_GT(editStacked.y, addStacked.maxY());
     EXPECT_TRUE(host.exists(ui::byText("RENAME OR DELETE")));
-    const double addWidth = host.find(ui::byRole(ui::Role::button, "ADD TO BAG")).frame().width;
+    const double addWidth = host.find(ui::byRole(ui::Role::button, "Add Friday lunch to bag")).frame().width;
     EXPECT_DOUBLE_EQ(host.find(ui::byLabel("Edit sandwich for Friday lunch")).frame().width, addWidth);
     EXPECT_DOUBLE_EQ(host.find(ui::byLabel("Manage Friday lunch, rename or delete")).frame().width, addWidth);
 }

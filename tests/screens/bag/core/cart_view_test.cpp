@@ -106,7 +106,8 @@ TEST(CartView, RemoveTakesOnlyThatLineOut) {
     second.name = QStringLiteral("Reuben");
     arrange(b.store->cart, QList<CartLine>{first, second});
     ui::TestHost& t = b.open();
-    t.tap(ui::within(ui::byKey(first.id.toString()), byRole(Role::button, "REMOVE")));
+    // Each line's REMOVE says which line it takes out.
+    t.tap(byRole(Role::button, "Remove Club"));
     ASSERT_EQ(b.store->cart->size(), 1);
     EXPECT_EQ(b.store->cart->first().id, second.id);
     EXPECT_FALSE(t.exists(byText("CLUB")));
@@ -120,11 +121,11 @@ TEST(CartView, EditPushesTheItemScreenForTheLineOnlyWhileTheItemIsOnTheMenu) {
     const CartLine club = clubLine(3);
     arrange(b.store->cart, QList<CartLine>{club, gone});
     ui::TestHost& t = b.open();
-    EXPECT_FALSE(t.exists(ui::within(ui::byKey(gone.id.toString()), byRole(Role::button, "EDIT"))));
+    EXPECT_FALSE(t.exists(ui::within(ui::byKey(gone.id.toString()), byRole(Role::button, "Edit Old Special"))));
     // The stepper and REMOVE still work on a line whose item left the menu.
-    EXPECT_TRUE(t.find(ui::within(ui::byKey(gone.id.toString()), byRole(Role::button, "REMOVE"))).isEnabled());
+    EXPECT_TRUE(t.find(ui::within(ui::byKey(gone.id.toString()), byRole(Role::button, "Remove Old Special"))).isEnabled());
 
-    t.tap(ui::within(ui::byKey(club.id.toString()), byRole(Role::button, "EDIT")));
+    t.tap(ui::within(ui::byKey(club.id.toString()), byRole(Role::button, "Edit Club")));
     // The item screen, seeded from the line: it updates the line rather than adding one.
     const QString update = buttonStartingWith(t, QStringLiteral("Update bag"));
     ASSERT_FALSE(update.isEmpty());
@@ -237,9 +238,9 @@ TEST(CartView, LockedBagDisablesEveryBagControlButStillLeadsToCheckout) {
         ui::TestHost& t = b.open();
         for (const QString& control : {QStringLiteral("Decrease Club quantity"), QStringLiteral("Increase Club quantity")})
             EXPECT_FALSE(t.find(byLabel(control)).isEnabled()) << control.toStdString();
-        for (const QString& control : {QStringLiteral("EDIT"), QStringLiteral("REMOVE")})
+        for (const QString& control :
+             {QStringLiteral("Edit Club"), QStringLiteral("Remove Club"), QStringLiteral("Save Club as My Usual")})
             EXPECT_FALSE(t.find(byRole(Role::button, control)).isEnabled()) << control.toStdString();
-        EXPECT_FALSE(t.find(byRole(Role::button, "SAVE THIS BUILD AS MY USUAL")).isEnabled());
         EXPECT_TRUE(shows(t, "$24.00"));
         EXPECT_TRUE(t.find(byRole(Role::button, b.checkoutLinkName())).isEnabled());
         EXPECT_TRUE(t.exists(byText("This order is locked while checkout is being recovered or secure payment is "
@@ -267,13 +268,13 @@ TEST(CartView, StepperAndActionsStackWhenTheRowDoesNotFit) {
     BagScreen wide;
     arrange(wide.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& w = wide.open();
-    const double sameRow = w.find(byRole(Role::button, "REMOVE")).frame().y - w.find(byLabel("Increase Club quantity")).frame().y;
+    const double sameRow = w.find(byRole(Role::button, "Remove Club")).frame().y - w.find(byLabel("Increase Club quantity")).frame().y;
     EXPECT_LT(std::abs(sameRow), 44);
 
     BagScreen narrow{ui::Size{250, 700}};
     arrange(narrow.store->cart, QList<CartLine>{clubLine(2)});
     ui::TestHost& n = narrow.open();
-    EXPECT_GE(n.find(byRole(Role::button, "REMOVE")).frame().y, n.find(byLabel("Increase Club quantity")).frame().y + 44);
+    EXPECT_GE(n.find(byRole(Role::button, "Remove Club")).frame().y, n.find(byLabel("Increase Club quantity")).frame().y + 44);
 }
 
 TEST(CartView, SaveAsMyUsualAlertChecksTheNameAndSavesTheLine) {
@@ -286,7 +287,7 @@ TEST(CartView, SaveAsMyUsualAlertChecksTheNameAndSavesTheLine) {
     const auto saveButton = [&] { return t.find(byRole(Role::button, "Save")); };
     const ui::Query field = ui::byPlaceholder(QStringLiteral("Name, such as Tavin's Reuben"));
 
-    t.tap(ui::within(ui::byKey(club.id.toString()), byRole(Role::button, "SAVE THIS BUILD AS MY USUAL")));
+    t.tap(byRole(Role::button, "Save Club as My Usual"));
     EXPECT_TRUE(t.exists(byText("Save as My Usual")));
     EXPECT_TRUE(t.exists(byTextContaining("Saves the bread, toasting, additions, removals, note, and quantity.")));
     EXPECT_EQ(t.find(field).text(), "Club");
@@ -304,7 +305,7 @@ TEST(CartView, SaveAsMyUsualAlertChecksTheNameAndSavesTheLine) {
     EXPECT_TRUE(b.store->savedUsuals->isEmpty());
 
     // The next opening starts from that line's own name; spaces around a name are the store's to trim.
-    t.tap(ui::within(ui::byKey(reuben.id.toString()), byRole(Role::button, "SAVE THIS BUILD AS MY USUAL")));
+    t.tap(byRole(Role::button, "Save Reuben as My Usual"));
     EXPECT_EQ(t.find(field).text(), "Reuben");
     t.type(field, QStringLiteral("  Friday Reuben  "));
     t.tap(byRole(Role::button, "Save"));
