@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev openssl libssl-dev zlib1g-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 xauth xvfb curl
   libcurl4-openssl-dev libproxy1-plugin-gsettings nghttp2-server
-  at-spi2-core libatspi2.0-dev libglib2.0-dev gsettings-desktop-schemas libxcb1-dev
+  at-spi2-core libatspi2.0-dev libglib2.0-dev gsettings-desktop-schemas libxcb1-dev libxtst-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-19 libclang-rt-19-dev
   desktop-file-utils appstream dpkg-dev libglib2.0-bin

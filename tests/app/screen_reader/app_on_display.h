@@ -25,6 +25,8 @@ public:
     // Starts the program; its standard error goes to this process's. False (with `error`) when it does not start.
     bool startApp(const QString& program, const QProcessEnvironment& environment, QString& error);
     qint64 appPid() const { return app_.processId(); }
+    // The display's name (":12"), once it has started.
+    const QString& display() const { return display_; }
     QProcess& app() { return app_; }
     // Asks the app to quit, kills it when it does not.
     void stopApp();

@@ -58,6 +58,12 @@ bool Object::has(const std::string& state) const {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
+std::string shown(const std::vector<Event>& events) {
+    std::ostringstream out;
+    for (const Event& e : events) out << e.type << ' ' << e.detail1 << ": " << e.role << " \"" << e.name << "\"\n";
+    return out.str();
+}
+
 std::string shown(const std::vector<Object>& objects) {
     std::ostringstream out;
     for (const Object& o : objects) {
@@ -77,6 +83,33 @@ const Object* named(const std::vector<Object>& objects, const std::string& role,
 
 struct Reader::State {
     Ref application;
+    AtspiEventListener* listener = nullptr;
+    std::vector<Event> events;  // arrived since they were last given out
+
+    ~State() {
+        if (listener) g_object_unref(listener);
+    }
+
+    // Lets the bus deliver what has arrived: events reach their listener only from the main loop.
+    static void deliver() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
+    static void received(AtspiEvent* event, void* self) {
+        Event e;
+        e.type = event->type ? event->type : "";
+        e.detail1 = event->detail1;
+        if (event->source) {
+            GError* error = nullptr;
+            e.role = take(atspi_accessible_get_role_name(event->source, &error));
+            message(error);
+            e.name = take(atspi_accessible_get_name(event->source, &error));
+            message(error);
+        }
+        static_cast<State*>(self)->events.push_back(std::move(e));
+        g_boxed_free(atspi_event_get_type(), event);
+    }
 
     // Visits the application's objects depth first until `visit` answers false.
     void walk(const std::function<bool(AtspiAccessible*, int)>& visit) {
@@ -173,12 +206,47 @@ std::vector<Object> Reader::read() {
 
 std::vector<Object> Reader::readUntil(const std::function<bool(const std::vector<Object>&)>& holds, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    State::deliver();
     std::vector<Object> objects = read();
     while (!holds(objects) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        State::deliver();
         objects = read();
     }
     return objects;
+}
+
+bool Reader::listen() {
+    if (state_->listener) return true;
+    state_->listener = atspi_event_listener_new(&State::received, state_.get(), nullptr);
+    for (const char* type : {"focus:", "object:state-changed:focused", "object:state-changed:checked",
+                             "object:state-changed:selected", "object:state-changed:showing",
+                             "object:property-change:accessible-name", "object:property-change:accessible-value"}) {
+        GError* error = nullptr;
+        if (!atspi_event_listener_register(state_->listener, type, &error)) {
+            error_ = "cannot listen for " + std::string(type) + ": " + message(error);
+            return false;
+        }
+    }
+    // The application asks the registry which events are listened for when a listener registers: give it a
+    // moment to hear of these.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        State::deliver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    state_->events.clear();
+    return true;
+}
+
+std::vector<Event> Reader::eventsUntil(const std::function<bool(const std::vector<Event>&)>& holds, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    State::deliver();
+    while (!holds(state_->events) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        State::deliver();
+    }
+    return std::exchange(state_->events, {});
 }
 
 bool Reader::perform(const std::string& namePrefix, const std::string& action) {

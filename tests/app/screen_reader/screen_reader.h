@@ -25,8 +25,18 @@ struct Object {
     bool has(const std::string& state) const;
 };
 
+// One event the application sent a screen reader, with its source as read when it arrived.
+struct Event {
+    std::string type;  // "focus:", "object:state-changed:checked", "object:state-changed:showing", ...
+    int detail1 = 0;   // a state change: 1 when the state was set, 0 when it was cleared
+    std::string role;  // of its source
+    std::string name;
+};
+
 // A reading as text, one object a line indented by its depth, with its states of interest: for failure messages.
 std::string shown(const std::vector<Object>& objects);
+// Events as text, one a line.
+std::string shown(const std::vector<Event>& events);
 // The first object of that role and name in the reading; nothing when there is none.
 const Object* named(const std::vector<Object>& objects, const std::string& role, const std::string& name);
 
@@ -48,6 +58,13 @@ public:
     // Performs `action` on the first object (in reading order) whose name starts with `namePrefix` and that
     // offers the action. False when there is none or the bus refused.
     bool perform(const std::string& namePrefix, const std::string& action);
+
+    // Starts listening for what a screen reader hears of a change: the focus, checked, selected and showing
+    // states, names and values. Events arrive while the reader reads or waits.
+    bool listen();
+    // Waits (up to `timeoutMs`) until `holds` is true of the events that arrived since the last call, and gives
+    // them either way: the next call starts after them.
+    std::vector<Event> eventsUntil(const std::function<bool(const std::vector<Event>&)>& holds, int timeoutMs);
 
     // What went wrong last, for failure messages.
     const std::string& lastError() const { return error_; }

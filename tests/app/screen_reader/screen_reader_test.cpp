@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,9 +99,3 @@ TEST_F(ScreenReader, ReadsTheTabsMovesThroughTheControlsAndOrdersThroughTheBus) 
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
