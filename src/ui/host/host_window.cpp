@@ -66,7 +66,8 @@ HostWindow::HostWindow(QWidget* parent)
     installHostAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
-    setMouseTracking(false);
+    // The pointer moving with no button held shows what it is over (hover states and cursors).
+    setMouseTracking(true);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
     // The window itself holds the keyboard focus until a field asks for it; otherwise Qt would hand it to the
@@ -118,6 +119,7 @@ void HostWindow::performUpdate() {
     const std::vector<Rect> shownByEditors = editorFrames_;
     tree_->update(laidOutSize_);
     ++updatesPerformed_;
+    followCursor();  // the tree may have moved under a still pointer
     keyboard_->updated();
     syncEditors();
     notifyHostAccessibility(*this);
@@ -159,8 +161,35 @@ void HostWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        tree_->hover(point(event->position()));
+        followCursor();
+        return QWidget::mouseMoveEvent(event);
+    }
     tree_->pointer(PointerPhase::move, point(event->position()));
+}
+
+void HostWindow::leaveEvent(QEvent* event) {
+    tree_->hover(std::nullopt);
+    followCursor();
+    QWidget::leaveEvent(event);
+}
+
+void HostWindow::followCursor() {
+    const PointerCursor wanted = tree_->cursor();
+    if (wanted == cursor_) return;
+    cursor_ = wanted;
+    switch (wanted) {
+    case PointerCursor::pointingHand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case PointerCursor::iBeam:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case PointerCursor::arrow:
+        unsetCursor();
+        break;
+    }
 }
 
 void HostWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -64,6 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -80,6 +81,8 @@ private:
     void configureEditor(QWidget* widget, const TextFieldInfo& field);
     QRegion visibleRegion(const TextFieldInfo& field) const;
     std::uint64_t fieldIdOf(QObject* editor) const;
+    // The cursor the tree asks for where the pointer is.
+    void followCursor();
 
     QtTextMetrics metrics_;
     std::unique_ptr<ViewTree> tree_;
@@ -89,6 +92,7 @@ private:
     bool updatePosted_ = false;
     bool syncing_ = false;
     Size laidOutSize_{-1, -1};
+    PointerCursor cursor_ = PointerCursor::arrow;
     std::uint64_t framesPainted_ = 0;
     std::uint64_t updatesPerformed_ = 0;
 };

@@ -80,7 +80,7 @@ void ViewTree::setSafeAreaInsets(EdgeInsets insets) {
     impl_->markLayoutDirty();
 }
 void ViewTree::setNeedsUpdateHandler(std::function<void()> handler) { impl_->needsUpdateHandler = std::move(handler); }
-bool ViewTree::needsUpdate() const { return impl_->dirty || impl_->layoutDirty; }
+bool ViewTree::needsUpdate() const { return impl_->dirty || impl_->layoutDirty || impl_->paintDirty; }
 void ViewTree::setNeedsRebuild() { impl_->markDirty(); }
 
 void ViewTree::update(Size windowSize) {
@@ -90,12 +90,16 @@ void ViewTree::update(Size windowSize) {
         d.damageAll = true;
     }
     d.window = windowSize;
-    if (!d.dirty && !d.layoutDirty) return;
+    if (!d.dirty && !d.layoutDirty && !d.paintDirty) return;
     d.motion.beginFrame();
-    if (d.dirty) d.build();
-    d.layoutDirty = false;
-    d.layout();
-    d.runLifecycle();
+    if (d.dirty || d.layoutDirty) {
+        if (d.dirty) d.build();
+        d.layoutDirty = false;
+        d.layout();
+        d.runLifecycle();
+        d.refreshHover();  // what moved under a still pointer
+    }
+    d.paintDirty = false;
     d.paint();
     d.flushDeferred();
 }

@@ -40,6 +40,10 @@ struct TextFieldInfo {
 // Pointer buttons and phases the host forwards.
 enum class PointerPhase { press, move, release, cancel };
 
+// The pointer's shape over what it hovers: a pointing hand over links and rows that lead somewhere, an I-beam
+// over text that can be typed in, the arrow elsewhere.
+enum class PointerCursor { arrow, pointingHand, iBeam };
+
 // Owns a built view tree: builds it from the root view, keeps state by identity across rebuilds, lays it out,
 // paints it into a display list and routes input to it. The host (or the test driver) calls update() when
 // needsUpdate() turns true; the rebuild handler tells it so, at most once per update.
@@ -81,6 +85,11 @@ public:
     const Element* hitTest(Point p) const;
     bool pointer(PointerPhase phase, Point p);
     bool scroll(Point p, double dx, double dy);
+    // The pointer moved with no button held (empty: it left the window). What it is over shows a hover state in
+    // the tint: drawn only, never rebuilt, so neither the keyboard's focus nor a screen reader sees a change.
+    void hover(std::optional<Point> p);
+    std::optional<std::uint64_t> hoveredElement() const;
+    PointerCursor cursor() const;
     bool activate(std::uint64_t elementId);  // a tap on that element (buttons, toggles, links, tab items)
 
     // Text fields.

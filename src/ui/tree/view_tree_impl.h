@@ -158,6 +158,7 @@ struct ViewTree::Impl {
     std::function<void()> needsUpdateHandler;
     bool dirty = true;        // something needs rebuilding
     bool layoutDirty = true;  // needs layout and paint only
+    bool paintDirty = false;  // needs painting only (a hover state came or went)
     bool building = false;
     bool freshScope = false;  // building for a scope that just forgot what it read: nothing may be skipped
     Size window{390, 844};
@@ -186,6 +187,10 @@ struct ViewTree::Impl {
 
     // Input and focus.
     std::optional<std::uint64_t> focused;
+    // The pointer with no button held: where it is, the control it hovers and the cursor over it.
+    std::optional<Point> pointerAt;
+    std::optional<std::uint64_t> hovered;
+    PointerCursor cursor = PointerCursor::arrow;
     std::optional<std::uint64_t> pressedId;
     std::optional<std::uint64_t> dragScrollId;
     Point pressPoint;
@@ -212,6 +217,7 @@ struct ViewTree::Impl {
     // Marking work (build/view_tree_build.cpp).
     void markDirty();         // a forced rebuild of everything
     void markLayoutDirty();   // layout and paint again, nothing to rebuild
+    void markPaintDirty();    // paint again, nothing moved
     void requestUpdate();     // tell the host an update is due
     void scopeChanged(Scope& scope);
     void markForRebuild(Element* e);        // rebuild this element from its node
@@ -278,6 +284,8 @@ struct ViewTree::Impl {
 
     // Input (view_tree.cpp).
     const Element* hitTest(Point p) const;
+    // What the pointer hovers, found again after the tree moved under it (hover.cpp); true when it changed.
+    bool refreshHover();
 };
 
 // Identity of a child: its parent's identity mixed with a slot (position or key) and its node kind.

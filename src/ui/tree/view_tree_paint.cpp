@@ -30,10 +30,39 @@ ShapeGeometry geometry(ShapeKind kind, Rect r, double radius = 0) {
 
 TextAlignment textAlignment(const Element* e) { return e->env->multilineAlignment; }
 
+// How much of `frame` a fill covers, from 0 to 1.
+double coverage(const Rect& fill, const Rect& frame) {
+    const Rect common = fill.intersected(frame);
+    const double area = frame.width * frame.height;
+    return area > 0 && common.width > 0 && common.height > 0 ? common.width * common.height / area : 0;
+}
+
+double luminance(const Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
 struct Painter {
     DisplayList& out;
     std::optional<std::uint64_t> focused;
     Motion& motion;
+    std::optional<std::uint64_t> hovered;
+
+    // The hovered control's hover state, laid over what it drew from `first` on: on its own surface (a fill that
+    // covers it) a lighter shade of a dark one or a wash of the tint over a light one, just above that surface
+    // and below its label; with no surface of its own, a wash of the tint behind it. Square, like the controls.
+    void hoverState(const Element* e, std::size_t first) {
+        std::size_t at = first;
+        std::optional<Color> surface;
+        for (std::size_t i = first; i < out.commands.size(); ++i) {
+            const auto* fill = std::get_if<FillShape>(&out.commands[i]);
+            if (!fill || coverage(fill->shape.rect, e->frame) < 0.8) break;
+            const Paint& paint = fill->paint;
+            if (const auto* c = std::get_if<Color>(&paint)) surface = *c;
+            else if (const auto* g = std::get_if<LinearGradient>(&paint); g && !g->stops.empty()) surface = g->stops.front().color;
+            at = i + 1;
+        }
+        const Color wash = surface && surface->a > 0.5 && luminance(*surface) < 0.4 ? Color(1, 1, 1, 0.16f)
+                                                                                      : e->env->tint.opacity(0.1);
+        out.commands.insert(out.commands.begin() + std::ptrdiff_t(at), FillShape{geometry(ShapeKind::rectangle, e->frame), wash});
+    }
 
     void text(const Element* e, const QString& s, Color colour, const Rect& frame, std::optional<int> limit,
               std::optional<double> laidOutWidth = std::nullopt) {
@@ -66,6 +95,16 @@ struct Painter {
 
     void paint(const Element* e) {
         if (!e->placed) return;
+        if (hovered && e->id == *hovered) {
+            const std::size_t first = out.size();
+            paintElement(e);
+            hoverState(e, first);
+            return;
+        }
+        paintElement(e);
+    }
+
+    void paintElement(const Element* e) {
         if (traitsOf(e->kind).showsSelected) {
             // The shown tab, the screen on top or the view that fits, and the bar around it.
             if (e->selected >= 0 && std::size_t(e->selected) < e->children.size()) paint(e->children[e->selected]);
@@ -411,7 +450,7 @@ void ViewTree::Impl::computeDamage() {
 
 void ViewTree::Impl::paint() {
     list.clear();
-    Painter painter{list, focused, motion};
+    Painter painter{list, focused, motion, hovered};
     for (std::size_t i = 0; i < layers.size(); ++i) {
         // A sheet rises into place over a darkening window.
         const bool sheet = layers[i].kind == LayerKind::sheet;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "host_test_window.h"
+#include "ui/testing/window_test_host.h"
 #include "support/ui_host_sample_screen.h"
 #include "ui/tree/element.h"
 
@@ -226,6 +227,33 @@ TEST_F(HostWindowTest, TappingATabSwitchesIt) {
     // The search field's editor belongs to the hidden tab.
     EXPECT_EQ(editorWithPlaceholder(QStringLiteral("Search menu")), nullptr);
     save(QStringLiteral("orders_tab.png"));
+}
+
+// The pointer moving over the window with no button held: the cursor takes the shape the tree asks for there and
+// the hovered control is painted again with its hover state; leaving the window ends both.
+TEST(HostWindowPointer, ThePointerShowsAHandOverALinkAndTheHoverStateFollowsIt) {
+    WindowTestHost w([] {
+        return VStack(HAlign::leading, 20, {Link("Website", QUrl("https://example.com/")).padding(12), Button("Bag", [] {})})
+            .tint(Color::fromHex(u"#631723"));
+    });
+    const Rect link = w.find(byText("Website")).frame();
+    const std::uint64_t painted = w.window().framesPainted();
+    QTest::mouseMove(&w.window(), QPoint(int(link.midX()), int(link.midY())));
+    w.settle();
+    EXPECT_EQ(w.window().cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(w.tree().hoveredElement());
+    QCoreApplication::processEvents();  // the repaint the hover state asked for
+    EXPECT_GT(w.window().framesPainted(), painted);
+
+    const Rect bag = w.find(byText("Bag")).frame();
+    QTest::mouseMove(&w.window(), QPoint(int(bag.midX()), int(bag.midY())));
+    w.settle();
+    EXPECT_EQ(w.window().cursor().shape(), Qt::ArrowCursor);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&w.window(), &leave);
+    w.settle();
+    EXPECT_FALSE(w.tree().hoveredElement());
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ Element* navigationStackAround(const Element* e) {
 // ---- marking work ----
 
 void ViewTree::Impl::requestUpdate() {
-    const bool wasClean = !dirty && !layoutDirty;
+    const bool wasClean = !dirty && !layoutDirty && !paintDirty;
     dirty = true;
     if (wasClean && !building && needsUpdateHandler) needsUpdateHandler();
 }
@@ -197,8 +197,14 @@ void ViewTree::Impl::markDirty() {
 }
 
 void ViewTree::Impl::markLayoutDirty() {
-    const bool wasClean = !dirty && !layoutDirty;
+    const bool wasClean = !dirty && !layoutDirty && !paintDirty;
     layoutDirty = true;
+    if (wasClean && needsUpdateHandler) needsUpdateHandler();
+}
+
+void ViewTree::Impl::markPaintDirty() {
+    const bool wasClean = !dirty && !layoutDirty && !paintDirty;
+    paintDirty = true;
     if (wasClean && needsUpdateHandler) needsUpdateHandler();
 }
 
