@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/host/display_list_painter.h"
+#include "ui/host/keyboard_scrolling.h"
 #include "ui/node.h"
 #include "ui/tree/accessibility_tree.h"
 #include "ui/tree/element.h"
@@ -186,16 +187,16 @@ bool KeyboardNavigation::keyPress(QKeyEvent* event) {
         return modifiers == Qt::NoModifier && activateFocused();
     case Qt::Key_Left:
         if (modifiers == Qt::AltModifier) return goBack();
-        return modifiers == Qt::NoModifier && stepSlider(-1);
+        return (modifiers == Qt::NoModifier && stepSlider(-1)) || scroll(event);
     case Qt::Key_Down:
-        return modifiers == Qt::NoModifier && stepSlider(-1);
+        return (modifiers == Qt::NoModifier && stepSlider(-1)) || scroll(event);
     case Qt::Key_Right:
     case Qt::Key_Up:
-        return modifiers == Qt::NoModifier && stepSlider(1);
+        return (modifiers == Qt::NoModifier && stepSlider(1)) || scroll(event);
     case Qt::Key_Back:
         return goBack();
     default:
-        return false;
+        return scroll(event);
     }
 }
 
@@ -259,6 +260,13 @@ bool KeyboardNavigation::goBack() {
         if (e.role == Role::backButton && e.visible && layerOf(&e)->id == top) back = &e;
     });
     return back && tree_.activate(back->id);
+}
+
+bool KeyboardNavigation::scroll(QKeyEvent* event) {
+    const std::optional<Rect> before = ringRect();
+    const bool used = scrollWithKey(tree_, *event, focusedControl(), ringShown());
+    if (used) repaintRing(before);
+    return used;
 }
 
 bool KeyboardNavigation::stepSlider(int direction) {

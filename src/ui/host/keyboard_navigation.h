@@ -18,10 +18,11 @@ class ViewTree;
 // The keyboard as the stand-in for touch. Tab and Shift+Tab move a focus ring through the controls of the
 // topmost layer in reading order (into a text field's editor too); Space and Return press the focused control;
 // Escape closes the top sheet, menu or dialog, cancels an alert, or leaves a text field; Return in an alert takes
-// its default action; Alt+Left goes back from a pushed screen; the arrow keys move a focused slider. Each layer
-// remembers its own focused control, so closing a sheet gives the focus back to what opened it, and whether its
-// ring shows (a layer reached by the keyboard shows it; a click, or Escape leaving a field, puts it away), so a key
-// used in an alert leaves no ring behind on a window the customer was using with the mouse.
+// its default action; Alt+Left goes back from a pushed screen; the arrow keys move a focused slider and otherwise
+// scroll, as Page Up, Page Down, Home and End do (keyboard_scrolling.h). Each layer remembers its own focused
+// control, so closing a sheet gives the focus back to what opened it, and whether its ring shows (a layer reached
+// by the keyboard shows it; a click, or Escape leaving a field, puts it away), so a key used in an alert leaves no
+// ring behind on a window the customer was using with the mouse.
 class KeyboardNavigation {
 public:
     KeyboardNavigation(QWidget& window, ViewTree& tree);
@@ -48,6 +49,7 @@ private:
     bool answerAlert(bool cancel);
     bool goBack();
     bool stepSlider(int direction);
+    bool scroll(QKeyEvent* event);
     void reveal(std::uint64_t id);
     void repaintRing(const std::optional<Rect>& before);
     bool ringShown() const;

@@ -27,12 +27,17 @@ PointerCursor cursorOver(const Element* target) {
 }  // namespace
 
 bool ViewTree::Impl::refreshHover() {
-    const Element* target = pointerAt && !pressedId && !dragging ? hoverTarget(hitTest(*pointerAt)) : nullptr;
+    // On a scroll bar the bar shows wider, and nothing under it hovers.
+    const Element* bar = pointerAt && !pressedId && !dragging ? scrollBarAt(*pointerAt) : nullptr;
+    const std::optional<std::uint64_t> barNow = bar ? std::optional(bar->id) : std::nullopt;
+    const bool barChanged = barNow != hoveredBar;
+    hoveredBar = barNow;
+    const Element* target = pointerAt && !pressedId && !dragging && !bar ? hoverTarget(hitTest(*pointerAt)) : nullptr;
     // A text field is typed in, not pressed: it takes the I-beam but no hover state.
     std::optional<std::uint64_t> now;
     if (target && target->kind != NodeKind::textField) now = target->id;
     cursor = cursorOver(target);
-    if (now == hovered) return false;
+    if (now == hovered) return barChanged;
     hovered = now;
     return true;
 }
@@ -44,6 +49,8 @@ void ViewTree::hover(std::optional<Point> p) {
 }
 
 std::optional<std::uint64_t> ViewTree::hoveredElement() const { return impl_->hovered; }
+
+std::optional<Point> ViewTree::pointerPosition() const { return impl_->pointerAt; }
 
 PointerCursor ViewTree::cursor() const { return impl_->cursor; }
 

@@ -153,9 +153,15 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
     case PointerPhase::press: {
         d.pressPoint = d.lastPoint = p;
         d.dragging = false;
-        const Element* hit = d.hitTest(p);
         d.pressedId.reset();
         d.dragScrollId.reset();
+        d.barDrag.reset();
+        // A scroll bar takes a press before what lies under it.
+        if (Element* bar = d.scrollBarAt(p)) {
+            d.pressScrollBar(bar, p);
+            return true;
+        }
+        const Element* hit = d.hitTest(p);
         if (!hit) {
             // A press outside a menu or dialog dismisses it; outside a sheet drawn as a panel over the dimmed
             // window, it closes the sheet as a swipe down would.
@@ -179,6 +185,10 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
     case PointerPhase::move: {
         const Point last = d.lastPoint;
         d.lastPoint = p;
+        if (d.barDrag) {
+            d.dragScrollBar(p);
+            return true;
+        }
         if (d.pressedId) {
             const Element* e = find(*d.pressedId);
             if (e && e->kind == NodeKind::slider) {
@@ -200,6 +210,11 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
     case PointerPhase::release: {
         const std::optional<std::uint64_t> pressed = std::exchange(d.pressedId, std::nullopt);
         d.dragScrollId.reset();
+        if (d.barDrag) {
+            d.barDrag.reset();
+            d.markPaintDirty();
+            return true;
+        }
         setPressed(pressed, false);
         if (d.dragging || !pressed) return d.dragging;
         const Element* hit = d.hitTest(p);
@@ -210,6 +225,8 @@ bool ViewTree::pointer(PointerPhase phase, Point p) {
         setPressed(d.pressedId, false);
         d.pressedId.reset();
         d.dragScrollId.reset();
+        if (d.barDrag) d.markPaintDirty();
+        d.barDrag.reset();
         d.dragging = false;
         return true;
     }

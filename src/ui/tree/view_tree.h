@@ -44,6 +44,9 @@ enum class PointerPhase { press, move, release, cancel };
 // over text that can be typed in, the arrow elsewhere.
 enum class PointerCursor { arrow, pointingHand, iBeam };
 
+// What the keyboard asks of a scroll view: a line, a page, or one of its ends.
+enum class ScrollStep { lineBack, lineForward, pageBack, pageForward, start, end };
+
 // Owns a built view tree: builds it from the root view, keeps state by identity across rebuilds, lays it out,
 // paints it into a display list and routes input to it. The host (or the test driver) calls update() when
 // needsUpdate() turns true; the rebuild handler tells it so, at most once per update.
@@ -90,6 +93,10 @@ public:
     void hover(std::optional<Point> p);
     std::optional<std::uint64_t> hoveredElement() const;
     PointerCursor cursor() const;
+    // Where the pointer is, while it is over the window with no button held.
+    std::optional<Point> pointerPosition() const;
+    // The scroll view whose bar the pointer is on (it shows as a wider bar that can be dragged), if any.
+    std::optional<std::uint64_t> hoveredScrollBar() const;
     bool activate(std::uint64_t elementId);  // a tap on that element (buttons, toggles, links, tab items)
 
     // Text fields.
@@ -104,6 +111,14 @@ public:
     void setScrollOffset(std::uint64_t scrollViewId, Point offset);
     Size scrollContentSize(std::uint64_t scrollViewId) const;
     void scrollTo(std::uint64_t readerId, const QString& key, std::optional<UnitPoint> anchor);
+    // A keyboard step of a scroll view along its axis; false when it cannot scroll (or is already there). The
+    // end is found by placing the content there, so a lazy stack builds only the rows it then shows.
+    bool scrollStep(std::uint64_t scrollViewId, ScrollStep step);
+    // The scroll views enclosing an element that can scroll now, innermost first.
+    std::vector<std::uint64_t> scrollViewsAround(std::uint64_t elementId) const;
+    // The largest scroll view of the top layer that can scroll now along `axis` (the screen's list), if any.
+    std::optional<std::uint64_t> mainScrollView(Axis axis) const;
+    Axis scrollAxis(std::uint64_t scrollViewId) const;
 
     // Sliders and pickers (the test driver's direct setters; the host uses pointer events).
     void setSliderValue(std::uint64_t sliderId, double value);

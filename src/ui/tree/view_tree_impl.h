@@ -83,6 +83,7 @@ struct ElementState {
     Point offset;
     Size contentSize;
     Rect viewport;
+    bool pinnedToEnd = false;  // placed at its far end, wherever measuring moves that end
     std::optional<QString> reportedPosition;
     bool positionSeen = false;
     // Text fields, toggles, sliders: the bound value as last built (layout and painting read these).
@@ -191,6 +192,13 @@ struct ViewTree::Impl {
     std::optional<Point> pointerAt;
     std::optional<std::uint64_t> hovered;
     PointerCursor cursor = PointerCursor::arrow;
+    // The scroll bar under the pointer, and the one whose thumb is being dragged (where it was taken hold of).
+    std::optional<std::uint64_t> hoveredBar;
+    struct BarDrag {
+        std::uint64_t scrollView = 0;
+        double grab = 0;  // from the thumb's top
+    };
+    std::optional<BarDrag> barDrag;
     std::optional<std::uint64_t> pressedId;
     std::optional<std::uint64_t> dragScrollId;
     Point pressPoint;
@@ -206,6 +214,9 @@ struct ViewTree::Impl {
     };
     std::vector<ScrollRequest> scrollRequests;
     std::shared_ptr<ScrollProxy::Sink> scrollSink;
+
+    // Scroll views sent to their far end: kept there while the rows placed there are measured (layout_engine.cpp).
+    std::vector<std::uint64_t> endRequests;
 
     // Scrolls, sheets and transitions over time; scroll indicators (motion.cpp, painted in view_tree_paint.cpp).
     Motion motion;
@@ -272,6 +283,7 @@ struct ViewTree::Impl {
     Size sizeThatFits(Element* e, Proposal p);
     void place(Element* e, Rect frame, Proposal p);
     void applyScrollRequests();
+    void settleAtEnds();
 
     // Lifecycle hooks after layout (build/view_tree_build.cpp).
     void runLifecycle();
@@ -286,6 +298,11 @@ struct ViewTree::Impl {
     const Element* hitTest(Point p) const;
     // What the pointer hovers, found again after the tree moved under it (hover.cpp); true when it changed.
     bool refreshHover();
+    // The scroll view whose bar lies under `p`, in the top layer (scroll_bar.cpp).
+    Element* scrollBarAt(Point p) const;
+    // A press on a scroll bar: the thumb is taken hold of, the track pages toward the press.
+    void pressScrollBar(Element* scrollView, Point p);
+    void dragScrollBar(Point p);
 };
 
 // Identity of a child: its parent's identity mixed with a slot (position or key) and its node kind.

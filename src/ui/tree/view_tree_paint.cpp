@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ui/tree/node_family.h"
+#include "ui/tree/scroll_bar.h"
 #include "ui/tree/view_tree_impl.h"
 
 namespace ui {
@@ -44,6 +45,8 @@ struct Painter {
     std::optional<std::uint64_t> focused;
     Motion& motion;
     std::optional<std::uint64_t> hovered;
+    std::optional<std::uint64_t> barShown;  // the scroll view whose bar the pointer is on or holds
+    bool barHeld = false;
 
     // The hovered control's hover state, laid over what it drew from `first` on: on its own surface (a fill that
     // covers it) a lighter shade of a dark one or a wash of the tint over a light one, just above that surface
@@ -225,6 +228,14 @@ struct Painter {
             out.add(PopClip{});
             const auto& n = as<ScrollViewNode>(e);
             const ElementState* s = e->state;
+            // Under the pointer the indicator is a bar: a track and a square thumb that can be dragged.
+            if (barShown && *barShown == e->id) {
+                if (const auto bar = scrollBarGeometry(*e)) {
+                    fill(geometry(ShapeKind::rectangle, bar->track), Color(0, 0, 0, 0.06f));
+                    fill(geometry(ShapeKind::rectangle, bar->thumb.inset(2.5, 1)), Color(0, 0, 0, barHeld ? 0.6f : 0.42f));
+                    break;
+                }
+            }
             // The indicator shows while the view scrolls and a moment after, not all the time.
             const double shown = s ? motion.indicatorOpacity(e->id, s->offset, f.size()) : 0;
             if (shown > 0 && n.showsIndicators && n.axis == Axis::vertical && s->contentSize.height > f.height + 0.5) {
@@ -450,7 +461,8 @@ void ViewTree::Impl::computeDamage() {
 
 void ViewTree::Impl::paint() {
     list.clear();
-    Painter painter{list, focused, motion, hovered};
+    Painter painter{list, focused, motion, hovered, barDrag ? std::optional(barDrag->scrollView) : hoveredBar,
+                    barDrag.has_value()};
     for (std::size_t i = 0; i < layers.size(); ++i) {
         // A sheet rises into place over a darkening window.
         const bool sheet = layers[i].kind == LayerKind::sheet;

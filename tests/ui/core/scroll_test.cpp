@@ -165,6 +165,26 @@ TEST(LazyStack, OnlyTheRowsInAndNearTheViewportAreBuilt) {
     EXPECT_LT(TallRow::built, 40);
 }
 
+TEST(LazyStack, EndBuildsOnlyTheRowsItShowsAtTheFoot) {
+    TestHost host([] { return tallRows(10000); }, {390, 400});
+    const std::uint64_t list = host.find(byRole(Role::scrollView)).element()->id;
+    const int atStart = TallRow::built;
+    // End: the content's estimated end, found again as the rows there are measured.
+    ASSERT_TRUE(host.tree().scrollStep(list, ScrollStep::end));
+    host.settle();
+    // The last row sits exactly at the foot of the view, and only the rows around it were built.
+    const Rect view = host.find(byRole(Role::scrollView)).frame();
+    EXPECT_TRUE(host.find(byText("tall 9999")).isVisible());
+    EXPECT_DOUBLE_EQ(host.find(byKey("9999")).frame().maxY(), view.maxY());
+    EXPECT_LT(TallRow::built - atStart, 30);
+    EXPECT_DOUBLE_EQ(host.tree().scrollOffset(list).y, host.tree().scrollContentSize(list).height - view.height);
+    // And back: the first row at the top.
+    ASSERT_TRUE(host.tree().scrollStep(list, ScrollStep::start));
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.find(byKey("0")).frame().y, view.y);
+    EXPECT_LT(TallRow::built - atStart, 60);
+}
+
 TEST(LazyStack, ScrollingToARowNotYetBuiltPutsItExactlyWhereAsked) {
     auto proxy = std::make_shared<ScrollProxy>();
     TestHost host([proxy] { return tallRows(5000, proxy); }, {390, 400});

@@ -194,7 +194,31 @@ void ViewTree::Impl::place(Element* e, Rect frame, Proposal p) {
 void ViewTree::Impl::layout() {
     stepScrollAnimations();
     placeLayers();
+    settleAtEnds();
     applyScrollRequests();
+}
+
+void ViewTree::Impl::settleAtEnds() {
+    // Rows measured at the end (lazy ones shown for the first time) move it: placed there again until it holds.
+    for (int round = 0; round < 6 && !endRequests.empty(); ++round) {
+        bool moved = false;
+        for (std::uint64_t id : endRequests) {
+            Element* e = lookup(id);
+            if (!e || !e->state || !e->placed) continue;
+            ElementState& s = *e->state;
+            // The content's length now: rows measured since it was placed may have changed it.
+            const Size content = sizeThatFits(e->children[0], {e->placedWith.width, std::nullopt});
+            const double end = std::max(0.0, content.height - s.viewport.height);
+            if (std::abs(s.offset.y - end) < 1e-6) continue;
+            s.offset.y = end;
+            markNeedsPlacing(e);
+            moved = true;
+        }
+        if (!moved) break;
+        placeLayers();
+    }
+    for (std::uint64_t id : std::exchange(endRequests, {}))
+        if (Element* e = lookup(id); e && e->state) e->state->pinnedToEnd = false;
 }
 
 bool ViewTree::Impl::centredPanels() const { return window.width > defaultReadableWidth; }

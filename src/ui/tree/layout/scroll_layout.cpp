@@ -32,6 +32,7 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
         s.contentSize = content;
         s.viewport = outer;
         const double maxOffset = std::max(0.0, along(content, axis) - along(frame.size(), axis));
+        if (s.pinnedToEnd) s.offset.y = maxOffset;  // the end, wherever the rows measured now put it
         if (axis == Axis::vertical) {
             s.offset.y = std::clamp(s.offset.y, 0.0, maxOffset);
             s.offset.x = 0;
