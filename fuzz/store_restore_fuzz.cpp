@@ -14,6 +14,7 @@
 #include "platform/notify/memory_notifier.h"
 #include "platform/push/no_push_provider.h"
 #include "platform/runtime/manual_executor.h"
+#include "platform/runtime/run_sync.h"
 #include "platform/runtime/wall_clock.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
@@ -66,13 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         AppStore store(Platform{executor, wallClock, transport, defaults, keychain, notifier, push, opener,
                                 unconfiguredBundle()});
-        store.restoreIfNeeded();
+        rt::runSync(executor, store.restoreIfNeeded());
         // What the restore kept saves and restores again to the same state.
         store.persistCart(store.cart);
     }
     AppStore again(Platform{executor, wallClock, transport, defaults, keychain, notifier, push, opener,
                             unconfiguredBundle()});
-    again.restoreIfNeeded();
-    executor.runUntilIdle();
+    rt::runSync(executor, again.restoreIfNeeded());
     return 0;
 }

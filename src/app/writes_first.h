@@ -25,16 +25,17 @@ public:
     WritesFirstKeychain(keychain::Keychain& inner, std::function<void()> writePending)
         : inner_(inner), writePending_(std::move(writePending)) {}
 
-    keychain::ReadResult read(const QString& service, const QString& account) override {
-        return inner_.read(service, account);
+    rt::Task<keychain::ReadResult> read(QString service, QString account) override {
+        return inner_.read(std::move(service), std::move(account));
     }
-    keychain::WriteResult write(const QString& service, const QString& account, const QString& value) override {
+    // Written just as the keychain's write starts, when its turn among the account's operations has come.
+    rt::Task<keychain::WriteResult> write(QString service, QString account, QString value) override {
         writePending_();
-        return inner_.write(service, account, value);
+        return inner_.write(std::move(service), std::move(account), std::move(value));
     }
-    keychain::WriteResult remove(const QString& service, const QString& account) override {
+    rt::Task<keychain::WriteResult> remove(QString service, QString account) override {
         writePending_();
-        return inner_.remove(service, account);
+        return inner_.remove(std::move(service), std::move(account));
     }
 
 private:

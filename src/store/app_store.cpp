@@ -1,4 +1,5 @@
 #include "store/app_store.h"
+#include "store/keychain_text.h"
 
 #include <QFile>
 
@@ -23,19 +24,19 @@ QList<MenuItem> loadCatalogue(const bundle::Bundle& bundle) {
     return BundledMenu::loadItems(bytes).value_or(QList<MenuItem>{});
 }
 
-template <class T, class Decode>
-std::optional<T> decodeKeychainText(const std::optional<QString>& text, Decode decode) {
-    if (!text) return std::nullopt;
-    return decodeStoredRecord(text->toUtf8(), decode);
+AppStore::SecureSave refusedAtOnce(SecureStoreError error) {
+    AppStore::SecureSave refused;
+    refused.resolve(std::unexpected(error));
+    return refused;
 }
 
 template <class T>
-std::expected<void, SecureStoreError> saveRecord(SecureStore& store, const T& record, const QString& account) {
+AppStore::SecureSave saveRecord(SecureStore& store, const T& record, const QString& account) {
     const QByteArray bytes = encodeStoredRecord(record);
     // The writer gives nothing for a value it cannot encode (a non-finite number); nothing is written then.
-    if (bytes.isEmpty()) return std::unexpected(SecureStoreError::invalidEncoding());
+    if (bytes.isEmpty()) return refusedAtOnce(SecureStoreError::invalidEncoding());
     QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) return std::unexpected(SecureStoreError::invalidEncoding());
+    if (text.toUtf8() != bytes) return refusedAtOnce(SecureStoreError::invalidEncoding());
     return store.save(text, account);
 }
 
@@ -46,7 +47,7 @@ AppStore::AppStore(const Platform& platform)
       api(*client_),
       defaults(platform.defaults),
       platform_(platform),
-      secureStore_(std::make_unique<SecureStore>(platform.keychain)) {
+      secureStore_(std::make_unique<SecureStore>(platform.keychain, platform.executor)) {
     menu.set(loadCatalogue(platform.bundle));
 }
 
@@ -82,46 +83,52 @@ const MenuItem* AppStore::menuItem(const QString& id) const {
     return nullptr;
 }
 
-std::optional<CheckoutAttempt> AppStore::loadSecureAttempt(const QString& account) const {
-    return decodeKeychainText<CheckoutAttempt>(secureStore_->read(account), decodeCheckoutAttempt);
+rt::Task<std::optional<CheckoutAttempt>> AppStore::loadSecureAttempt(QString account) {
+    co_return decodeKeychainText<CheckoutAttempt>(co_await secureStore_->read(account), decodeCheckoutAttempt);
 }
 
-std::optional<PendingCheckout> AppStore::loadSecurePending(const QString& account) const {
-    return decodeKeychainText<PendingCheckout>(secureStore_->read(account), decodePendingCheckout);
+rt::Task<std::optional<PendingCheckout>> AppStore::loadSecurePending(QString account) {
+    co_return decodeKeychainText<PendingCheckout>(co_await secureStore_->read(account), decodePendingCheckout);
 }
 
-std::optional<CustomerContact> AppStore::loadSecureContact(const QString& account) const {
-    return decodeKeychainText<CustomerContact>(secureStore_->read(account), decodeCustomerContact);
+rt::Task<std::optional<CustomerContact>> AppStore::loadSecureContact(QString account) {
+    co_return decodeKeychainText<CustomerContact>(co_await secureStore_->read(account), decodeCustomerContact);
 }
 
-std::expected<void, SecureStoreError> AppStore::saveSecure(const CheckoutAttempt& attempt, const QString& account) {
+AppStore::SecureSave AppStore::saveSecure(const CheckoutAttempt& attempt, const QString& account) {
     return saveRecord(*secureStore_, attempt, account);
 }
 
-std::expected<void, SecureStoreError> AppStore::saveSecure(const PendingCheckout& pending, const QString& account) {
+AppStore::SecureSave AppStore::saveSecure(const PendingCheckout& pending, const QString& account) {
     return saveRecord(*secureStore_, pending, account);
 }
 
-std::expected<void, SecureStoreError> AppStore::saveSecureContact(const CustomerContact& contact,
-                                                                  const QString& account) {
+rt::Task<std::expected<void, SecureStoreError>> AppStore::saveSecureContact(CustomerContact contact, QString account) {
+    const std::weak_ptr<int> life = life_;
+    co_await restored();
+    if (life.expired()) co_return std::expected<void, SecureStoreError>{};
     if (account == contactAccount && contactUnreadable_ && contact == CustomerContact{}) {
         // The stored contact was hidden from us at start-up, so the empty one shown meanwhile is no answer to
         // write over it. Look again: still hidden, leave it; readable now, adopt it.
-        const keychain::ReadResult stored = secureStore_->readResult(account);
-        if (stored.isUnavailable()) return {};
+        const keychain::ReadResult stored = co_await secureStore_->readResult(account);
+        if (life.expired() || stored.isUnavailable()) co_return std::expected<void, SecureStoreError>{};
         contactUnreadable_ = false;
         if (std::optional<CustomerContact> restored =
                 decodeKeychainText<CustomerContact>(stored.valueIfFound(), decodeCustomerContact)) {
             customerContact = *restored;
-            return {};
+            co_return std::expected<void, SecureStoreError>{};
         }
     }
-    std::expected<void, SecureStoreError> saved = saveRecord(*secureStore_, contact, account);
-    if (saved && account == contactAccount) contactUnreadable_ = false;
-    return saved;
+    const std::expected<void, SecureStoreError> saved = co_await saveRecord(*secureStore_, contact, account);
+    if (!life.expired() && saved && account == contactAccount) contactUnreadable_ = false;
+    co_return saved;
 }
 
-std::optional<QString> AppStore::lookupToken(const QString& orderID) const { return secureStore_->read(orderID); }
+rt::Task<std::optional<QString>> AppStore::lookupToken(QString orderID) {
+    std::optional<QString> token = co_await secureStore_->read(orderID);
+    lookupTokenFound_.insert(orderID, token.has_value());
+    co_return token;
+}
 
 QString trimmedText(const std::optional<QString>& text, const QString& fallback, qsizetype maxLength) {
     if (!text) return fallback;

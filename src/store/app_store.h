@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/api_status.h"
 #include "model/cart/cart_line.h"
@@ -25,21 +27,19 @@
 #include "platform/defaults/user_defaults.h"
 #include "platform/observation/observable.h"
 #include "platform/platform.h"
+#include "platform/runtime/completion.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/task.h"
 #include "service/service_urls.h"
 #include "storage/secure_store_error.h"
 #include "store/checkout_error.h"
 
-namespace rt {
-template <class T>
-class Completion;
-}
 class APIClient;
 class SecureStore;
 
 // The one application store: owns every piece of state shared between screens and operations, and persists
 // it. Main thread only. Built once from the platform bundle; reads nothing persisted until restoreIfNeeded().
+// The keychain may answer slowly: its operations are waits the store's tasks await, never a blocked window.
 class AppStore final : public observation::ObservableObject {
 public:
     // Stored keys and keychain accounts.
@@ -116,22 +116,27 @@ public:
     static PickupAvailability startPickupAvailability();
     static PickupAvailability fallbackPickupAvailability();
 
-    // Persistence.
+    // Persistence. Keychain writes start when asked and keep, per account, the order they were asked in; the
+    // completion tells how the write ended.
+    using SecureSave = rt::Completion<std::expected<void, SecureStoreError>>;
     template <class T>
     void persist(const QList<T>& value, const QString& key);
     void persistCart(const QList<CartLine>& lines) { persist(lines, cartKey); }
-    std::optional<CheckoutAttempt> loadSecureAttempt(const QString& account) const;
-    std::optional<PendingCheckout> loadSecurePending(const QString& account) const;
-    std::optional<CustomerContact> loadSecureContact(const QString& account) const;
-    std::expected<void, SecureStoreError> saveSecure(const CheckoutAttempt& attempt, const QString& account);
-    std::expected<void, SecureStoreError> saveSecure(const PendingCheckout& pending, const QString& account);
-    // For the contact account, a contact that could not be read at start-up is never written back over the
-    // stored one (see the definition).
-    std::expected<void, SecureStoreError> saveSecureContact(const CustomerContact& contact, const QString& account);
+    // A missing, unreadable or ill-formed item reads as nothing.
+    rt::Task<std::optional<CheckoutAttempt>> loadSecureAttempt(QString account);
+    rt::Task<std::optional<PendingCheckout>> loadSecurePending(QString account);
+    rt::Task<std::optional<CustomerContact>> loadSecureContact(QString account);
+    SecureSave saveSecure(const CheckoutAttempt& attempt, const QString& account);
+    SecureSave saveSecure(const PendingCheckout& pending, const QString& account);
+    // Waits for a restore in progress first. For the contact account, a contact that could not be read at
+    // start-up is never written back over the stored one (see the definition).
+    rt::Task<std::expected<void, SecureStoreError>> saveSecureContact(CustomerContact contact, QString account);
 
-    // Start-up.
-    void restoreIfNeeded();
-    void migrateLegacyCheckoutState();
+    // Start-up. The restore runs once per process: the defaults store at once, the keychain's items as they come;
+    // every later call waits for that first one to end. Keychain writes asked meanwhile wait for it too, so nothing
+    // written at once (the contact, when the window loses focus) ever covers an item not yet read.
+    rt::Task<void> restoreIfNeeded();
+    rt::Task<void> migrateLegacyCheckoutState();
     rt::Task<void> bootstrap();
     // The window's start-up task: the start-up sequence, then menu and site content every 60 seconds on the
     // continuous clock until cancelled.
@@ -148,7 +153,8 @@ public:
     rt::Task<void> refreshOrder(QString id);
     // Whether refreshOrder(id) can reach the service for this order: a well-formed id whose lookup token
     // the keychain gives. Screens that poll stop when it turns false, since nothing could refresh the order.
-    bool canRefreshOrder(const QString& id) const;
+    // Answered from the last lookup of that token when there was one, so a poll asks the keychain once a pass.
+    rt::Task<bool> canRefreshOrder(QString id);
     rt::Task<void> refreshPendingCheckout();
     void notifyIfReady(OrderStatus previousStatus, const OrderRecord& order);
 
@@ -205,8 +211,8 @@ public:
     // Checkout.
     rt::Task<CheckoutResult<QUrl>> beginCheckout(CustomerContact contact);
     rt::Task<CheckoutResult<QUrl>> submitCheckout(CheckoutAttempt attempt);
-    std::expected<void, SecureStoreError> persistCheckoutAttempt();
-    std::expected<void, SecureStoreError> persistPendingCheckout();
+    SecureSave persistCheckoutAttempt();
+    SecureSave persistPendingCheckout();
     // Forget the attempt or the pending checkout, in memory and in the keychain.
     void clearCheckoutAttempt();
     void clearPendingCheckout();
@@ -225,6 +231,7 @@ public:
                                        const QString& note);
     std::optional<QString> addUsualToBag(const SavedUsual& usual);
 
+    // The restore has ended, keychain included.
     bool didRestore() const { return didRestore_; }
     bool serviceOpen() const { return serviceOpen_; }
 
@@ -251,11 +258,24 @@ private:
     CheckoutResult<QUrl> checkoutFailure(CheckoutError error);
     rt::Task<void> syncRemotePushPreferencesInTurn(std::optional<bool> enabled);
     void passPushSyncTurn();
-    std::optional<QString> lookupToken(const QString& orderID) const;
+    // Reads the order's lookup token and notes whether there was one.
+    rt::Task<std::optional<QString>> lookupToken(QString orderID);
+    void restoreFromDefaults();
+    rt::Task<void> restoreFromKeychain(std::weak_ptr<int> life);
+    // Waits while the restore is in progress; at once before it has begun and after it has ended.
+    rt::Task<void> restored();
+    // Saves `contact`, or the contact shown once a restore in progress has ended; a store gone by then saves nothing.
+    rt::Task<void> saveContactWhenRestored(std::weak_ptr<int> life, std::optional<CustomerContact> contact);
 
     const Platform platform_;
     std::unique_ptr<SecureStore> secureStore_;
+    bool restoreBegun_ = false;
     bool didRestore_ = false;
+    std::vector<rt::Completion<void>> restoreWaiters_;
+    // The customer changed the contact while the keychain's copy was still being read: theirs wins.
+    bool contactEditedDuringRestore_ = false;
+    // Per order id, whether its lookup token was there when last read or written.
+    QHash<QString, bool> lookupTokenFound_;
     bool serviceOpen_ = false;
     // A failed menu refresh leaves the status unavailable while the revision stays; the next refresh then
     // downloads the menu again instead of trusting a status it no longer has.

@@ -125,7 +125,7 @@ rt::Task<void> AppStore::syncRemotePushPreferencesInTurn(std::optional<bool> ena
             break;
         }
         if (!isValidOrderID(order.id)) continue;
-        const std::optional<QString> token = lookupToken(order.id);
+        const std::optional<QString> token = co_await lookupToken(order.id);
         if (!token) continue;
         bool confirmed = false;
         try {

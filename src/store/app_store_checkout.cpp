@@ -43,6 +43,9 @@ rt::Task<CheckoutResult<QUrl>> AppStore::beginCheckout(CustomerContact contact) 
     }
     OverlapGuard guard(isStartingCheckout, life_);
     checkoutMessage = std::nullopt;
+    // A checkout started while the keychain is still being read would miss an attempt or a pending checkout
+    // kept from before.
+    co_await restored();
 
     if (const std::optional<PendingCheckout>& pending = pendingCheckout.get()) {
         if (pending->checkoutURL) co_return *pending->checkoutURL;
@@ -78,7 +81,8 @@ rt::Task<CheckoutResult<QUrl>> AppStore::startNewCheckout(CustomerContact contac
     const CustomerContact trimmed{text::trimmed(contact.pickupName), text::trimmed(contact.email),
                                   text::trimmed(contact.phone)};
     customerContact = trimmed;
-    (void)saveSecureContact(trimmed, contactAccount);  // a refused save keeps the contact in memory only
+    // Not waited for: a refused save keeps the contact in memory only, and the quote need not wait behind it.
+    rt::spawn(platform_.executor, saveContactWhenRestored(life_, trimmed));
 
     const QList<CartLine> lines = cart.get();
     const std::optional<Date> requestedPickupAt = selectedPickupAt.get();
@@ -104,7 +108,8 @@ rt::Task<CheckoutResult<QUrl>> AppStore::startNewCheckout(CustomerContact contac
         attempt.createdAt = now();
 
         checkoutAttempt = attempt;  // the bag is locked from here on
-        if (std::expected<void, SecureStoreError> kept = persistCheckoutAttempt(); !kept) {
+        // In the keychain before the checkout is posted: a crash after the post finds the key to retry with.
+        if (std::expected<void, SecureStoreError> kept = co_await persistCheckoutAttempt(); !kept) {
             checkoutAttempt = std::nullopt;
             failure = kept.error();
         } else {
@@ -130,9 +135,12 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
     // The id becomes a keychain account and later a request path: only the service's own shape is used.
     if (!isValidOrderID(answer->orderID)) co_return checkoutFailure(APIClientError::invalidResponse());
 
-    if (std::expected<void, SecureStoreError> saved = secureStore_->save(answer->lookupToken, answer->orderID);
+    // In the keychain before the order is recorded: a recorded order can always be looked up.
+    if (std::expected<void, SecureStoreError> saved =
+            co_await secureStore_->save(answer->lookupToken, answer->orderID);
         !saved)
         co_return checkoutFailure(afterTheOrderExists(saved.error()));
+    lookupTokenFound_.insert(answer->orderID, true);
 
     const std::optional<QString> deviceToken = defaults.string(apnsTokenKey);
     if (readyAlertsEnabled && deviceToken && !deviceToken->isEmpty()) {
@@ -167,7 +175,7 @@ rt::Task<CheckoutResult<QUrl>> AppStore::submitCheckout(CheckoutAttempt attempt)
         co_return checkoutFailure(APIClientError::service(QStringLiteral("checkout_closed"), message(answer->status)));
     }
     pendingCheckout = pending;
-    if (std::expected<void, SecureStoreError> kept = persistPendingCheckout(); !kept)
+    if (std::expected<void, SecureStoreError> kept = co_await persistPendingCheckout(); !kept)
         co_return checkoutFailure(afterTheOrderExists(kept.error()));
     clearCheckoutAttempt();
     if (answer->checkoutURL) co_return *answer->checkoutURL;

@@ -14,22 +14,33 @@ const std::array<QString, 6> staleAttemptCodes{
 
 }  // namespace
 
-std::expected<void, SecureStoreError> AppStore::persistCheckoutAttempt() {
+namespace {
+
+AppStore::SecureSave keptAtOnce() {
+    AppStore::SecureSave kept;
+    kept.resolve(std::expected<void, SecureStoreError>{});
+    return kept;
+}
+
+}  // namespace
+
+AppStore::SecureSave AppStore::persistCheckoutAttempt() {
     if (!checkoutAttempt.get()) {
         secureStore_->remove(attemptAccount);
-        return {};
+        return keptAtOnce();
     }
     return saveSecure(*checkoutAttempt.get(), attemptAccount);
 }
 
-std::expected<void, SecureStoreError> AppStore::persistPendingCheckout() {
+AppStore::SecureSave AppStore::persistPendingCheckout() {
     if (!pendingCheckout.get()) {
         secureStore_->remove(pendingAccount);
-        return {};
+        return keptAtOnce();
     }
     return saveSecure(*pendingCheckout.get(), pendingAccount);
 }
 
+// The removals start now and keep their place among the account's writes; nothing waits for them.
 void AppStore::clearCheckoutAttempt() {
     checkoutAttempt = std::nullopt;
     secureStore_->remove(attemptAccount);

@@ -12,7 +12,7 @@ constexpr std::chrono::seconds refreshInterval{60};
 }  // namespace
 
 rt::Task<void> AppStore::bootstrap() {
-    restoreIfNeeded();
+    co_await restoreIfNeeded();
     // The refreshes swallow cancellation themselves; a cancelled start-up stops between them.
     co_await refreshMenu();
     if (rt::isCancelled()) co_return;
@@ -52,4 +52,15 @@ rt::Task<void> AppStore::refreshOnBecomingActive() {
     co_await refreshPendingCheckout();
 }
 
-void AppStore::saveContactOnLeavingActive() { (void)saveSecureContact(customerContact, contactAccount); }
+void AppStore::saveContactOnLeavingActive() {
+    // Asked at once; written once a restore in progress has ended, so that what it writes is the contact the
+    // keychain gave back (or the customer's newer one), never the empty one shown before it was read.
+    rt::spawn(platform_.executor, saveContactWhenRestored(life_, std::nullopt));
+}
+
+rt::Task<void> AppStore::saveContactWhenRestored(std::weak_ptr<int> life, std::optional<CustomerContact> contact) {
+    if (life.expired()) co_return;
+    co_await restored();
+    if (life.expired()) co_return;
+    (void)co_await saveSecureContact(contact.value_or(customerContact.get()), contactAccount);
+}

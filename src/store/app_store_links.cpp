@@ -33,7 +33,7 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
     const std::optional<AppLinkRoute> route = api.appLinkRoute(url);
     if (!route) co_return false;
     // A link can arrive before the start-up task has run.
-    restoreIfNeeded();
+    co_await restoreIfNeeded();
 
     switch (route->kind) {
     case AppLinkRoute::Kind::checkoutReturn: {
@@ -80,7 +80,7 @@ rt::Task<bool> AppStore::handleIncomingURL(QString url) {
 rt::Task<void> AppStore::openOrderFromNotification(QString orderID) {
     if (!isValidOrderID(orderID)) co_return;
     // A tap can start the app: the order is only known once the persisted state is back.
-    restoreIfNeeded();
+    co_await restoreIfNeeded();
     dismissTransientPresentations();
     selectedTab = 2;
     co_await refreshOrder(orderID);

@@ -27,19 +27,27 @@ rt::Task<void> AppStore::refreshOrder(QString id) {
     }
 }
 
-bool AppStore::canRefreshOrder(const QString& id) const { return isValidOrderID(id) && lookupToken(id).has_value(); }
+rt::Task<bool> AppStore::canRefreshOrder(QString id) {
+    if (!isValidOrderID(id)) co_return false;
+    if (const auto found = lookupTokenFound_.constFind(id); found != lookupTokenFound_.cend()) co_return *found;
+    co_return (co_await lookupToken(id)).has_value();
+}
 
 rt::Task<void> AppStore::refreshOrderUnlessCancelled(QString id) {
     if (refreshingOrderIDs->contains(id)) co_return;  // the refresh in flight brings the same answer
     // Whatever it came from, an id of another shape never becomes a keychain account or a request path.
     if (!isValidOrderID(id)) co_return;
-    const std::optional<QString> token = lookupToken(id);
+    // The pending checkout this order may belong to is only known once the keychain has been read.
+    co_await restored();
+    if (refreshingOrderIDs->contains(id)) co_return;
+    // Held from here on: a second refresh asked while the keychain answers is dropped, not run beside it.
+    IDOverlapGuard guard(refreshingOrderIDs, id, life_);
+    const std::optional<QString> token = co_await lookupToken(id);
     if (!token) {
         checkoutMessage = QStringLiteral(
             "Secure order lookup is unavailable on this device. Your bag and order reference are still saved.");
         co_return;
     }
-    IDOverlapGuard guard(refreshingOrderIDs, id, life_);
     const ServiceResult<APIClient::RemoteOrder> fetched = co_await client_->fetchOrder(id, *token);
     if (!fetched) {
         checkoutMessage =

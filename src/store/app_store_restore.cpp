@@ -5,6 +5,7 @@
 #include "storage/secure_store.h"
 #include "storage/site_content_cache.h"
 #include "store/app_store.h"
+#include "store/keychain_text.h"
 
 namespace {
 
@@ -16,30 +17,47 @@ bool isRestorableUsual(const SavedUsual& usual) {
 }
 
 // An earlier version kept the record in the defaults store. A value already in the keychain wins; an adopted one
-// leaves the defaults store only once the keychain holds it, so a refused write is tried again next launch.
+// is written to the keychain (the write starts now) and leaves the defaults store only once the keychain holds
+// it, so a refused write is tried again next launch. Nothing to adopt: nothing to wait for.
 template <class T, class Decode, class Accept, class Persist>
-void migrateLegacyRecord(defaults::UserDefaults& defaults, const QString& key, observation::Published<std::optional<T>>& field,
-                         Decode decode, Accept accept, Persist persist) {
+std::optional<AppStore::SecureSave> migrateLegacyRecord(defaults::UserDefaults& defaults, const QString& key,
+                                                        observation::Published<std::optional<T>>& field, Decode decode,
+                                                        Accept accept, Persist persist) {
     if (field.get()) {
         defaults.remove(key);
-        return;
+        return std::nullopt;
     }
     const std::optional<QByteArray> bytes = defaults.data(key);
     std::optional<T> legacy = bytes ? decodeStoredRecord(*bytes, decode) : std::nullopt;
     if (!legacy || !accept(*legacy)) {
         defaults.remove(key);
-        return;
+        return std::nullopt;
     }
     field = *legacy;
-    if (persist()) defaults.remove(key);
+    return persist();
 }
 
 }  // namespace
 
-void AppStore::restoreIfNeeded() {
-    if (didRestore_) return;
-    didRestore_ = true;
+rt::Task<void> AppStore::restoreIfNeeded() {
+    if (!restoreBegun_) {
+        restoreBegun_ = true;
+        // At once, before anything else can run: nothing the customer does can come before it.
+        restoreFromDefaults();
+        // Not part of the calling task: a caller that goes away must not leave the restore half done.
+        rt::spawn(platform_.executor, restoreFromKeychain(life_));
+    }
+    co_await restored();
+}
 
+rt::Task<void> AppStore::restored() {
+    if (!restoreBegun_ || didRestore_) co_return;
+    rt::Completion<void> ended;
+    restoreWaiters_.push_back(ended);
+    co_await ended;
+}
+
+void AppStore::restoreFromDefaults() {
     if (std::optional<SiteContentEnvelope> cached = loadCachedSiteContent(defaults)) {
         siteContent = cached->content;
         siteContentRevision = cached->revision;
@@ -90,18 +108,31 @@ void AppStore::restoreIfNeeded() {
     } else {
         unreadable(ordersKey);
     }
+}
 
-    const keychain::ReadResult contactRead = secureStore_->readResult(contactAccount);
-    contactUnreadable_ = contactRead.isUnavailable();
-    customerContact = loadSecureContact(contactAccount).value_or(CustomerContact{});
+rt::Task<void> AppStore::restoreFromKeychain(std::weak_ptr<int> life) {
+    // Asked together: the accounts' answers overlap.
+    rt::Completion<keychain::ReadResult> contactRead = secureStore_->readResult(contactAccount);
+    rt::Completion<std::optional<QString>> attemptRead = secureStore_->read(attemptAccount);
+    rt::Completion<std::optional<QString>> pendingRead = secureStore_->read(pendingAccount);
+    const keychain::ReadResult contactText = co_await contactRead;
+    const std::optional<QString> attemptText = co_await attemptRead;
+    const std::optional<QString> pendingText = co_await pendingRead;
+    if (life.expired()) co_return;
 
-    checkoutAttempt = loadSecureAttempt(attemptAccount);
-    std::optional<PendingCheckout> pending = loadSecurePending(pendingAccount);
+    contactUnreadable_ = contactText.isUnavailable();
+    if (!contactEditedDuringRestore_)
+        customerContact = decodeKeychainText<CustomerContact>(contactText.valueIfFound(), decodeCustomerContact)
+                              .value_or(CustomerContact{});
+
+    checkoutAttempt = decodeKeychainText<CheckoutAttempt>(attemptText, decodeCheckoutAttempt);
+    std::optional<PendingCheckout> pending = decodeKeychainText<PendingCheckout>(pendingText, decodePendingCheckout);
     // Its id would become a request path and a keychain account; one of another shape is not ours.
     if (pending && !isValidOrderID(pending->orderID)) pending.reset();
     pendingCheckout = std::move(pending);
 
-    migrateLegacyCheckoutState();
+    co_await migrateLegacyCheckoutState();
+    if (life.expired()) co_return;
 
     if (pendingCheckout.get()) {
         // The pending checkout wins: the service has accepted it, so the attempt behind it is spent.
@@ -124,6 +155,9 @@ void AppStore::restoreIfNeeded() {
         cart = checkoutAttempt.get()->items;
         persistCart(cart);
     }
+
+    didRestore_ = true;
+    for (rt::Completion<void>& waiter : std::exchange(restoreWaiters_, {})) waiter.resolve();
 }
 
 void AppStore::keepAsideIfUnreadable(const QString& key) {
@@ -132,12 +166,22 @@ void AppStore::keepAsideIfUnreadable(const QString& key) {
     (void)defaults.keepAside(key);
 }
 
-void AppStore::migrateLegacyCheckoutState() {
-    migrateLegacyRecord(
+rt::Task<void> AppStore::migrateLegacyCheckoutState() {
+    // Both writes start before either is awaited; each key leaves the defaults store once its item is kept.
+    std::optional<SecureSave> attempt = migrateLegacyRecord(
         defaults, legacyAttemptKey, checkoutAttempt, decodeCheckoutAttempt, [](const CheckoutAttempt&) { return true; },
-        [this] { return persistCheckoutAttempt().has_value(); });
-    migrateLegacyRecord(
+        [this] { return persistCheckoutAttempt(); });
+    std::optional<SecureSave> pending = migrateLegacyRecord(
         defaults, legacyPendingKey, pendingCheckout, decodePendingCheckout,
         [](const PendingCheckout& pending) { return isValidOrderID(pending.orderID); },
-        [this] { return persistPendingCheckout().has_value(); });
+        [this] { return persistPendingCheckout(); });
+    const std::weak_ptr<int> life = life_;
+    if (attempt) {
+        const std::expected<void, SecureStoreError> kept = co_await *attempt;
+        if (kept && !life.expired()) defaults.remove(legacyAttemptKey);
+    }
+    if (pending) {
+        const std::expected<void, SecureStoreError> kept = co_await *pending;
+        if (kept && !life.expired()) defaults.remove(legacyPendingKey);
+    }
 }

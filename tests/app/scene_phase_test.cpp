@@ -1,5 +1,6 @@
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "platform/runtime/run_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(ScenePhase, LeavingActiveSavesTheContactEachTimeAndBecomingActiveRefreshes)
     h.host().settle();
     EXPECT_EQ(contactWrites(h), writesAtStart + 1);
     EXPECT_TRUE(h.parts().keychain.contains(SecureStore::serviceName, AppStore::contactAccount));
-    EXPECT_EQ(h.store().loadSecureContact(AppStore::contactAccount), contact);
+    EXPECT_EQ(rt::runSync(h.executor(), h.store().loadSecureContact(AppStore::contactAccount)), contact);
 
     // Saved again on every change away from active, even with nothing new to save.
     h.app().scene().phase = ScenePhase::background;

@@ -8,6 +8,7 @@
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/keychain/memory_keychain.h"
 #include "platform/runtime/manual_executor.h"
+#include "platform/runtime/run_sync.h"
 #include "platform/runtime/task_handle.h"
 #include "support/fake_transport.h"
 
@@ -57,16 +58,20 @@ TEST(WritesFirst, PendingSettingsReachTheFileBeforeARequestOrAKeychainWrite) {
     // The inner wrapper's hook runs just before the keychain itself changes: a look at the file then.
     WritesFirstKeychain recording(memory, [&] { seenByKeychain.append(fileNow(path)); });
     WritesFirstKeychain keychain(recording, writePending);
+    // The keychain's calls run on an executor of their own, so that only the wrapper can write the file.
+    rt::ManualExecutor keychainTurns;
     ASSERT_TRUE(settings.set(QStringLiteral("quenderhofs.connected.cart"), QStringLiteral("locked bag")));
-    ASSERT_TRUE(keychain.write(QStringLiteral("svc"), QStringLiteral("connected-checkout-attempt"), QStringLiteral("{}")));
+    const QString service = QStringLiteral("svc");
+    const QString attempt = QStringLiteral("connected-checkout-attempt");
+    ASSERT_TRUE(rt::runSync(keychainTurns, keychain.write(service, attempt, QStringLiteral("{}"))));
     ASSERT_TRUE(settings.set(QStringLiteral("quenderhofs.connected.cart"), QStringLiteral("empty bag")));
-    ASSERT_TRUE(keychain.remove(QStringLiteral("svc"), QStringLiteral("connected-checkout-attempt")));
+    ASSERT_TRUE(rt::runSync(keychainTurns, keychain.remove(service, attempt)));
     ASSERT_EQ(seenByKeychain.size(), 2);
     EXPECT_TRUE(seenByKeychain[0].contains("locked bag"));
     EXPECT_TRUE(seenByKeychain[1].contains("empty bag"));
     // Reads change nothing and write nothing.
     ASSERT_TRUE(settings.set(QStringLiteral("quenderhofs.connected.cart"), QStringLiteral("later")));
-    (void)keychain.read(QStringLiteral("svc"), QStringLiteral("connected-checkout-attempt"));
+    (void)rt::runSync(keychainTurns, keychain.read(service, attempt));
     EXPECT_TRUE(settings.hasPendingWrite());
 }
 

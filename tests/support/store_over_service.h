@@ -13,6 +13,7 @@
 #include "platform/keychain/keychain.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/keychain_now.h"
 
 namespace testsupport {
 
@@ -37,14 +38,15 @@ inline std::unique_ptr<bundle::Bundle> serviceBundle(const QString& folder, cons
 // earlier run leaks in and none of this run stays behind.
 inline void forgetStoreItems(keychain::Keychain& keychain, const std::vector<std::string>& orderIDs) {
     for (const QString& account : {AppStore::attemptAccount, AppStore::pendingAccount, AppStore::contactAccount})
-        (void)keychain.remove(SecureStore::serviceName, account);
-    for (const std::string& id : orderIDs) (void)keychain.remove(SecureStore::serviceName, QString::fromStdString(id));
+        (void)keychainNow(keychain.remove(SecureStore::serviceName, account));
+    for (const std::string& id : orderIDs)
+        (void)keychainNow(keychain.remove(SecureStore::serviceName, QString::fromStdString(id)));
 }
 
 // A returning customer: the contact of an earlier checkout is in the keychain, so that checkout needs no typing.
 inline bool rememberContact(keychain::Keychain& keychain, const CustomerContact& contact) {
-    return keychain.write(SecureStore::serviceName, AppStore::contactAccount, QString::fromUtf8(encodeStoredRecord(contact)))
-        .has_value();
+    const QString text = QString::fromUtf8(encodeStoredRecord(contact));
+    return keychainNow(keychain.write(SecureStore::serviceName, AppStore::contactAccount, text)).has_value();
 }
 
 }  // namespace testsupport

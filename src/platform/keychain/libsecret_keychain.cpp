@@ -3,10 +3,15 @@
 
 #include "platform/keychain/libsecret_keychain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
+
+#include "platform/runtime/completion.h"
 
 namespace keychain {
 namespace {
@@ -30,11 +35,6 @@ struct GObjectUnref {
 template <class T>
 using GRef = std::unique_ptr<T, GObjectUnref>;
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
 struct HashTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
@@ -56,10 +56,9 @@ struct ItemList {
     ~ItemList() { g_list_free_full(head, g_object_unref); }
 };
 
-// Out-parameter adapter: `call(&error.out)` then `error.take()`.
+// Out-parameter adapter: `finish(..., &error.out)`.
 struct ErrorSlot {
     GError* out = nullptr;
-    ErrorPtr take() { return ErrorPtr(std::exchange(out, nullptr)); }
     ~ErrorSlot() {
         if (out) g_error_free(out);
     }
@@ -98,13 +97,69 @@ Failure failureFrom(const GError* error, Failure::Kind fallback = Failure::Kind:
     return {kind, QString::fromUtf8(error->message)};
 }
 
+// Qt's event loop turns GLib's default main context, where libsecret's answers arrive, unless Qt was started
+// without GLib (QT_NO_GLIB): then a timer turns it while any call waits, so no answer is ever stranded.
+class GLibTurns {
+public:
+    static void callStarted() {
+        if (++waiting_ == 1 && !qtTurnsGLib()) timer()->start();
+    }
+    static void callAnswered() {
+        if (--waiting_ == 0 && timer_) timer_->stop();
+    }
+
+private:
+    static bool qtTurnsGLib() {
+        const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+    }
+    static QTimer* timer() {
+        if (!timer_) {
+            // Goes with the application object.
+            timer_ = new QTimer(QCoreApplication::instance());
+            timer_->setInterval(5);
+            QObject::connect(timer_, &QTimer::timeout, [] {
+                while (g_main_context_iteration(nullptr, FALSE)) {
+                }
+            });
+        }
+        return timer_;
+    }
+    static inline int waiting_ = 0;
+    static inline QTimer* timer_ = nullptr;
+};
+
+// A finished libsecret call, kept until its _finish function has read it.
+using Answer = GRef<GAsyncResult>;
+
+void deliver(GObject*, GAsyncResult* result, gpointer pending) {
+    const std::unique_ptr<rt::Completion<Answer>> completion(static_cast<rt::Completion<Answer>*>(pending));
+    GLibTurns::callAnswered();
+    completion->resolve(Answer(G_ASYNC_RESULT(g_object_ref(result))));
+}
+
+// Starts a libsecret call with `start(callback, data)` and waits for its answer. An awaiting task that goes away
+// first leaves the call to finish on its own. Callers name `start` before the co_await: g++ 12 mishandles a
+// temporary passed to a coroutine inside one.
+template <class Start>
+rt::Task<Answer> answerOf(Start start) {
+    rt::Completion<Answer> answered;
+    GLibTurns::callStarted();
+    start(&deliver, new rt::Completion<Answer>(answered));
+    co_return co_await answered;
+}
+
 // The shared service connection with an open session; libsecret keeps one per process and reconnects after a
 // disconnect.
-std::expected<GRef<SecretService>, Failure> connectService() {
+rt::Task<std::expected<GRef<SecretService>, Failure>> connectService() {
+    const auto connect = [](GAsyncReadyCallback done, gpointer data) {
+        secret_service_get(SECRET_SERVICE_OPEN_SESSION, nullptr, done, data);
+    };
+    const Answer answer = co_await answerOf(connect);
     ErrorSlot error;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error.out);
-    if (!service) return std::unexpected(failureFrom(error.out, Failure::Kind::unreachable));
-    return GRef<SecretService>(service);
+    SecretService* service = secret_service_get_finish(answer.get(), &error.out);
+    if (!service) co_return std::unexpected(failureFrom(error.out, Failure::Kind::unreachable));
+    co_return GRef<SecretService>(service);
 }
 
 Attributes attributesFor(const QString& service, const QString& account) {
@@ -124,28 +179,34 @@ bool anyLocked(GList* items) {
 
 // Every item for the pair, in any collection. SECRET_SEARCH_UNLOCK is deliberately absent: it would pop up an
 // unlock prompt. A locked match fails the whole lookup: it might be the current value, and we cannot tell.
-std::expected<ItemList, Failure> unlockedItems(const QString& serviceName, const QString& account) {
-    auto connection = connectService();
-    if (!connection) return std::unexpected(connection.error());
-    Attributes attributes = attributesFor(serviceName, account);
+rt::Task<std::expected<ItemList, Failure>> unlockedItems(SecretService* connection, QString service, QString account,
+                                                         bool withSecrets) {
+    const Attributes attributes = attributesFor(service, account);
+    const auto flags =
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
+    const auto search = [&](GAsyncReadyCallback done, gpointer data) {
+        secret_service_search(connection, itemSchema(), attributes.get(), flags, nullptr, done, data);
+    };
+    const Answer answer = co_await answerOf(search);
     ErrorSlot error;
-    ItemList items(secret_service_search_sync(connection->get(), itemSchema(), attributes.get(), SECRET_SEARCH_ALL,
-                                              nullptr, &error.out));
-    if (error.out) return std::unexpected(failureFrom(error.out));
+    ItemList items(secret_service_search_finish(connection, answer.get(), &error.out));
+    if (error.out) co_return std::unexpected(failureFrom(error.out));
     if (anyLocked(items.head)) {
-        return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain item is locked")});
+        co_return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain item is locked")});
     }
-    return items;
+    co_return items;
 }
 
 }  // namespace
 
 LibsecretKeychain::LibsecretKeychain(QString labelPrefix) : labelPrefix_(std::move(labelPrefix)) {}
 
-ReadResult LibsecretKeychain::read(const QString& service, const QString& account) {
-    auto items = unlockedItems(service, account);
-    if (!items) return ReadResult::unavailable(items.error());
-    if (!items->head) return ReadResult::absent();
+rt::Task<ReadResult> LibsecretKeychain::read(QString service, QString account) {
+    const auto connection = co_await connectService();
+    if (!connection) co_return ReadResult::unavailable(connection.error());
+    const auto items = co_await unlockedItems(connection->get(), service, account, true);
+    if (!items) co_return ReadResult::unavailable(items.error());
+    if (!items->head) co_return ReadResult::absent();
 
     // Writes replace within one collection; should copies exist in several, the newest one counts.
     SecretItem* newest = nullptr;
@@ -153,54 +214,64 @@ ReadResult LibsecretKeychain::read(const QString& service, const QString& accoun
         auto* item = SECRET_ITEM(node->data);
         if (!newest || secret_item_get_modified(item) > secret_item_get_modified(newest)) newest = item;
     }
-
-    ErrorSlot error;
-    if (!secret_item_load_secret_sync(newest, nullptr, &error.out)) {
-        return ReadResult::unavailable(failureFrom(error.out));
-    }
-    ValuePtr secret(secret_item_get_secret(newest));
-    if (!secret) return ReadResult::unavailable({Failure::Kind::failed, QStringLiteral("the item has no secret")});
+    const ValuePtr secret(secret_item_get_secret(newest));
+    if (!secret) co_return ReadResult::unavailable({Failure::Kind::failed, QStringLiteral("the item has no secret")});
     gsize length = 0;
     const gchar* bytes = secret_value_get(secret.get(), &length);
-    return ReadResult::found(QString::fromUtf8(bytes, static_cast<qsizetype>(length)));
+    co_return ReadResult::found(QString::fromUtf8(bytes, static_cast<qsizetype>(length)));
 }
 
-WriteResult LibsecretKeychain::write(const QString& service, const QString& account, const QString& value) {
-    auto connection = connectService();
-    if (!connection) return std::unexpected(connection.error());
+rt::Task<WriteResult> LibsecretKeychain::write(QString service, QString account, QString value) {
+    const auto connection = co_await connectService();
+    if (!connection) co_return std::unexpected(connection.error());
 
+    const auto findCollection = [&](GAsyncReadyCallback done, gpointer data) {
+        secret_collection_for_alias(connection->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
+                                    done, data);
+    };
+    const Answer found = co_await answerOf(findCollection);
     ErrorSlot error;
-    GRef<SecretCollection> collection(secret_collection_for_alias_sync(
-        connection->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error.out));
+    const GRef<SecretCollection> collection(secret_collection_for_alias_finish(found.get(), &error.out));
     if (!collection) {
-        if (error.out) return std::unexpected(failureFrom(error.out));
-        return std::unexpected(Failure{Failure::Kind::failed, QStringLiteral("the keychain has no default collection")});
+        if (error.out) co_return std::unexpected(failureFrom(error.out));
+        co_return std::unexpected(
+            Failure{Failure::Kind::failed, QStringLiteral("the keychain has no default collection")});
     }
     // Creating an item in a locked collection would ask the user to unlock it.
     if (secret_collection_get_locked(collection.get())) {
-        return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain is locked")});
+        co_return std::unexpected(Failure{Failure::Kind::locked, QStringLiteral("the keychain is locked")});
     }
 
-    Attributes attributes = attributesFor(service, account);
+    const Attributes attributes = attributesFor(service, account);
     const QByteArray text = value.toUtf8();
-    ValuePtr secret(secret_value_new(text.constData(), text.size(), "text/plain"));
+    const ValuePtr secret(secret_value_new(text.constData(), text.size(), "text/plain"));
     const QByteArray label = (labelPrefix_ + QStringLiteral(": ") + account).toUtf8();
-    GRef<SecretItem> item(secret_item_create_sync(collection.get(), itemSchema(), attributes.get(), label.constData(),
-                                                  secret.get(), SECRET_ITEM_CREATE_REPLACE, nullptr, &error.out));
-    if (!item) return std::unexpected(failureFrom(error.out));
-    return {};
+    const auto create = [&](GAsyncReadyCallback done, gpointer data) {
+        secret_item_create(collection.get(), itemSchema(), attributes.get(), label.constData(), secret.get(),
+                           SECRET_ITEM_CREATE_REPLACE, nullptr, done, data);
+    };
+    const Answer created = co_await answerOf(create);
+    const GRef<SecretItem> item(secret_item_create_finish(created.get(), &error.out));
+    if (!item) co_return std::unexpected(failureFrom(error.out));
+    co_return WriteResult{};
 }
 
-WriteResult LibsecretKeychain::remove(const QString& service, const QString& account) {
-    auto items = unlockedItems(service, account);
-    if (!items) return std::unexpected(items.error());
+rt::Task<WriteResult> LibsecretKeychain::remove(QString service, QString account) {
+    const auto connection = co_await connectService();
+    if (!connection) co_return std::unexpected(connection.error());
+    const auto items = co_await unlockedItems(connection->get(), service, account, false);
+    if (!items) co_return std::unexpected(items.error());
     for (GList* node = items->head; node; node = node->next) {
+        SecretItem* item = SECRET_ITEM(node->data);
+            const auto deleteItem = [item](GAsyncReadyCallback done, gpointer data) {
+            secret_item_delete(item, nullptr, done, data);
+        };
+        const Answer deleted = co_await answerOf(deleteItem);
         ErrorSlot error;
-        if (!secret_item_delete_sync(SECRET_ITEM(node->data), nullptr, &error.out)) {
-            return std::unexpected(failureFrom(error.out));
-        }
+        if (!secret_item_delete_finish(item, deleted.get(), &error.out))
+            co_return std::unexpected(failureFrom(error.out));
     }
-    return {};
+    co_return WriteResult{};
 }
 
 }  // namespace keychain

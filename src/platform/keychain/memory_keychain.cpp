@@ -1,17 +1,24 @@
 #include "platform/keychain/memory_keychain.h"
 
+#include "platform/runtime/sleep.h"
+
 namespace keychain {
 
-ReadResult MemoryKeychain::read(const QString& service, const QString& account) {
+rt::Task<void> MemoryKeychain::answerLater() const {
+    if (delay_ > rt::Duration::zero()) co_await rt::sleep(delay_);
+}
+
+rt::Task<ReadResult> MemoryKeychain::read(QString service, QString account) {
+    co_await answerLater();
     if (state_ == State::unreachable) {
-        return ReadResult::unavailable({Failure::Kind::unreachable, QStringLiteral("keychain switched off")});
+        co_return ReadResult::unavailable({Failure::Kind::unreachable, QStringLiteral("keychain switched off")});
     }
     const auto it = items_.find({service, account});
-    if (it == items_.end()) return ReadResult::absent();
+    if (it == items_.end()) co_return ReadResult::absent();
     if (state_ == State::locked) {
-        return ReadResult::unavailable({Failure::Kind::locked, QStringLiteral("keychain locked")});
+        co_return ReadResult::unavailable({Failure::Kind::locked, QStringLiteral("keychain locked")});
     }
-    return ReadResult::found(it->second);
+    co_return ReadResult::found(it->second);
 }
 
 std::optional<Failure> MemoryKeychain::writeFailure() const {
@@ -27,18 +34,22 @@ std::optional<Failure> MemoryKeychain::writeFailure() const {
     return std::nullopt;
 }
 
-WriteResult MemoryKeychain::write(const QString& service, const QString& account, const QString& value) {
-    if (auto failure = writeFailure()) return std::unexpected(*failure);
+rt::Task<WriteResult> MemoryKeychain::write(QString service, QString account, QString value) {
+    co_await answerLater();
+    if (auto failure = writeFailure()) co_return std::unexpected(*failure);
     items_[{service, account}] = value;
     ++writeCount_;
-    return {};
+    changes_.push_back({Change::Kind::write, service, account, value});
+    co_return WriteResult{};
 }
 
-WriteResult MemoryKeychain::remove(const QString& service, const QString& account) {
-    if (auto failure = writeFailure()) return std::unexpected(*failure);
+rt::Task<WriteResult> MemoryKeychain::remove(QString service, QString account) {
+    co_await answerLater();
+    if (auto failure = writeFailure()) co_return std::unexpected(*failure);
     items_.erase({service, account});
     ++removeCount_;
-    return {};
+    changes_.push_back({Change::Kind::remove, service, account, {}});
+    co_return WriteResult{};
 }
 
 void MemoryKeychain::put(const QString& service, const QString& account, const QString& value) {
@@ -47,6 +58,12 @@ void MemoryKeychain::put(const QString& service, const QString& account, const Q
 
 bool MemoryKeychain::contains(const QString& service, const QString& account) const {
     return items_.contains({service, account});
+}
+
+std::optional<QString> MemoryKeychain::value(const QString& service, const QString& account) const {
+    const auto it = items_.find({service, account});
+    if (it == items_.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace keychain

@@ -112,7 +112,7 @@ rt::Task<void> CheckoutView::pollPendingOrder(AppStore& store, PendingCheckout p
         }
         if (!isStillPending(store, id)) co_return;
         // Without a lookup token (or with an id of another shape) no refresh can ever reach the order.
-        if (!store.canRefreshOrder(id)) co_return;
+        if (!co_await store.canRefreshOrder(id)) co_return;
         try {
             co_await rt::sleep(kPollPeriod);
         } catch (const rt::Cancelled&) {

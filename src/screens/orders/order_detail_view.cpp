@@ -61,7 +61,7 @@ rt::Task<void> OrderDetailView::pollStatus(AppStore& store, QString orderID) {
         if (!order || order->isClosed()) co_return;
         // Without a lookup token nothing can bring news of this order; asking again every 5 seconds would only
         // rewrite the store's message about it.
-        if (!store.canRefreshOrder(orderID)) co_return;
+        if (!co_await store.canRefreshOrder(orderID)) co_return;
         try {
             co_await rt::sleep(refreshInterval);
         } catch (const rt::Cancelled&) {

@@ -26,6 +26,7 @@
 #include "screen_reader.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/keychain_now.h"
 #include "support/keychain_turn.h"
 #include "support/recording_opener.h"
 #include "support/store_over_service.h"
@@ -118,8 +119,13 @@ protected:
         ASSERT_TRUE(reader.perform(prefix, "Press")) << reader.lastError();
     }
 
+    // The item of the app's account as the session keychain holds it now.
+    keychain::ReadResult stored(const QString& account) {
+        return testsupport::keychainNow(keychain.read(SecureStore::serviceName, account));
+    }
+
     std::optional<CheckoutAttempt> storedAttempt() {
-        const keychain::ReadResult text = keychain.read(SecureStore::serviceName, AppStore::attemptAccount);
+        const keychain::ReadResult text = stored(AppStore::attemptAccount);
         if (!text.isFound()) return std::nullopt;
         return decodeStoredRecord(text.value().toUtf8(), decodeCheckoutAttempt);
     }
@@ -173,7 +179,7 @@ void CheckoutCrash::crashAndResume(loopback::Fault hold) {
     // What the process stored before its request left: the attempt in the keychain, the bag in the settings file.
     const std::optional<CheckoutAttempt> attempt = storedAttempt();
     ASSERT_TRUE(attempt);
-    const QString keptAttempt = keychain.read(SecureStore::serviceName, AppStore::attemptAccount).value();
+    const QString keptAttempt = stored(AppStore::attemptAccount).value();
     const std::optional<QByteArray> bag = storedBag();
     ASSERT_TRUE(bag);
     const auto lines = decodeStoredList(*bag, decodeCartLine);
@@ -202,7 +208,7 @@ void CheckoutCrash::crashAndResume(loopback::Fault hold) {
                                  "Return to checkout to continue safely."))
         << shown(objects);
     EXPECT_EQ(storedBag().value_or(QByteArray()).toStdString(), bag->toStdString());
-    EXPECT_EQ(keychain.read(SecureStore::serviceName, AppStore::attemptAccount).value().toStdString(),
+    EXPECT_EQ(stored(AppStore::attemptAccount).value().toStdString(),
               keptAttempt.toStdString());
 
     // Checkout offers to resume the attempt as it was quoted.
@@ -236,14 +242,14 @@ void CheckoutCrash::crashAndResume(loopback::Fault hold) {
         EXPECT_EQ(body.value("quote_id", ""), attempt->quoteID.toStdString());
     }
     // The attempt became the pending checkout of that order.
-    EXPECT_FALSE(keychain.read(SecureStore::serviceName, AppStore::attemptAccount).isFound());
-    const keychain::ReadResult pendingText = keychain.read(SecureStore::serviceName, AppStore::pendingAccount);
+    EXPECT_FALSE(stored(AppStore::attemptAccount).isFound());
+    const keychain::ReadResult pendingText = stored(AppStore::pendingAccount);
     ASSERT_TRUE(pendingText.isFound());
     const std::optional<PendingCheckout> pending = decodeStoredRecord(pendingText.value().toUtf8(), decodePendingCheckout);
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->orderID.toStdString(), id);
     EXPECT_EQ(pending->idempotencyKey.toStdString(), attempt->idempotencyKey.toStdString());
-    EXPECT_EQ(keychain.read(SecureStore::serviceName, QString::fromStdString(id)).value().toStdString(),
+    EXPECT_EQ(stored(QString::fromStdString(id)).value().toStdString(),
               service.order(id)->lookupToken);
 
     // The request the first process left behind goes on now, under the same key: still the one order.

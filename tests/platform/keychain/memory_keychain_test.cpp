@@ -1,5 +1,8 @@
 #include "platform/keychain/memory_keychain.h"
 
+#include "platform/runtime/manual_executor.h"
+#include "platform/runtime/run_sync.h"
+
 #include <gtest/gtest.h>
 
 using keychain::Failure;
@@ -8,24 +11,30 @@ using keychain::ReadResult;
 
 namespace {
 const QString kService = QStringLiteral("org.example.deli");
+
+template <class T>
+T run(rt::Task<T> task) {
+    rt::ManualExecutor executor;
+    return rt::runSync(executor, std::move(task));
 }
+}  // namespace
 
 TEST(MemoryKeychain, WritesReplaceAndRemoveByServiceAndAccount) {
     MemoryKeychain chain;
-    EXPECT_TRUE(chain.read(kService, "contact").isAbsent());
+    EXPECT_TRUE(run(chain.read(kService, "contact")).isAbsent());
 
-    ASSERT_TRUE(chain.write(kService, "contact", "Ada"));
-    ASSERT_TRUE(chain.write(kService, "contact", "Grace"));
-    ASSERT_TRUE(chain.write(kService, "QD-1", "token"));
-    ASSERT_TRUE(chain.write("other.service", "contact", "Linus"));
-    EXPECT_EQ(chain.read(kService, "contact"), ReadResult::found("Grace"));
-    EXPECT_EQ(chain.read(kService, "QD-1"), ReadResult::found("token"));
-    EXPECT_EQ(chain.read("other.service", "contact"), ReadResult::found("Linus"));
+    ASSERT_TRUE(run(chain.write(kService, "contact", "Ada")));
+    ASSERT_TRUE(run(chain.write(kService, "contact", "Grace")));
+    ASSERT_TRUE(run(chain.write(kService, "QD-1", "token")));
+    ASSERT_TRUE(run(chain.write("other.service", "contact", "Linus")));
+    EXPECT_EQ(run(chain.read(kService, "contact")), ReadResult::found("Grace"));
+    EXPECT_EQ(run(chain.read(kService, "QD-1")), ReadResult::found("token"));
+    EXPECT_EQ(run(chain.read("other.service", "contact")), ReadResult::found("Linus"));
 
-    ASSERT_TRUE(chain.remove(kService, "contact"));
-    EXPECT_TRUE(chain.read(kService, "contact").isAbsent());
-    EXPECT_EQ(chain.read("other.service", "contact"), ReadResult::found("Linus"));
-    EXPECT_TRUE(chain.remove(kService, "never-written"));  // removing nothing is not an error
+    ASSERT_TRUE(run(chain.remove(kService, "contact")));
+    EXPECT_TRUE(run(chain.read(kService, "contact")).isAbsent());
+    EXPECT_EQ(run(chain.read("other.service", "contact")), ReadResult::found("Linus"));
+    EXPECT_TRUE(run(chain.remove(kService, "never-written")));  // removing nothing is not an error
 }
 
 // What each switch does to an existing and a missing item, mirroring the desktop keychain: a locked keyring
@@ -52,10 +61,10 @@ TEST(MemoryKeychain, SwitchesReproduceTheRealFailures) {
         chain.setState(c.state);
         chain.setFailWrites(c.failWrites);
 
-        EXPECT_EQ(chain.read(kService, "kept").status(), c.existing);
-        EXPECT_EQ(chain.read(kService, "missing").status(), c.missing);
-        const auto write = chain.write(kService, "kept", "replaced");
-        const auto remove = chain.remove(kService, "kept");
+        EXPECT_EQ(run(chain.read(kService, "kept")).status(), c.existing);
+        EXPECT_EQ(run(chain.read(kService, "missing")).status(), c.missing);
+        const auto write = run(chain.write(kService, "kept", "replaced"));
+        const auto remove = run(chain.remove(kService, "kept"));
         if (c.writeFailure) {
             ASSERT_FALSE(write);
             EXPECT_EQ(write.error().kind, *c.writeFailure);
@@ -63,13 +72,34 @@ TEST(MemoryKeychain, SwitchesReproduceTheRealFailures) {
             EXPECT_EQ(remove.error().kind, *c.writeFailure);
             // A refused write or removal leaves the stored value alone.
             chain.setState(MemoryKeychain::State::available);
-            EXPECT_EQ(chain.read(kService, "kept"), ReadResult::found("secret"));
+            EXPECT_EQ(run(chain.read(kService, "kept")), ReadResult::found("secret"));
         } else {
             EXPECT_TRUE(write);
             EXPECT_TRUE(remove);
             EXPECT_FALSE(chain.contains(kService, "kept"));
         }
     }
+}
+
+// A slow keyring answers late, on the executor's clock, and its changes take effect only then, in the order
+// they were asked.
+TEST(MemoryKeychain, ADelayedKeychainAnswersLateAndChangesThen) {
+    rt::ManualExecutor executor;
+    MemoryKeychain chain;
+    chain.setDelay(std::chrono::seconds(5));
+    std::optional<keychain::WriteResult> written;
+    rt::spawn(executor, [](MemoryKeychain& c, std::optional<keychain::WriteResult>& out) -> rt::Task<void> {
+        out = co_await c.write(kService, "contact", "Ada");
+    }(chain, written));
+    executor.runUntilIdle();
+    executor.advance(std::chrono::milliseconds(4999));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(chain.contains(kService, "contact"));
+    executor.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(written && *written);
+    EXPECT_EQ(chain.value(kService, "contact"), QString("Ada"));
+    EXPECT_EQ(chain.changes(), (std::vector<MemoryKeychain::Change>{
+                                   {MemoryKeychain::Change::Kind::write, kService, "contact", "Ada"}}));
 }
 
 TEST(KeychainReadResult, OnlyAFoundValueCountsAsAValue) {

@@ -104,7 +104,7 @@ TEST_F(StoreAlerts, OnlyOpenOrdersAmongTheNewestTwentyWithATokenAreSent) {
     list[4].status = OrderStatus::pendingPayment;
     list[5].status = OrderStatus::preparing;
     list[6].status = OrderStatus::received;
-    h.keychain.remove(SecureStore::serviceName, orderID(6));
+    (void)h.run(h.keychain.remove(SecureStore::serviceName, orderID(6)));
     arrange(s.orders, list);
     h.run(s.syncRemotePushPreferences());
     EXPECT_EQ(h.service.routes(), (QStringList{putRoute(orderID(4)), putRoute(orderID(5))}));

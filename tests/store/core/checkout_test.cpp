@@ -249,7 +249,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         AppStore& s = fresh.make();
         fresh.service.on(checkouts, ok(checkoutJSON(orderA)));
         arrange(s.checkoutAttempt, attempt());
-        ASSERT_TRUE(s.persistCheckoutAttempt());
+        ASSERT_TRUE(fresh.settle(s.persistCheckoutAttempt()));
         fresh.refusingKeychain.refused = {AppStore::pendingAccount};
         const CheckoutAttempt before = *s.checkoutAttempt.get();
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
@@ -273,7 +273,7 @@ TEST_F(StoreCheckout, KeychainRefusals) {
         // After a restart only the attempt is left: retrying sends its key, and the service gives back the
         // same order.
         AppStore& restarted = fresh.make();
-        restarted.restoreIfNeeded();
+        fresh.run(restarted.restoreIfNeeded());
         ASSERT_EQ(restarted.checkoutAttempt.get(), before);
         ASSERT_TRUE(fresh.run(restarted.beginCheckout(ada)));
         const QList<net::HTTPRequest> sent = fresh.service.requests(checkouts);
@@ -300,7 +300,7 @@ TEST_F(StoreCheckout, SubmissionOutcomes) {
         AppStore& s = fresh.make();
         arrange(s.cart, QList<CartLine>{line()});
         arrange(s.checkoutAttempt, attempt());
-        ASSERT_TRUE(s.persistCheckoutAttempt());
+        ASSERT_TRUE(fresh.settle(s.persistCheckoutAttempt()));
         fresh.service.on(checkouts, ok(checkoutJSON(orderA, c.payment, c.status,
                                                     c.page ? std::optional<QString>(paymentPage) : std::nullopt)));
         const CheckoutResult<QUrl> result = fresh.run(s.beginCheckout(ada));
@@ -428,8 +428,9 @@ TEST(StoreCheckoutState, StaleAttemptRule) {
         StoreHarness h;
         AppStore& s = h.make();
         arrange(s.checkoutAttempt, attempt());
-        ASSERT_TRUE(s.persistCheckoutAttempt());
+        ASSERT_TRUE(h.settle(s.persistCheckoutAttempt()));
         s.discardAttemptIfStale(c.error);
+        h.executor.runUntilIdle();
         EXPECT_EQ(!s.checkoutAttempt.get(), c.dropped) << c.error.errorDescription().toStdString();
         EXPECT_EQ(!h.hasSecure(AppStore::attemptAccount), c.dropped);
     }
@@ -437,7 +438,7 @@ TEST(StoreCheckoutState, StaleAttemptRule) {
     StoreHarness h;
     AppStore& s = h.make();
     h.putSecure(AppStore::attemptAccount, "left over");
-    EXPECT_TRUE(s.persistCheckoutAttempt());  // no attempt: the item goes
+    EXPECT_TRUE(h.settle(s.persistCheckoutAttempt()));  // no attempt: the item goes
     EXPECT_FALSE(h.hasSecure(AppStore::attemptAccount));
     arrange(s.pendingCheckout, pending(orderA));
     EXPECT_FALSE(s.orderFromPendingCheckout(orderB));

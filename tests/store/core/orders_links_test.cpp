@@ -21,7 +21,7 @@ protected:
         h.putSecure(orderA, "tok-a");
         h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
         AppStore& s = h.make();
-        s.restoreIfNeeded();
+        h.run(s.restoreIfNeeded());
         return s;
     }
     StoreHarness h;
@@ -32,7 +32,7 @@ protected:
 TEST_F(StoreOrders, MissingLookupTokenSendsNothing) {
     AppStore& s = h.make();
     arrange(s.orders, QList<OrderRecord>{order(orderA)});
-    EXPECT_FALSE(s.canRefreshOrder(orderA));
+    EXPECT_FALSE(h.run(s.canRefreshOrder(orderA)));
     h.run(s.refreshOrder(orderA));
     EXPECT_EQ(s.checkoutMessage.get(), lookupMissing);
     EXPECT_EQ(h.service.count(), 0);
@@ -44,7 +44,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
     for (const QString& id : {QString("QD-../../config"), QString("qd-0123456789abcdef0123"), QString("")}) {
         h.putSecure(id, "tok");
         arrange(s.orders, QList<OrderRecord>{order(id)});
-        EXPECT_FALSE(s.canRefreshOrder(id));
+        EXPECT_FALSE(h.run(s.canRefreshOrder(id)));
         h.run(s.refreshOrder(id));
         EXPECT_FALSE(s.checkoutMessage.get());
         EXPECT_TRUE(s.refreshingOrderIDs->isEmpty());
@@ -56,7 +56,7 @@ TEST_F(StoreOrders, ForeignOrderIDsAreNeverALookupOrAPath) {
 TEST_F(StoreOrders, FirstRefreshOfASubmittedOrderBuildsTheRecordFromThePendingCheckout) {
     AppStore& s = h.make();
     h.putSecure(orderA, "tok-a");
-    EXPECT_TRUE(s.canRefreshOrder(orderA));
+    EXPECT_TRUE(h.run(s.canRefreshOrder(orderA)));
     arrange(s.pendingCheckout, pending(orderA));
     h.service.on(orderRoute(orderA), ok(orderJSON(orderA, "pending_payment", "pending", paymentPage, 18)));
     h.run(s.refreshOrder(orderA));
@@ -109,7 +109,7 @@ TEST_F(StoreOrders, SettlingThePendingCheckout) {
         fresh.putSecure(orderA, "tok-a");
         fresh.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
         AppStore& s = fresh.make();
-        s.restoreIfNeeded();
+        fresh.run(s.restoreIfNeeded());
         const QList<CartLine> bag = s.cart.get();
         arrange(s.checkoutMessage, QString("Checking the ordering service for confirmed payment\u2026"));
         fresh.service.on(orderRoute(orderA), ok(orderJSON(orderA, c.status, c.payment, c.url)));
@@ -167,7 +167,7 @@ TEST_F(StoreOrders, APaidCheckoutOpensItsOrderOnceWhicheverNewsComesFirst) {
         fresh.putSecure(orderA, "tok-a");
         fresh.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
         AppStore& s = fresh.make();
-        s.restoreIfNeeded();
+        fresh.run(s.restoreIfNeeded());
         arrange(s.isCartPresented, true);
         arrange(s.selectedTab, 0);
         QList<std::optional<QString>> shown{std::nullopt};  // the order screen requested, each change in turn

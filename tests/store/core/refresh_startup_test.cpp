@@ -290,14 +290,16 @@ TEST_F(StoreStartup, ScenePhases) {
     storeOrders(1);
     h.putSecure(AppStore::pendingAccount, recordText(pending(orderID(0))));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     h.run(s.refreshOnBecomingActive());
     EXPECT_EQ(h.service.routes(), (QStringList{config, menu, site, orderRoute(orderID(0))}));
     EXPECT_FALSE(h.hasSecure(AppStore::contactAccount));  // becoming active saves nothing
 
     arrange(s.customerContact, CustomerContact{"Ada", "", ""});
     s.saveContactOnLeavingActive();
+    h.executor.runUntilIdle();
     EXPECT_EQ(h.secure(AppStore::contactAccount), recordText(CustomerContact{"Ada", "", ""}));
     h.keychain.setFailWrites(true);
     s.saveContactOnLeavingActive();  // a refused save is ignored
+    h.executor.runUntilIdle();
 }

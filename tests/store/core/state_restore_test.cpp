@@ -77,16 +77,16 @@ TEST(StorePersistence, KeychainReadersTreatWrongJSONAsAbsent) {
     AppStore& s = h.make();
     h.putSecure(AppStore::attemptAccount, "{}");
     h.putSecure(AppStore::contactAccount, "not json");
-    EXPECT_FALSE(s.loadSecureAttempt(AppStore::attemptAccount));
-    EXPECT_FALSE(s.loadSecureContact(AppStore::contactAccount));
-    EXPECT_FALSE(s.loadSecurePending(AppStore::pendingAccount));
+    EXPECT_FALSE(h.run(s.loadSecureAttempt(AppStore::attemptAccount)));
+    EXPECT_FALSE(h.run(s.loadSecureContact(AppStore::contactAccount)));
+    EXPECT_FALSE(h.run(s.loadSecurePending(AppStore::pendingAccount)));
 
     const CheckoutAttempt a = attempt();
-    ASSERT_TRUE(s.saveSecure(a, AppStore::attemptAccount));
-    EXPECT_EQ(s.loadSecureAttempt(AppStore::attemptAccount), a);
+    ASSERT_TRUE(h.settle(s.saveSecure(a, AppStore::attemptAccount)));
+    EXPECT_EQ(h.run(s.loadSecureAttempt(AppStore::attemptAccount)), a);
 
     h.keychain.setFailWrites(true);
-    EXPECT_FALSE(s.saveSecure(a, AppStore::attemptAccount));
+    EXPECT_FALSE(h.settle(s.saveSecure(a, AppStore::attemptAccount)));
 }
 
 TEST(StoreText, TrimmedTextFallsBackRatherThanCutting) {
@@ -114,7 +114,7 @@ TEST(StoreRestore, BringsBackEverythingOnceAndOnlyOnce) {
     h.putSecure(AppStore::contactAccount, recordText(CustomerContact{"Ada", "ada@example.com", ""}));
     AppStore& s = h.make();
 
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_TRUE(s.didRestore());
     EXPECT_EQ(s.favoriteIDs.get(), (QSet<QString>{"club", "reuben"}));
     EXPECT_TRUE(s.readyAlertsEnabled.get());
@@ -124,7 +124,7 @@ TEST(StoreRestore, BringsBackEverythingOnceAndOnlyOnce) {
 
     h.defaults.set(AppStore::favoritesKey, QStringList{});
     h.defaults.remove(AppStore::cartKey);
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.favoriteIDs->size(), 2);
     EXPECT_EQ(s.cart->size(), 2);
 }
@@ -134,7 +134,7 @@ TEST(StoreRestore, SiteContentCacheDecidesTheTheme) {
         StoreHarness h;
         h.defaults.set(siteThemeKey(u"accent"), QString("#ABCDEF"));
         AppStore& s = h.make();
-        s.restoreIfNeeded();
+        h.run(s.restoreIfNeeded());
         EXPECT_FALSE(h.defaults.contains(siteThemeKey(u"accent")));
         EXPECT_EQ(s.siteContent.get(), SiteContent{});
         EXPECT_FALSE(s.siteContentRevision.get());
@@ -145,7 +145,7 @@ TEST(StoreRestore, SiteContentCacheDecidesTheTheme) {
         ASSERT_TRUE(envelope);
         saveCachedSiteContent(h.defaults, *envelope);
         AppStore& s = h.make();
-        s.restoreIfNeeded();
+        h.run(s.restoreIfNeeded());
         EXPECT_EQ(s.siteContentRevision.get(), "s7");
         EXPECT_EQ(s.siteContent.get(), envelope->content);
         EXPECT_EQ(h.defaults.string(siteThemeKey(u"accent")), "#A1B2C3");
@@ -158,7 +158,7 @@ TEST(StoreRestore, UsualsAreCutToOneHundredBeforeTheyAreChecked) {
     for (int i = 0; i < 150; ++i) stored.append(usual(i == 0 ? QString("   ") : QString("Usual %1").arg(i)));
     h.defaults.set(AppStore::usualsKey, encodeStoredList(stored));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     ASSERT_EQ(s.savedUsuals->size(), 99);
     EXPECT_EQ(s.savedUsuals->first().name, "Usual 1");
     EXPECT_EQ(s.savedUsuals->last().name, "Usual 99");
@@ -190,7 +190,7 @@ TEST(StoreRestore, UsualValidityRules) {
         StoreHarness h;
         h.defaults.set(AppStore::usualsKey, encodeStoredList(QList<SavedUsual>{c.usual}));
         AppStore& s = h.make();
-        s.restoreIfNeeded();
+        h.run(s.restoreIfNeeded());
         EXPECT_EQ(s.savedUsuals->size(), c.restored ? 1 : 0) << c.what;
     }
 }
@@ -205,7 +205,7 @@ TEST(StoreRestore, ListsAreReadWholeAndOrdersCutWithoutRewriting) {
     h.defaults.set(AppStore::cartKey, encodeStoredList(bag));
     h.defaults.set(AppStore::usualsKey, QByteArray(R"([{"id":"not a usual"}])"));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
 
     EXPECT_EQ(s.orders->size(), 50);
     EXPECT_EQ(s.orders->first().id, orderID(0));
@@ -220,7 +220,7 @@ TEST(StoreRestore, PendingCheckoutWinsOverAnAttempt) {
     h.putSecure(AppStore::attemptAccount, recordText(attempt()));
     h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
 
     EXPECT_FALSE(s.checkoutAttempt.get());
     EXPECT_FALSE(h.hasSecure(AppStore::attemptAccount));
@@ -247,7 +247,7 @@ TEST(StoreRestore, InterruptedCheckoutKeepsAFullBagAsStored) {
     h.defaults.set(AppStore::ordersKey, encodeStoredList(QList<OrderRecord>{order(orderA)}));
     h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.cart.get(), bag);
     EXPECT_EQ(s.orders->size(), 1);
     EXPECT_EQ(s.orders->first().status, OrderStatus::received);  // the known record is not replaced
@@ -257,7 +257,7 @@ TEST(StoreRestore, AttemptWithoutPendingRefillsAnEmptyBagAndKeepsTheLock) {
     StoreHarness h;
     h.putSecure(AppStore::attemptAccount, recordText(attempt()));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     ASSERT_TRUE(s.checkoutAttempt.get());
     EXPECT_EQ(s.cart.get(), attempt().items);
     EXPECT_EQ(decodeStoredList(*h.defaults.data(AppStore::cartKey), decodeCartLine), attempt().items);
@@ -268,7 +268,7 @@ TEST(StoreRestore, PendingCheckoutWithAForeignOrderIDIsNotTaken) {
     StoreHarness h;
     h.putSecure(AppStore::pendingAccount, recordText(pending("QD-../../admin")));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_FALSE(s.pendingCheckout.get());
     EXPECT_TRUE(s.orders->isEmpty());
     EXPECT_TRUE(s.canEditCart());
@@ -279,7 +279,7 @@ TEST(StoreRestore, LegacyCheckoutStateMovesIntoTheKeychain) {
     h.defaults.set(AppStore::legacyAttemptKey, encodeStoredRecord(attempt()));
     h.defaults.set(AppStore::legacyPendingKey, QByteArray("{broken"));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.checkoutAttempt.get(), attempt());
     EXPECT_EQ(h.secure(AppStore::attemptAccount), recordText(attempt()));
     EXPECT_FALSE(h.defaults.contains(AppStore::legacyAttemptKey));
@@ -292,7 +292,7 @@ TEST(StoreRestore, LegacyAttemptStaysWhenTheKeychainRefusesIt) {
     h.defaults.set(AppStore::legacyAttemptKey, encodeStoredRecord(attempt()));
     h.keychain.setFailWrites(true);
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.checkoutAttempt.get(), attempt());  // for this run
     EXPECT_TRUE(h.defaults.contains(AppStore::legacyAttemptKey));
 }
@@ -302,7 +302,7 @@ TEST(StoreRestore, KeychainValueWinsOverALegacyOne) {
     h.putSecure(AppStore::attemptAccount, recordText(attempt("KEYCHAIN")));
     h.defaults.set(AppStore::legacyAttemptKey, encodeStoredRecord(attempt("LEGACY")));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.checkoutAttempt.get()->idempotencyKey, "KEYCHAIN");
     EXPECT_FALSE(h.defaults.contains(AppStore::legacyAttemptKey));
 }
@@ -313,14 +313,16 @@ TEST(StoreRestore, ContactHiddenByALockedKeychainIsNeverWrittenOver) {
     h.putSecure(AppStore::contactAccount, stored);
     h.keychain.setState(keychain::MemoryKeychain::State::locked);
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     EXPECT_EQ(s.customerContact.get(), CustomerContact{});
 
     // Leaving the active phase while still locked, then once unlocked: the stored contact survives both and
     // comes back into the form.
     s.saveContactOnLeavingActive();
+    h.executor.runUntilIdle();
     h.keychain.setState(keychain::MemoryKeychain::State::available);
     s.saveContactOnLeavingActive();
+    h.executor.runUntilIdle();
     EXPECT_EQ(h.secure(AppStore::contactAccount), stored);
     EXPECT_EQ(s.customerContact->pickupName, "Ada");
 }
@@ -330,10 +332,11 @@ TEST(StoreRestore, ContactTypedWhileHiddenIsTheCustomersToSave) {
     h.putSecure(AppStore::contactAccount, recordText(CustomerContact{"Ada", "", ""}));
     h.keychain.setState(keychain::MemoryKeychain::State::locked);
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
     h.keychain.setState(keychain::MemoryKeychain::State::available);
     arrange(s.customerContact, CustomerContact{"Grace", "", ""});
     s.saveContactOnLeavingActive();
+    h.executor.runUntilIdle();
     EXPECT_EQ(h.secure(AppStore::contactAccount), recordText(CustomerContact{"Grace", "", ""}));
 }
 
@@ -355,7 +358,7 @@ TEST(StoreRestore, UnreadableStoredListIsKeptAsideBeforeTheFirstSaveOverIt) {
     h.defaults.set(AppStore::favoritesKey, json::Value::array({"reuben", 7}));
     h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
     AppStore& s = h.make();
-    s.restoreIfNeeded();
+    h.run(s.restoreIfNeeded());
 
     // All or nothing, as before: the pending checkout's order and lines are all that show, and are saved.
     EXPECT_EQ(s.orders->size(), 1);

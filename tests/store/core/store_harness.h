@@ -185,21 +185,24 @@ private:
 class RefusingKeychain final : public keychain::Keychain {
 public:
     explicit RefusingKeychain(keychain::MemoryKeychain& inner) : inner_(inner) {}
-    keychain::ReadResult read(const QString& service, const QString& account) override {
+    rt::Task<keychain::ReadResult> read(QString service, QString account) override {
         readAccounts.append(account);
-        return inner_.read(service, account);
+        return inner_.read(std::move(service), std::move(account));
     }
-    keychain::WriteResult write(const QString& service, const QString& account, const QString& value) override {
-        if (refused.contains(account)) return std::unexpected(keychain::Failure{keychain::Failure::Kind::failed, {}});
-        return inner_.write(service, account, value);
+    rt::Task<keychain::WriteResult> write(QString service, QString account, QString value) override {
+        if (refused.contains(account)) return refuse();
+        return inner_.write(std::move(service), std::move(account), std::move(value));
     }
-    keychain::WriteResult remove(const QString& service, const QString& account) override {
-        return inner_.remove(service, account);
+    rt::Task<keychain::WriteResult> remove(QString service, QString account) override {
+        return inner_.remove(std::move(service), std::move(account));
     }
     QSet<QString> refused;
     QStringList readAccounts;  // every account read, in order
 
 private:
+    static rt::Task<keychain::WriteResult> refuse() {
+        co_return std::unexpected(keychain::Failure{keychain::Failure::Kind::failed, {}});
+    }
     keychain::MemoryKeychain& inner_;
 };
 
@@ -230,13 +233,20 @@ public:
     T run(rt::Task<T> task) {
         return rt::runSync(executor, std::move(task));
     }
+    // The end of a keychain operation the store started, once the executor has run it.
+    template <class T>
+    T settle(rt::Completion<T> completion) {
+        return run([](rt::Completion<T> c) -> rt::Task<T> { co_return co_await c; }(std::move(completion)));
+    }
     rt::TaskHandle start(rt::Task<void> task) {
         rt::TaskHandle handle = rt::spawn(executor, std::move(task));
         executor.runUntilIdle();
         return handle;
     }
 
-    QString secure(const QString& account) { return keychain.read(SecureStore::serviceName, account).value(); }
+    QString secure(const QString& account) {
+        return keychain.value(SecureStore::serviceName, account).value_or(QString());
+    }
     bool hasSecure(const QString& account) const { return keychain.contains(SecureStore::serviceName, account); }
     void putSecure(const QString& account, const QString& value) { keychain.put(SecureStore::serviceName, account, value); }
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/wall_clock.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/keychain_now.h"
 #include "support/fake_notification_server.h"
 #include "support/hosted_payment.h"
 #include "support/screen_harness/service_journey.h"
@@ -89,11 +90,12 @@ TEST_F(CheckoutOverHTTPS, QuoteCheckoutPaymentReturnPaidThenReady) {
     EXPECT_EQ(s.pendingCheckout.get()->orderID, id);
     EXPECT_FALSE(s.canEditCart());
     EXPECT_EQ(service.order(id.toStdString())->pickupName, "Ada");
-    EXPECT_EQ(keychain.read(SecureStore::serviceName, id).value(), QString::fromStdString(service.order(id.toStdString())->lookupToken));
+    EXPECT_EQ(testsupport::keychainNow(keychain.read(SecureStore::serviceName, id)).value(),
+              QString::fromStdString(service.order(id.toStdString())->lookupToken));
 
     // A cold start before the payment keeps the locked bag and the pending order.
     AppStore& restarted = launch();
-    restarted.restoreIfNeeded();
+    run(restarted.restoreIfNeeded());
     ASSERT_TRUE(restarted.pendingCheckout.get());
     EXPECT_EQ(restarted.cart->size(), 1);
     EXPECT_EQ(restarted.orders->first().status, OrderStatus::pendingPayment);
@@ -110,7 +112,10 @@ TEST_F(CheckoutOverHTTPS, QuoteCheckoutPaymentReturnPaidThenReady) {
     EXPECT_TRUE(restarted.cart->isEmpty());
     EXPECT_FALSE(restarted.pendingCheckout.get());
     EXPECT_TRUE(restarted.canEditCart());
-    EXPECT_FALSE(keychain.read(SecureStore::serviceName, AppStore::pendingAccount).isFound());
+    // Its removal from the keychain was asked for and finishes on its own, without holding up the link.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !testsupport::keychainNow(keychain.read(SecureStore::serviceName, AppStore::pendingAccount)).isFound();
+    }, 5000));
     EXPECT_EQ(restarted.orders->first().paymentStatus, PaymentStatus::paid);
 
     // The kitchen makes it: one local ready notification, and only one.

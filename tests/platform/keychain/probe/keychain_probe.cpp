@@ -5,8 +5,10 @@
 #include <libsecret/secret.h>
 
 #include "platform/keychain/libsecret_keychain.h"
+#include "platform/runtime/run_sync.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
@@ -51,22 +53,29 @@ bool lockDefaultCollection() {
 
 }  // namespace
 
+// The keychain answers on the event loop, so each command waits there.
+template <class T>
+T now(rt::Task<T> task) {
+    return rt::runInEventLoop(std::move(task), std::chrono::seconds(20));
+}
+
 int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
     keychain::LibsecretKeychain keychain;
     auto arg = [&](int i) { return QString::fromUtf8(argv[i]); };
     for (int i = 1; i < argc;) {
         const char* command = argv[i];
         if (std::strcmp(command, "read") == 0 && i + 2 < argc) {
-            const auto result = keychain.read(arg(i + 1), arg(i + 2));
+            const auto result = now(keychain.read(arg(i + 1), arg(i + 2)));
             if (result.isFound()) std::printf("found:%s\n", result.value().toUtf8().constData());
             else if (result.isAbsent()) std::printf("absent\n");
             else std::printf("unavailable:%s\n", kindName(result.failure().kind));
             i += 3;
         } else if (std::strcmp(command, "write") == 0 && i + 3 < argc) {
-            print(keychain.write(arg(i + 1), arg(i + 2), arg(i + 3)));
+            print(now(keychain.write(arg(i + 1), arg(i + 2), arg(i + 3))));
             i += 4;
         } else if (std::strcmp(command, "remove") == 0 && i + 2 < argc) {
-            print(keychain.remove(arg(i + 1), arg(i + 2)));
+            print(now(keychain.remove(arg(i + 1), arg(i + 2))));
             i += 3;
         } else if (std::strcmp(command, "lock") == 0) {
             std::printf(lockDefaultCollection() ? "ok\n" : "failed:lock\n");

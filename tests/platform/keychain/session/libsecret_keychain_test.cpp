@@ -1,6 +1,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/keychain/libsecret_keychain.h"
+#include "platform/runtime/run_sync.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,12 +16,18 @@ using keychain::ReadResult;
 
 namespace {
 
+// Waits for the keychain's answer on the event loop, where it arrives.
+template <class T>
+T now(rt::Task<T> task) {
+    return rt::runInEventLoop(std::move(task), std::chrono::seconds(20));
+}
+
 // Each test works under a service name of its own and removes what it wrote, so tests never see each other's
 // items even though they share one keyring.
 class LibsecretKeychainTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& [service, account] : written) chain.remove(service, account);
+        for (const auto& [service, account] : written) now(chain.remove(service, account));
     }
 
     QString freshService() {
@@ -29,7 +36,7 @@ protected:
 
     bool write(const QString& service, const QString& account, const QString& value) {
         written.push_back({service, account});
-        const auto result = chain.write(service, account, value);
+        const auto result = now(chain.write(service, account, value));
         if (!result) ADD_FAILURE() << "write failed: " << result.error().message.toStdString();
         return bool(result);
     }
@@ -63,17 +70,17 @@ QStringList runProbe(const QStringList& commands, const QProcessEnvironment& env
 
 TEST_F(LibsecretKeychainTest, WriteReadReplaceAndRemove) {
     const QString service = freshService();
-    EXPECT_TRUE(chain.read(service, "contact").isAbsent());
+    EXPECT_TRUE(now(chain.read(service, "contact")).isAbsent());
 
     ASSERT_TRUE(write(service, "contact", "first"));
-    EXPECT_EQ(chain.read(service, "contact"), ReadResult::found("first"));
+    EXPECT_EQ(now(chain.read(service, "contact")), ReadResult::found("first"));
 
     ASSERT_TRUE(write(service, "contact", "second"));
-    EXPECT_EQ(chain.read(service, "contact"), ReadResult::found("second"));
+    EXPECT_EQ(now(chain.read(service, "contact")), ReadResult::found("second"));
 
-    ASSERT_TRUE(chain.remove(service, "contact"));
-    EXPECT_TRUE(chain.read(service, "contact").isAbsent());
-    EXPECT_TRUE(chain.remove(service, "contact"));  // already gone: still fine
+    ASSERT_TRUE(now(chain.remove(service, "contact")));
+    EXPECT_TRUE(now(chain.read(service, "contact")).isAbsent());
+    EXPECT_TRUE(now(chain.remove(service, "contact")));  // already gone: still fine
 }
 
 TEST_F(LibsecretKeychainTest, ItemsAreKeptPerServiceAndAccount) {
@@ -83,16 +90,16 @@ TEST_F(LibsecretKeychainTest, ItemsAreKeptPerServiceAndAccount) {
     ASSERT_TRUE(write(service, "QD-0000000000000000000B", "token-b"));
     ASSERT_TRUE(write(otherService, "QD-0000000000000000000A", "elsewhere"));
 
-    EXPECT_EQ(chain.read(service, "QD-0000000000000000000A"), ReadResult::found("token-a"));
-    EXPECT_EQ(chain.read(service, "QD-0000000000000000000B"), ReadResult::found("token-b"));
-    EXPECT_EQ(chain.read(otherService, "QD-0000000000000000000A"), ReadResult::found("elsewhere"));
+    EXPECT_EQ(now(chain.read(service, "QD-0000000000000000000A")), ReadResult::found("token-a"));
+    EXPECT_EQ(now(chain.read(service, "QD-0000000000000000000B")), ReadResult::found("token-b"));
+    EXPECT_EQ(now(chain.read(otherService, "QD-0000000000000000000A")), ReadResult::found("elsewhere"));
     // An account that differs only in case is another item.
-    EXPECT_TRUE(chain.read(service, "qd-0000000000000000000a").isAbsent());
+    EXPECT_TRUE(now(chain.read(service, "qd-0000000000000000000a")).isAbsent());
 
-    ASSERT_TRUE(chain.remove(service, "QD-0000000000000000000A"));
-    EXPECT_TRUE(chain.read(service, "QD-0000000000000000000A").isAbsent());
-    EXPECT_EQ(chain.read(service, "QD-0000000000000000000B"), ReadResult::found("token-b"));
-    EXPECT_EQ(chain.read(otherService, "QD-0000000000000000000A"), ReadResult::found("elsewhere"));
+    ASSERT_TRUE(now(chain.remove(service, "QD-0000000000000000000A")));
+    EXPECT_TRUE(now(chain.read(service, "QD-0000000000000000000A")).isAbsent());
+    EXPECT_EQ(now(chain.read(service, "QD-0000000000000000000B")), ReadResult::found("token-b"));
+    EXPECT_EQ(now(chain.read(otherService, "QD-0000000000000000000A")), ReadResult::found("elsewhere"));
 }
 
 TEST_F(LibsecretKeychainTest, ValuesComeBackExactly) {
@@ -110,7 +117,7 @@ TEST_F(LibsecretKeychainTest, ValuesComeBackExactly) {
         SCOPED_TRACE(index);
         const QString account = QStringLiteral("account-ü-%1").arg(index++);
         ASSERT_TRUE(write(service, account, value));
-        const auto read = chain.read(service, account);
+        const auto read = now(chain.read(service, account));
         ASSERT_TRUE(read.isFound());
         EXPECT_EQ(read.value(), value);
     }
@@ -132,6 +139,17 @@ TEST_F(LibsecretKeychainTest, ItemsCarryTheServiceAndAccountAttributes) {
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found, "Ada");
     secret_password_free(found);
+}
+
+// The answers arrive on GLib's loop, which Qt's event loop turns; a Qt started without GLib still gets them.
+TEST(LibsecretKeychainWithoutGLibLoop, AnswersStillArrive) {
+    QProcessEnvironment withoutGLib = QProcessEnvironment::systemEnvironment();
+    withoutGLib.insert("QT_NO_GLIB", "1");
+    const QString service =
+        QStringLiteral("org.quenderhof.deli.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QStringList commands{"write", service, "acc", "value", "read", service, "acc", "remove", service, "acc"};
+    const QStringList lines = runProbe(commands, withoutGLib, false);
+    EXPECT_EQ(lines, (QStringList{"ok", "found:value", "ok"}));
 }
 
 // Without a session bus nothing works, and nothing pretends to: reads are unavailable (not absent), writes fail.

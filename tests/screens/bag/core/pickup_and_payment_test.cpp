@@ -331,7 +331,7 @@ TEST(PaymentPanel, AnotherPendingOrderRestartsThePollForIt) {
 // Nothing can refresh an order without its lookup token: the poll says so once, through the store, and stops.
 TEST(PaymentPanel, PollStopsWhenNothingCanRefreshTheOrder) {
     Payment p;
-    (void)p.b.h.keychain.remove(SecureStore::serviceName, orderA);
+    (void)p.b.h.run(p.b.h.keychain.remove(SecureStore::serviceName, orderA));
     ui::TestHost& t = p.open();
     EXPECT_TRUE(t.exists(byText("Secure order lookup is unavailable on this device. Your bag and order reference are "
                                 "still saved.")));

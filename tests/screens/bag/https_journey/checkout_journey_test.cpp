@@ -18,6 +18,7 @@
 #include "screens/item/item_detail_view.h"
 #include "storage/secure_store.h"
 #include "store/app_store.h"
+#include "support/keychain_now.h"
 #include "support/hosted_payment.h"
 #include "support/screen_harness/service_journey.h"
 #include "support/store_arranger.h"
@@ -168,7 +169,7 @@ TEST_F(CheckoutJourney, FromTheMenuToAPaidOrder) {
     // The chosen pickup time went with the quote: the service promised exactly that time.
     ASSERT_TRUE(store->pendingCheckout.get()->promisedAt);
     EXPECT_NEAR(store->pendingCheckout.get()->promisedAt->secondsSince(chosenPickup), 0, 1);
-    EXPECT_EQ(keychain.read(SecureStore::serviceName, id).value(),
+    EXPECT_EQ(testsupport::keychainNow(keychain.read(SecureStore::serviceName, id)).value(),
               QString::fromStdString(service.order(id.toStdString())->lookupToken));
 
     // The customer pays; the hosted page returns through the app link, and the bag empties. The screen's first

@@ -38,14 +38,14 @@ const char* menuItems = R"([{"id":"club","name":"Club","category":"Sandwiches","
 class OwnServiceKeychain final : public keychain::Keychain {
 public:
     static inline const QString suffix = QStringLiteral(".orders-https-journey-test");
-    keychain::ReadResult read(const QString& service, const QString& account) override {
-        return real.read(service + suffix, account);
+    rt::Task<keychain::ReadResult> read(QString service, QString account) override {
+        return real.read(service + suffix, std::move(account));
     }
-    keychain::WriteResult write(const QString& service, const QString& account, const QString& value) override {
-        return real.write(service + suffix, account, value);
+    rt::Task<keychain::WriteResult> write(QString service, QString account, QString value) override {
+        return real.write(service + suffix, std::move(account), std::move(value));
     }
-    keychain::WriteResult remove(const QString& service, const QString& account) override {
-        return real.remove(service + suffix, account);
+    rt::Task<keychain::WriteResult> remove(QString service, QString account) override {
+        return real.remove(service + suffix, std::move(account));
     }
     keychain::LibsecretKeychain real;
 };
