@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QSslCertificate>
-#include <QTcpServer>
 
 #include "loopback_service/loopback_service.h"
 #include "platform/net/curl_transport.h"
@@ -48,12 +47,7 @@ protected:
 
 TEST_F(UnreachableRoutes, AProxyThatRefusesOrIsNotThereEndsInTheUnreachableSentence) {
     testsupport::ConnectProxy refusing({}, testsupport::ConnectProxy::Mode::refuse);
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const std::string absent = "http://127.0.0.1:" + std::to_string(probe.serverPort());
-    probe.close();
-
-    for (const std::string& proxy : {refusing.url(), absent}) {
+    for (const std::string& proxy : {refusing.url(), testsupport::ConnectProxy::absentURL()}) {
         SCOPED_TRACE(proxy);
         environment.set("https_proxy", QByteArray::fromStdString(proxy));
         net::CurlTransport transport = pinnedTo(QStringLiteral("127.0.0.1"));

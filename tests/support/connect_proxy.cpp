@@ -1,4 +1,5 @@
 #include "support/connect_proxy.h"
+#include "support/loopback_socket.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -42,6 +43,13 @@ ConnectProxy::ConnectProxy(std::map<std::string, std::string> addresses, Mode mo
 ConnectProxy::~ConnectProxy() = default;
 
 std::string ConnectProxy::url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+std::string ConnectProxy::absentURL() {
+    // A port just given up: nothing listens there any more.
+    const LoopbackSocket probe = listenOnLoopback(1);
+    ::close(probe.fd);
+    return "http://127.0.0.1:" + std::to_string(probe.port);
+}
 
 std::vector<std::string> ConnectProxy::requestLines() const {
     const std::lock_guard lock(mutex_);

@@ -28,6 +28,9 @@ public:
     // "CONNECT order.quenderhof.test:443 HTTP/1.1", "GET http://... HTTP/1.1", in arrival order.
     std::vector<std::string> requestLines() const;
 
+    // The address of a proxy that is not there: a loopback port nothing listens on.
+    static std::string absentURL();
+
 private:
     void serve(int client);
     void relay(int client, int upstream);
