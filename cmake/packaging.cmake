@@ -18,8 +18,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened, not linked: the DejaVu faces the app draws with, the deli's time zone, the authorities its HTTPS trusts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, tzdata, ca-certificates")
-# The desktop's text and motion settings, and a keyring for the checkout's secrets.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gsettings-desktop-schemas, gnome-keyring")
+# The desktop's text, motion and proxy settings (libproxy reads GNOME's through its plugin), and a keyring for the
+# checkout's secrets.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gsettings-desktop-schemas, libproxy1-plugin-gsettings, gnome-keyring")
 # Packaging takes what the build made: without this, cpack first has make look over every test program in the
 # build folder again, which took most of its time.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
