@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/quenderhofs_app.h"
 #include "platform/bundle/bundle.h"
@@ -82,6 +84,18 @@ void BM_StartToFirstPaintedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The first frame a program reports ("first frame N ms"), counted from its main().
+double reportedFirstFrame(const QByteArray& out) {
+    const qsizetype at = out.indexOf("first frame ");
+    return at >= 0 ? out.mid(at + 12).split(' ').value(0).toDouble() : -1;
+}
+
 // The real program, unconfigured and offscreen, in a home of its own: exec, start-up, first frame, the start-up
 // refreshes, the PNG written, exit. The program reports when its first frame was painted, counted from main().
 void BM_ProgramStartToScreenshot(benchmark::State& state) {
@@ -95,8 +109,9 @@ void BM_ProgramStartToScreenshot(benchmark::State& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("QUENDERHOFS_INFO_FILE"), info.fileName());
-    double firstFrameMs = 0;
+    std::vector<double> firstFrames;
     for (auto _ : state) {
         QProcess program;
         program.setProcessEnvironment(environment);
@@ -109,16 +124,37 @@ void BM_ProgramStartToScreenshot(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        const QByteArray out = program.readAllStandardOutput();
-        const qsizetype at = out.indexOf("first frame ");
-        if (at >= 0) firstFrameMs += out.mid(at + 12).split(' ').value(0).toDouble();
+        firstFrames.push_back(reportedFirstFrame(program.readAllStandardOutput()));
     }
-    state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
+    state.counters["first_frame_ms"] = median(firstFrames);
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ProgramStartToScreenshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A plain Qt Widgets program of the same size, offscreen, from main() to its first painted frame: what the
+// app's own first frame is measured against.
+void BM_PlainWidgetsProgramFirstFrame(benchmark::State& state) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::vector<double> firstFrames;
+    for (auto _ : state) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        program.start(QStringLiteral(QD_PLAIN_WINDOW_PROGRAM), {});
+        if (!program.waitForFinished(30'000) || program.exitCode() != 0) {
+            state.SkipWithError("the plain program did not paint");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        firstFrames.push_back(reportedFirstFrame(program.readAllStandardOutput()));
+    }
+    state.counters["first_frame_ms"] = median(firstFrames);
+}
+BENCHMARK(BM_PlainWidgetsProgramFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
