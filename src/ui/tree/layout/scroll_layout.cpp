@@ -58,16 +58,20 @@ void LayoutEngine::placeScrollView(Element* e, const Rect& frame, Proposal p) {
 
 namespace {
 
-// Keyed children inside a scroll view, in tree order, not looking into nested scroll views.
-void keyedChildren(Element* e, std::vector<Element*>& out) {
-    for (Element* c : e->children) {
-        if (c->kind == NodeKind::scrollView) continue;
-        if (c->kind == NodeKind::identity && c->placed) {
-            out.push_back(c);
+// The first keyed child inside a scroll view, in tree order, whose bottom lies below `top`; nested scroll views
+// are not looked into. Only what is placed is looked at: nothing inside an element off the screen is on it, and
+// of a lazy stack's rows only those placed, however many were built before.
+Element* firstKeyedBelow(Element* e, double top) {
+    const bool lazy = e->state && e->state->lazy;
+    for (Element* c : lazy ? e->state->placedRows : e->children) {
+        if (c->kind == NodeKind::scrollView || !c->placed) continue;
+        if (c->kind == NodeKind::identity) {
+            if (c->frame.maxY() > top) return c;
             continue;
         }
-        keyedChildren(c, out);
+        if (Element* found = firstKeyedBelow(c, top)) return found;
     }
+    return nullptr;
 }
 
 Element* findKeyed(Element* e, const QString& key) {
@@ -185,11 +189,14 @@ void ViewTree::Impl::applyScrollRequests() {
         moved = false;
     }
 
-    // Scroll views bound to a position: follow a new value from outside, then report the top keyed child.
-    std::vector<Element*> scrollers;
+    // Scroll views bound to a position: follow a new value from outside, then report the top keyed child. Kept
+    // by identity: placing again may give back rows far from the viewport, and scroll views inside them.
+    std::vector<std::uint64_t> scrollers;
     for (Element* e : positionedScrollViews)
-        if (e->placed) scrollers.push_back(e);
-    for (Element* e : scrollers) {
+        if (e->placed) scrollers.push_back(e->id);
+    for (const std::uint64_t id : scrollers) {
+        Element* e = lookup(id);
+        if (!e) continue;
         const auto& n = static_cast<const ScrollViewNode&>(*e->node);
         if (!n.position) continue;
         ElementState& s = *e->state;
@@ -213,18 +220,14 @@ void ViewTree::Impl::applyScrollRequests() {
         }
     }
     if (moved) placeLayers();
-    for (Element* e : scrollers) {
+    for (const std::uint64_t id : scrollers) {
+        Element* e = lookup(id);
+        if (!e) continue;
         const auto& n = static_cast<const ScrollViewNode&>(*e->node);
         if (!n.position) continue;
         ElementState& s = *e->state;
-        std::vector<Element*> keyed;
-        keyedChildren(e, keyed);
         std::optional<QString> top;
-        for (Element* k : keyed)
-            if (k->frame.maxY() > s.viewport.y + 0.5) {
-                top = k->key;
-                break;
-            }
+        if (const Element* k = firstKeyedBelow(e, s.viewport.y + 0.5)) top = k->key;
         s.positionSeen = true;
         if (top != s.reportedPosition || top != n.position->get()) {
             s.reportedPosition = top;
