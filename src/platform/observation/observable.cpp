@@ -143,6 +143,7 @@ void ObservableObject::publishChange() const {
 }
 
 void ObservableObject::notifySubscribers() const {
+    changed_ = true;
     if (listeners_->entries.empty()) return;
     // A listener may subscribe or unsubscribe while we call it: call a copy.
     auto keep = listeners_;

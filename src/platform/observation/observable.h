@@ -113,6 +113,9 @@ public:
     // Announces a change the object made outside its published values: every reader of any of its values and
     // every subscriber is told.
     void publishChange() const;
+    // Whether it announced a change since it was made (through a value or publishChange): one that never did is
+    // what a new object made alike would be.
+    bool hasChanged() const { return changed_; }
 
 private:
     template <class T>
@@ -125,6 +128,7 @@ private:
     struct Listeners;
     std::shared_ptr<Listeners> listeners_;
     mutable std::vector<Source*> values_;
+    mutable bool changed_ = false;
 };
 
 // A value owned by an observable object (a screen's state or a store's field). Reading it inside a Tracking

@@ -1,13 +1,16 @@
 #pragma once
 
-// The rows of a lazy stack: every row's view and identity, but elements only for the rows built so far (those
-// in and near the viewport, and those shown before). Heights are measured when a row is built and estimated
-// for the others (the average of those measured); positions come from sums kept in Fenwick trees, so finding
-// the rows at a scroll offset costs the same however many rows there are.
+// The rows of a lazy stack: every row's view and identity, but elements only for the rows in and near the
+// viewport (rows far from it give theirs back and keep only their state). Heights are measured when a row is
+// built and estimated for the others (the average of those measured); positions come from sums kept in Fenwick
+// trees, so finding the rows at a scroll offset costs the same however many rows there are.
 
 #include <QString>
+#include <any>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +49,18 @@ private:
     std::vector<double> tree_{0.0};
 };
 
+// What an element of a row given back (far from the viewport) keeps for when the row is built again, by the
+// element's identity: a component's instance (its state), the value a change hook saw last, a scroll offset.
+struct KeptElement {
+    std::uint64_t id = 0;
+    std::shared_ptr<Component> component;
+    std::optional<std::type_index> componentType;
+    QString componentKey;
+    std::any lastValue;
+    bool hasLastValue = false;
+    std::optional<Point> offset;
+};
+
 struct LazyRows {
     struct Row {
         std::uint64_t id = 0;
@@ -56,6 +71,8 @@ struct LazyRows {
         Element* element = nullptr;  // built, or not yet
         double height = -1;          // as measured at `measuredWidth`; below zero: not measured
         bool stale = false;          // its view changed since it was last built
+        // A row given back: what its elements keep until it is built again; none when nothing.
+        std::unique_ptr<std::vector<KeptElement>> kept;
     };
     std::vector<Row> rows;
     std::vector<View> sources;  // the groups whose rows are made on demand

@@ -263,6 +263,12 @@ struct ViewTree::Impl {
     // A row that left the viewport's neighbourhood stops following what its components read (a value every row
     // reads must not reach every row ever built); they evaluate again when the row comes back.
     void suspendRow(Element* row);
+    // Rows built outside [keepFirst, keepEnd) give their elements back, keeping what their elements' state holds,
+    // unless something is under way in them (focus, a press, a presentation).
+    void releaseFarRows(Element* stack, std::size_t keepFirst, std::size_t keepEnd);
+    // While a row given back is made again: what its elements kept, which each takes back as it is made.
+    std::vector<KeptElement>* adopting = nullptr;
+    void adoptKeptState(Element* e);
     void openMenu(std::uint64_t id);
     LayerEntry* layerEntry(std::uint64_t layerId);
     LayerEntry& requestLayer(Element* requester, LayerKind kind, std::uint64_t layerId,

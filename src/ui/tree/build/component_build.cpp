@@ -19,15 +19,20 @@ void ViewTree::Impl::buildComponent(Element* e, const Node* previous, bool envCh
     ElementState& s = stateFor(e);
     bool evaluate = true;
     // Identity is place, type and key: another type or key in the same place is a new instance.
-    if (!s.component || s.componentType != n.type || s.componentKey != n.key) {
+    const bool kept = s.component && s.componentType == n.type && s.componentKey == n.key;
+    if (!kept || !s.scope) {
+        // A new instance, or one its row kept while far from the viewport: followed from now on.
         s.subscription.reset();
         s.scope = std::make_unique<Scope>(*this, e);
-        s.component = n.makeInstance();
-        s.componentType = n.type;
-        s.componentKey = n.key;
+        if (!kept) {
+            s.component = n.makeInstance();
+            s.componentType = n.type;
+            s.componentKey = n.key;
+        }
         Scope* scope = s.scope.get();
         s.subscription = s.component->subscribe([this, scope] { scopeChanged(*scope); });
-    } else {
+    }
+    if (kept) {
         const bool sameArguments =
             previous == e->node.get() || (previous && n.sameArguments(static_cast<const ComponentNode&>(*previous)));
         if (!sameArguments && n.refreshes()) n.refreshInstance(*s.component);

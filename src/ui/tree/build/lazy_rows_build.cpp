@@ -1,6 +1,8 @@
 // What a lazy stack builds: every row's identity and view, but elements only for the rows layout asks for (those
 // in and near the viewport), kept by identity with their measured heights across updates.
 
+#include <algorithm>
+
 #include "ui/tree/build/build_support.h"
 #include "ui/tree/building_environment.h"
 
@@ -115,6 +117,7 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
             const bool sameView = f.view ? kept->view && kept->view->nodePtr() == f.view->nodePtr()
                                          : oldSource(*kept) == f.source->nodePtr().get() && kept->sourceIndex == f.index;
             row.element = std::exchange(kept->element, nullptr);
+            row.kept = std::move(kept->kept);
             row.height = kept->height;
             row.stale = row.element && (kept->stale || !sameView);
             if (sameView) row.view = std::move(kept->view);
@@ -176,6 +179,13 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     observation::Tracking tracking(owner);
     BuildingEnvironment rowEnvironment(*stack->env);
     if (!row.element) {
+        // A row given back before takes back the state its elements kept.
+        const std::unique_ptr<std::vector<KeptElement>> kept = std::move(row.kept);
+        struct Adopting {
+            std::vector<KeptElement>*& current;
+            std::vector<KeptElement>* outer;
+            ~Adopting() { current = outer; }
+        } adopting{this->adopting, std::exchange(this->adopting, kept.get())};
         Element* built = create(lazy.viewOf(index), stack, row.id, stack->env);
         lazy.rows[index].element = built;
         lazy.rowOf[built] = index;
@@ -192,6 +202,92 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     freshScope = outerFresh;
     this->building = outerBuilding;
     return lazy.rows[index].element;
+}
+
+namespace {
+
+// What the elements of a row about to be given back keep: the instances of components whose state changed since
+// they were made (one that never changed is made again alike from its node), change hooks' last values and
+// scroll offsets. Everything else (elements, sizes, text, environments made inside) goes.
+void keepState(Element* e, std::vector<KeptElement>& out) {
+    if (ElementState* s = e->state) {
+        KeptElement k;
+        if (e->kind == NodeKind::component && s->component && s->component->hasChanged()) {
+            k.component = std::move(s->component);
+            k.componentType = s->componentType;
+            k.componentKey = s->componentKey;
+        }
+        if (e->kind == NodeKind::lifecycle && s->hasLastValue) {
+            k.lastValue = std::move(s->lastValue);
+            k.hasLastValue = true;
+        }
+        if (e->kind == NodeKind::scrollView && (s->offset.x != 0 || s->offset.y != 0)) k.offset = s->offset;
+        if (k.component || k.hasLastValue || k.offset) {
+            k.id = e->id;
+            out.push_back(std::move(k));
+        }
+    }
+    for (Element* c : e->children) keepState(c, out);
+    if (e->bar) keepState(e->bar, out);
+}
+
+}  // namespace
+
+void ViewTree::Impl::adoptKeptState(Element* e) {
+    for (KeptElement& k : *adopting) {
+        if (k.id != e->id) continue;
+        ElementState& s = stateFor(e);
+        if (k.component) {
+            s.component = std::move(k.component);
+            s.componentType = k.componentType;
+            s.componentKey = std::move(k.componentKey);
+        }
+        if (k.hasLastValue) {
+            s.lastValue = std::move(k.lastValue);
+            s.hasLastValue = true;
+        }
+        if (k.offset) s.offset = *k.offset;
+        return;
+    }
+}
+
+void ViewTree::Impl::releaseFarRows(Element* stack, std::size_t keepFirst, std::size_t keepEnd) {
+    LazyRows& lazy = *stack->state->lazy;
+    // The rows where something is under way stay: a focused field, a press or a drag, what presents a layer.
+    std::vector<const Element*> busy;
+    const auto rowAround = [&](const Element* x) {
+        for (; x && x->parent; x = x->parent)
+            if (x->parent == stack) {
+                busy.push_back(x);
+                return;
+            }
+    };
+    for (const std::optional<std::uint64_t>& id : {focused, pressedId, dragScrollId})
+        if (id) rowAround(lookup(*id));
+    for (const auto& entry : layerEntries) rowAround(entry->requester);
+
+    std::vector<Element*> released;
+    for (Element* row : stack->children) {
+        const std::size_t i = lazy.rowOf.at(row);
+        if (i >= keepFirst && i < keepEnd) continue;
+        if (std::find(busy.begin(), busy.end(), row) != busy.end()) continue;
+        released.push_back(row);
+    }
+    if (released.empty()) return;
+    for (Element* row : released) {
+        const std::size_t i = lazy.rowOf.at(row);
+        LazyRows::Row& r = lazy.rows[i];
+        auto kept = std::make_unique<std::vector<KeptElement>>();
+        keepState(row, *kept);
+        if (!kept->empty()) r.kept = std::move(kept);
+        lazy.rowOf.erase(row);
+        std::erase(stack->state->placedRows, row);
+        r.element = nullptr;
+        r.stale = false;
+        if (r.source) r.view.reset();  // made again when needed
+        destroy(row);
+    }
+    std::erase_if(stack->children, [&](const Element* c) { return !lazy.rowOf.count(c); });
 }
 
 void ViewTree::Impl::suspendRow(Element* row) {

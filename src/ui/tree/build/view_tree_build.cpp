@@ -389,6 +389,7 @@ Element* ViewTree::Impl::create(const View& view, Element* parent, std::uint64_t
     byId[id] = e;
     if (e->kind == NodeKind::textField) textFieldElements.push_back(e);
     if (e->kind == NodeKind::lifecycle && as<LifecycleNode>(e).lifecycle != LifecycleKind::change) hookElements.push_back(e);
+    if (adopting) adoptKeptState(e);
     try {
         buildKind(e, nullptr, true);
     } catch (...) {

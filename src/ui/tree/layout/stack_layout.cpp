@@ -331,6 +331,13 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
         place(row, rowFrame, rowProposal);
     }
     ctx = saved;
+
+    // Rows far from the viewport give their elements back: what stays built is bounded by the screen, not by how
+    // far the list has been scrolled. Those near it stay, so that scrolling back and forth builds nothing.
+    if (ctx.clip) {
+        const double keep = std::max(600.0, 2 * ctx.clip->height);
+        impl.releaseFarRows(e, lazy.rowAt(viewTop - keep), std::min(count, lazy.rowAt(viewBottom + keep) + 1));
+    }
 }
 
 }  // namespace ui::layout
