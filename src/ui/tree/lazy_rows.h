@@ -76,6 +76,13 @@ struct LazyRows {
     };
     std::vector<Row> rows;
     std::vector<View> sources;  // the groups whose rows are made on demand
+    // The parts the rows came from, in order: a view given whole or a group (`source`, 1 + its place in
+    // `sources`), by identity, with where their rows are.
+    struct Part {
+        std::uint64_t id = 0;
+        std::uint32_t first = 0, count = 0, source = 0;
+    };
+    std::vector<Part> parts;
     std::unordered_map<const Element*, std::size_t> rowOf;
     double spacing = 0;
     double measuredWidth = -1;

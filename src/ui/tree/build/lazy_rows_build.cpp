@@ -12,16 +12,16 @@ using namespace build;
 
 namespace {
 
-// The rows of a lazy stack, groups spliced in as a container's children are, with rows made on demand left
-// unmade: their identities come from their keys, as when made (a keyed view).
-struct FlatRow {
-    std::uint64_t id = 0;
-    const View* view = nullptr;   // a view given whole, or
-    const View* source = nullptr; // the group whose rows are made on demand, and the row's place in it
-    std::size_t index = 0;
+// The parts of a lazy stack's rows, groups spliced in as a container's children are: views given whole (a row
+// each) and groups whose rows are made on demand, left unmade.
+struct Part {
+    std::uint64_t id = 0;          // the identity of the view, or of the group
+    const View* view = nullptr;    // a view given whole, or
+    const View* source = nullptr;  // the group whose rows are made on demand
+    const RowSource& rows() const { return *static_cast<const GroupNode&>(source->node()).rows; }
 };
 
-void flattenRows(const std::vector<View>& views, std::uint64_t id, std::vector<FlatRow>& out) {
+void partsOf(const std::vector<View>& views, std::uint64_t id, std::vector<Part>& out) {
     std::uint64_t index = 0;
     for (const View& v : views) {
         ++index;
@@ -29,17 +29,38 @@ void flattenRows(const std::vector<View>& views, std::uint64_t id, std::vector<F
         const std::uint64_t childId = childIdentity(v, id, index);
         if (v.kind() == NodeKind::group) {
             const auto& group = static_cast<const GroupNode&>(v.node());
-            if (!group.rows) {
-                flattenRows(group.children, childId, out);
-                continue;
-            }
-            const std::vector<QString>& keys = group.rows->keys;
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                out.push_back({mixIdentity(childId, keySlot(keys[i]), std::uint64_t(NodeKind::identity)), nullptr, &v, i});
+            if (group.rows) out.push_back({childId, nullptr, &v});
+            else partsOf(group.children, childId, out);
             continue;
         }
-        out.push_back({childId, &v, nullptr, 0});
+        out.push_back({childId, &v, nullptr});
     }
+}
+
+// A view's explicit key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
+QString explicitKey(const View& view) {
+    for (const Node* node = &view.node(); node;) {
+        if (node->kind == NodeKind::identity) return static_cast<const IdentityNode*>(node)->key;
+        const auto* modifier = dynamic_cast<const ModifierNode*>(node);
+        node = modifier ? &modifier->content.node() : nullptr;
+    }
+    return {};
+}
+
+// Whether the rows of `parts` are those the stack has, each with the same identity in the same place: the same
+// views given whole (by identity) and groups making the same keys.
+bool sameRows(const LazyRows& lazy, const std::vector<Part>& parts) {
+    if (lazy.parts.size() != parts.size()) return false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const LazyRows::Part& was = lazy.parts[i];
+        const Part& now = parts[i];
+        if (was.id != now.id || (was.source != 0) != (now.source != nullptr)) return false;
+        if (!now.source) continue;
+        const View& before = lazy.sources[was.source - 1];
+        if (before.nodePtr() == now.source->nodePtr()) continue;
+        if (static_cast<const GroupNode&>(before.node()).rows->keys != now.rows().keys) return false;
+    }
+    return true;
 }
 
 // Row positions by identity, in one open-addressed table (a list of thousands of rows is looked up on every
@@ -73,75 +94,115 @@ private:
     std::size_t mask_ = 0;
 };
 
-}  // namespace
-
-void ViewTree::Impl::buildLazyRows(Element* e) {
-    const auto& n = as<StackNode>(e);
-    ElementState& s = stateFor(e);
-    if (!s.lazy) {
-        s.lazy = std::make_unique<LazyRows>();
-        lazyStacks.insert(e);
+void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const LazyRows::Part& place = lazy.parts[p];
+        const Part& part = parts[p];
+        if (part.view) {
+            LazyRows::Row& row = lazy.rows[place.first];
+            if (row.view && row.view->nodePtr() == part.view->nodePtr()) continue;
+            row.view = *part.view;
+            row.key = explicitKey(*part.view);
+            row.stale = row.element != nullptr;
+            continue;
+        }
+        View& source = lazy.sources[place.source - 1];
+        if (source.nodePtr() == part.source->nodePtr()) continue;
+        // A new group making the same keys: what it makes may differ, so its rows are made again from it.
+        source = *part.source;
+        for (std::size_t i = place.first; i < place.first + place.count; ++i) {
+            LazyRows::Row& row = lazy.rows[i];
+            row.view.reset();
+            row.stale = row.element != nullptr;
+        }
     }
+}
+
+// Rows keep their elements, heights and kept state by identity. A part that stays (by identity) with the same
+// keys takes its rows over as they are, wherever it moved to; only a part with other keys matches its rows one by
+// one.
+void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& parts) {
+    ElementState& s = *e->state;
     LazyRows& lazy = *s.lazy;
-    lazy.spacing = n.spacing.value_or(8);
-
-    std::vector<FlatRow> flat;
-    flat.reserve(n.children.size());
-    flattenRows(n.children, e->id, flat);
-
-    // Rows keep their elements and heights by identity.
     std::vector<LazyRows::Row> old = std::move(lazy.rows);
     const std::vector<View> oldSources = std::move(lazy.sources);
+    const std::vector<LazyRows::Part> oldParts = std::move(lazy.parts);
     lazy.rows.clear();
-    lazy.rows.reserve(flat.size());
     lazy.sources.clear();
-    bool structureChanged = old.size() != flat.size();
+    lazy.parts.clear();
+    std::size_t total = 0;
+    for (const Part& part : parts) total += part.view ? 1 : part.rows().keys.size();
+    lazy.rows.reserve(total);
+    bool structureChanged = old.size() != total;
     IdentityIndex index;
-    const auto oldRow = [&](std::size_t position, std::uint64_t id) -> LazyRows::Row* {
-        if (position < old.size() && old[position].id == id) return &old[position];
-        structureChanged = true;
-        if (!index.built()) index.build(old);
-        const auto at = index.find(id);
-        return at ? &old[*at] : nullptr;
+
+    const auto oldPart = [&](std::size_t at, std::uint64_t id) -> const LazyRows::Part* {
+        if (at < oldParts.size() && oldParts[at].id == id) return &oldParts[at];
+        for (const LazyRows::Part& was : oldParts)
+            if (was.id == id) return &was;
+        return nullptr;
     };
-    const auto oldSource = [&](const LazyRows::Row& row) {
-        return row.source ? oldSources[row.source - 1].nodePtr().get() : nullptr;
+    const auto take = [](LazyRows::Row& row, LazyRows::Row& kept, bool sameView) {
+        row.element = std::exchange(kept.element, nullptr);
+        row.kept = std::move(kept.kept);
+        row.height = kept.height;
+        row.stale = row.element && (kept.stale || !sameView);
+        if (sameView) row.view = std::move(kept.view);
+        kept.id = 0;
     };
-    for (std::size_t i = 0; i < flat.size(); ++i) {
-        const FlatRow& f = flat[i];
-        if (f.source && (lazy.sources.empty() || lazy.sources.back().nodePtr() != f.source->nodePtr()))
-            lazy.sources.push_back(*f.source);
-        LazyRows::Row& row = lazy.rows.emplace_back();
-        if (LazyRows::Row* kept = oldRow(i, f.id); kept && kept->id == f.id) {
-            // A row made on demand is stale when its group is new: what it makes may differ.
-            const bool sameView = f.view ? kept->view && kept->view->nodePtr() == f.view->nodePtr()
-                                         : oldSource(*kept) == f.source->nodePtr().get() && kept->sourceIndex == f.index;
-            row.element = std::exchange(kept->element, nullptr);
-            row.kept = std::move(kept->kept);
-            row.height = kept->height;
-            row.stale = row.element && (kept->stale || !sameView);
-            if (sameView) row.view = std::move(kept->view);
-            kept->id = 0;
-        }
-        row.id = f.id;
-        if (f.view) {
-            row.view = *f.view;
-            // Its key, also when given under modifiers such as appear hooks (what scrolling to a key looks for).
-            for (const Node* node = &f.view->node(); node;) {
-                if (node->kind == NodeKind::identity) {
-                    row.key = static_cast<const IdentityNode*>(node)->key;
-                    break;
-                }
-                const auto* modifier = dynamic_cast<const ModifierNode*>(node);
-                node = modifier ? &modifier->content.node() : nullptr;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
+        const LazyRows::Part* was = oldPart(p, part.id);
+        const auto first = std::uint32_t(lazy.rows.size());
+        if (was && was->first != first) structureChanged = true;
+        if (part.view) {
+            LazyRows::Row& row = lazy.rows.emplace_back();
+            if (was && !was->source && old[was->first].id == part.id) {
+                LazyRows::Row& kept = old[was->first];
+                take(row, kept, kept.view && kept.view->nodePtr() == part.view->nodePtr());
+            } else {
+                structureChanged = true;
             }
-        } else {
-            row.source = std::uint32_t(lazy.sources.size());
-            row.sourceIndex = std::uint32_t(f.index);
+            row.id = part.id;
+            row.view = *part.view;
+            row.key = explicitKey(*part.view);
+            lazy.parts.push_back({part.id, first, 1, 0});
+            continue;
         }
+        if (lazy.sources.empty() || lazy.sources.back().nodePtr() != part.source->nodePtr())
+            lazy.sources.push_back(*part.source);
+        const auto source = std::uint32_t(lazy.sources.size());
+        const std::vector<QString>& keys = part.rows().keys;
+        const View* before = was && was->source ? &oldSources[was->source - 1] : nullptr;
+        const bool sameGroup = before && before->nodePtr() == part.source->nodePtr();
+        const bool sameKeys = before && was->count == keys.size() &&
+                              (sameGroup || static_cast<const GroupNode&>(before->node()).rows->keys == keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            LazyRows::Row& row = lazy.rows.emplace_back();
+            row.source = source;
+            row.sourceIndex = std::uint32_t(i);
+            if (sameKeys) {
+                // The same row in the same place of its part; made again from the group when it is another one.
+                LazyRows::Row& kept = old[was->first + i];
+                row.id = kept.id;
+                take(row, kept, sameGroup);
+                continue;
+            }
+            row.id = mixIdentity(part.id, keySlot(keys[i]), std::uint64_t(NodeKind::identity));
+            LazyRows::Row* kept = nullptr;
+            if (was && i < was->count && old[was->first + i].id == row.id) {
+                kept = &old[was->first + i];
+            } else {
+                structureChanged = true;
+                if (!index.built()) index.build(old);
+                if (const auto at = index.find(row.id)) kept = &old[*at];
+            }
+            if (kept && kept->id == row.id) take(row, *kept, false);  // another group: what it makes may differ
+        }
+        lazy.parts.push_back({part.id, first, std::uint32_t(keys.size()), keys.empty() ? 0 : source});
     }
     for (LazyRows::Row& gone : old)
-        if (gone.element) destroy(gone.element);
+        if (gone.element) impl.destroy(gone.element);
 
     // The children are the rows built, in row order.
     lazy.rowOf.clear();
@@ -155,14 +216,38 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
     std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
     if (structureChanged) {
         lazy.resetSums();
-        markLayoutChanged(e);
+        impl.markLayoutChanged(e);
+    }
+}
+
+}  // namespace
+
+void ViewTree::Impl::buildLazyRows(Element* e) {
+    const auto& n = as<StackNode>(e);
+    ElementState& s = stateFor(e);
+    if (!s.lazy) {
+        s.lazy = std::make_unique<LazyRows>();
+        lazyStacks.insert(e);
+    }
+    LazyRows& lazy = *s.lazy;
+    lazy.spacing = n.spacing.value_or(8);
+
+    std::vector<Part> parts;
+    partsOf(n.children, e->id, parts);
+    if (sameRows(lazy, parts)) {
+        // The same rows in the same places (a keystroke that left a long list as it was): only what changed is
+        // looked at, not every row.
+        updateRows(lazy, parts);
+    } else {
+        rebuildRows(*this, e, parts);
     }
     // The rows on the screen follow now; the others when they come back near it.
-    for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
+    for (Element* built : std::vector<Element*>(e->children)) {
+        const std::size_t i = lazy.rowOf.at(built);
         LazyRows::Row& row = lazy.rows[i];
-        if (row.element && row.stale && row.element->placed) {
-            update(row.element, lazy.viewOf(i), e->env);
-            row.stale = false;
+        if (row.stale && built->placed) {
+            update(built, lazy.viewOf(i), e->env);
+            lazy.rows[i].stale = false;
         }
     }
 }
