@@ -1,7 +1,7 @@
 #pragma once
 // What the Menu tab works out from one menu list and keeps while the store holds that list: the category
-// choices, the ids, the texts in their compared forms and the list rows. A keystroke then only runs the filter
-// over the kept forms; nothing else is made again per item.
+// choices, the ids and the texts in their compared forms. A keystroke then only runs the filter over the kept
+// forms; nothing else is made again per item.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -35,24 +35,15 @@ struct MenuHomeView::MenuFacts {
     std::optional<qsizetype> chicagoDog;
     // Whether an item's id is also another item's: only such rows need a numbered key.
     std::vector<char> sharedID;
-    // By position, the list rows made so far.
-    mutable std::vector<ui::View> rows;
 
     explicit MenuFacts(const QList<MenuItem>& list)
-        : menu(list), categories(categoriesOf(list)), sharedID(std::size_t(list.size())), rows(std::size_t(list.size())) {
+        : menu(list), categories(categoriesOf(list)), sharedID(std::size_t(list.size())) {
         for (qsizetype i = 0; i < list.size(); ++i) {
             const auto known = firstByID.constFind(list[i].id);
             if (known == firstByID.cend()) firstByID.insert(list[i].id, i);
             else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = 1;
             if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
         }
-    }
-
-    // The list row of the item at `position`, made once for this list.
-    ui::View row(qsizetype position) const {
-        ui::View& kept = rows[std::size_t(position)];
-        if (kept.isEmpty()) kept = menuListRow(menu[position]);
-        return kept;
     }
 
     const MenuItem* first(const QString& id) const {

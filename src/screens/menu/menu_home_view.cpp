@@ -158,6 +158,12 @@ ui::View MenuHomeView::listStack() {
         .padding(ui::Edges::bottom, 24);
 }
 
+struct MenuHomeView::ListedRows {
+    std::shared_ptr<const MenuFacts> facts;
+    std::vector<qsizetype> positions;
+    ui::View results;
+};
+
 ui::View MenuHomeView::menuList() {
     const qsizetype count = qsizetype(listed_.size());
     const bool interludeShown = showsInterlude(count);
@@ -165,32 +171,37 @@ ui::View MenuHomeView::menuList() {
     if (count > 0) {
         facts();  // made for the store's list now, and held by the rows below
         std::shared_ptr<const MenuFacts> f = facts_;
-        // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order.
-        struct Listed {
-            qsizetype position;
-            QString key;
-        };
-        // The third row carries the interlude, made now; the others come from the rows kept for the list.
-        const ui::View interludeRow = interludeShown ? itemRow(2, f->menu[listed_[2]], true) : ui::View();
-        std::vector<Listed> rows;
-        rows.reserve(std::size_t(count));
-        QHash<QString, int> seen;
-        for (qsizetype i = 0; i < count; ++i) {
-            const qsizetype at = listed_[std::size_t(i)];
-            const MenuItem& item = f->menu[at];
-            QString key = item.id;
-            if (f->sharedID[std::size_t(at)]) {
-                const int n = seen[item.id]++;
-                if (n > 0) key += QLatin1Char('#') + QString::number(n);
+        // Without the interlude, the rows depend on nothing but the listed items.
+        if (!interludeShown && listedRows_ && listedRows_->facts == f && listedRows_->positions == listed_) {
+            results = listedRows_->results;
+        } else {
+            // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order.
+            struct Listed {
+                qsizetype position;
+                QString key;
+            };
+            // The third row carries the interlude, made now; the others are made as the list needs them.
+            const ui::View interludeRow = interludeShown ? itemRow(2, f->menu[listed_[2]], true) : ui::View();
+            std::vector<Listed> rows;
+            rows.reserve(std::size_t(count));
+            QHash<QString, int> seen;
+            for (qsizetype i = 0; i < count; ++i) {
+                const qsizetype at = listed_[std::size_t(i)];
+                const MenuItem& item = f->menu[at];
+                QString key = item.id;
+                if (f->sharedID[std::size_t(at)]) {
+                    const int n = seen[item.id]++;
+                    if (n > 0) key += QLatin1Char('#') + QString::number(n);
+                }
+                rows.push_back({at, std::move(key)});
             }
-            rows.push_back({at, std::move(key)});
+            const qsizetype interludeAt = interludeShown ? listed_[2] : -1;
+            results = ui::ForEach(std::move(rows), [](const Listed& row) { return row.key; },
+                                  [f, interludeAt, interludeRow](const Listed& row) {
+                                      return row.position == interludeAt ? interludeRow : menuListRow(f->menu[row.position]);
+                                  });
+            listedRows_ = interludeShown ? nullptr : std::make_shared<const ListedRows>(ListedRows{f, listed_, results});
         }
-        // Rows are made as the list needs them.
-        const qsizetype interludeAt = interludeShown ? listed_[2] : -1;
-        results = ui::ForEach(std::move(rows), [](const Listed& row) { return row.key; },
-                              [f, interludeAt, interludeRow](const Listed& row) {
-                                  return row.position == interludeAt ? interludeRow : f->row(row.position);
-                              });
     } else {
         results = emptyResults().id(QStringLiteral("menu-empty"));
     }

@@ -155,6 +155,10 @@ private:
 
     // The filtered list of this rebuild (positions in the menu), worked out once for every part that needs it.
     std::vector<qsizetype> listed_;
+    // The list's rows as last made and the listed items they were made for: handed to the list again while the
+    // same items are listed (a keystroke that leaves the list as it was), so it need not look at each row.
+    struct ListedRows;
+    std::shared_ptr<const ListedRows> listedRows_;
     mutable std::shared_ptr<MenuFacts> facts_;
     // Lets a deferred focus task see whether the screen is still there.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
