@@ -18,8 +18,9 @@ namespace {
 
 // Qt flattens curves for boolean operations and strokes with a tolerance in absolute units, far too coarse for
 // a unit square (circles would come out as octagons). Marks are described in unit coordinates, but every such
-// operation runs on a copy scaled up by kFine.
-constexpr double kFine = 400;
+// operation runs on a copy scaled up by kFine: fine enough that a mark shows no corners on its curves up to a
+// few hundred pixels (they are drawn at tens), coarse enough that the first marks a window shows cost little.
+constexpr double kFine = 200;
 
 QPainterPath fine(const QPainterPath& p) { return QTransform::fromScale(kFine, kFine).map(p); }
 QPainterPath unit(const QPainterPath& p) { return QTransform::fromScale(1 / kFine, 1 / kFine).map(p); }

@@ -56,8 +56,8 @@ QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
     const QString key = name.toString() + QLatin1Char('@') + QString::number(lineWidth, 'f', 4);
     if (const QPainterPath* hit = cache.find(key)) return *hit;
     const Builder* builder = findBuilder(name);
-    // Simplified: no overlapping parts, holes as odd-even holes, cheap to fill.
-    Path p = (builder ? (*builder)(lineWidth) : fallbackMark(lineWidth)).simplified();
+    // As built, not simplified: filled by its own rule it draws the same, and simplifying cost a third of building.
+    Path p = (builder ? (*builder)(lineWidth) : fallbackMark(lineWidth));
     // Heavy line art can poke past the square; shrink it back in so frames never clip a mark.
     const QRectF bounds = p.boundingRect();
     const double overflow = std::max({0.0, -bounds.left(), -bounds.top(), bounds.right() - 1, bounds.bottom() - 1});
