@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QScreen>
 #include <algorithm>
 
@@ -13,9 +14,17 @@ namespace ui {
 namespace {
 
 constexpr const char* kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
-constexpr const char* kFontFiles[] = {
-    "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",          "DejaVuSansCondensed.ttf",
-    "DejaVuSansCondensed-Bold.ttf", "DejaVuSansMono.ttf",      "DejaVuSansMono-Bold.ttf",
+struct FontFile {
+    const char* family;
+    const char* file;
+};
+constexpr FontFile kFontFiles[] = {
+    {"DejaVu Sans", "DejaVuSans.ttf"},
+    {"DejaVu Sans", "DejaVuSans-Bold.ttf"},
+    {"DejaVu Sans Condensed", "DejaVuSansCondensed.ttf"},
+    {"DejaVu Sans Condensed", "DejaVuSansCondensed-Bold.ttf"},
+    {"DejaVu Sans Mono", "DejaVuSansMono.ttf"},
+    {"DejaVu Sans Mono", "DejaVuSansMono-Bold.ttf"},
 };
 
 QString family(const ResolvedFont& f) {
@@ -44,8 +53,14 @@ static size_t qHash(const ResolvedFont& f, size_t seed) {
 
 bool loadDejaVuFonts() {
     static bool loaded = [] {
+        // The desktop's own fonts usually have them already: reading the files again as the app's own costs a
+        // fifth of the first frame. Only a family the desktop lacks is added from its files.
+        QSet<QString> missing;
+        for (const auto& [familyName, file] : kFontFiles)
+            if (!QFontDatabase::hasFamily(QString::fromLatin1(familyName))) missing.insert(QString::fromLatin1(familyName));
         bool all = true;
-        for (const char* file : kFontFiles) {
+        for (const auto& [familyName, file] : kFontFiles) {
+            if (!missing.contains(QString::fromLatin1(familyName))) continue;
             if (QFontDatabase::addApplicationFont(QString::fromLatin1(kFontDirectory) + QLatin1String(file)) < 0)
                 all = false;
         }
