@@ -20,13 +20,18 @@ struct MenuHomeView::Filter {
     QStringList includeTerms;
     QStringList excludeTerms;
     std::optional<std::int64_t> maxStartingPriceCents;
+    // How the category is tested, decided once rather than by comparing names for every item.
+    enum class CategoryTest { any, popular, named } categoryTest;
 
     explicit Filter(const MenuHomeView& view)
         : searchText(view.searchText.get()),
           category(view.category.get()),
           includeTerms(ingredientTerms(view.includeIngredients.get())),
           excludeTerms(ingredientTerms(view.excludeIngredients.get())),
-          maxStartingPriceCents(view.maxStartingPriceCents.get()) {
+          maxStartingPriceCents(view.maxStartingPriceCents.get()),
+          categoryTest(category == popularCategory ? CategoryTest::popular
+                       : category != allCategory   ? CategoryTest::named
+                                                   : CategoryTest::any) {
         // Used as typed: a search of one space is a real search.
         if (!searchText.isEmpty()) searchText = localized.form(searchText);
         for (QString& term : includeTerms) term = folded.form(term);
@@ -36,16 +41,15 @@ struct MenuHomeView::Filter {
     bool searches() const { return !searchText.isEmpty(); }
     bool hasTerms() const { return !includeTerms.isEmpty() || !excludeTerms.isEmpty(); }
 
-
     bool matches(const MenuItem& item, const ItemForms& forms) const {
         using text::TextSearch;
         if (searches() && !TextSearch::formContains(forms.name, searchText) &&
             !TextSearch::formContains(forms.description, searchText) &&
             !TextSearch::formContains(forms.category, searchText))
             return false;
-        if (category == popularCategory) {
+        if (categoryTest == CategoryTest::popular) {
             if (!item.isPopular) return false;
-        } else if (category != allCategory && item.category != category) {
+        } else if (categoryTest == CategoryTest::named && item.category != category) {
             return false;
         }
         for (const QString& term : includeTerms)
