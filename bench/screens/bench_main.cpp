@@ -1,7 +1,7 @@
 // The benchmarks' entry, and modes of their own:
-//   --measure-open-memory=menu:N | listview:N   prints the resident megabytes that opening a window of N items
-//                                               adds (a fresh process per figure, so that nothing else this
-//                                               program did is counted)
+//   --measure-open-memory=menu:N | listview:N   prints the resident and the allocated megabytes that opening a
+//                                               window of N items adds (a fresh process per figure, so that
+//                                               nothing else this program did is counted)
 //   --profile-scroll=N:K                        scrolls the Menu tab of N items to K screens before its bottom,
 //                                               then those K screens inside profiledScreens, for a profiler
 //                                               (callgrind --collect-atstart=no --toggle-collect=*profiledScreens*)
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
+#include <utility>
 
 #include "menu_bench_support.h"
 #include "menu_list_view.h"
@@ -22,29 +23,34 @@ namespace {
 
 using namespace menubench;
 
+// Resident and allocated megabytes.
+using Megabytes = std::pair<double, double>;
+Megabytes now() { return {residentMegabytes(), heapMegabytes()}; }
+
 // What opening `count` items adds, after a window of one item has loaded what every such window loads once
 // (fonts, styles).
 template <class Open>
-double addedMegabytes(const Open& open, int count) {
+Megabytes addedMegabytes(const Open& open, int count) {
     open(1);
     QCoreApplication::processEvents();
-    const double before = residentMegabytes();
-    return open(count) - before;
+    const Megabytes before = now();
+    const Megabytes open_ = open(count);
+    return {open_.first - before.first, open_.second - before.second};
 }
 
-double openMenuTab(int count) {
+Megabytes openMenuTab(int count) {
     MenuWindow m(count);
     m.show(QStringLiteral("menu"));
-    return residentMegabytes();
+    return now();
 }
 
-double openListView(int count) {
+Megabytes openListView(int count) {
     MenuListWindow w(generatedMenu(count));
     w.resize(kWindowWidth, kWindowHeight);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    return residentMegabytes();
+    return now();
 }
 
 __attribute__((noinline)) void profiledScreens(MenuWindow& m, int screens) {
@@ -134,9 +140,9 @@ int main(int argc, char** argv) {
         if (!arg.startsWith(QStringLiteral("--measure-open-memory="))) continue;
         const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
         const int count = parts.value(1).toInt();
-        const double added = parts.value(0) == QStringLiteral("listview") ? addedMegabytes(openListView, count)
-                                                                          : addedMegabytes(openMenuTab, count);
-        std::printf("%.2f\n", added);
+        const Megabytes added = parts.value(0) == QStringLiteral("listview") ? addedMegabytes(openListView, count)
+                                                                             : addedMegabytes(openMenuTab, count);
+        std::printf("%.2f %.2f\n", added.first, added.second);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

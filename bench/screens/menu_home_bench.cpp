@@ -89,15 +89,16 @@ void BM_ListView_OpenToFirstFrame(benchmark::State& state) {
 
 // Resident memory a window of the tab adds, measured in a fresh process of this program (see bench_main.cpp).
 void memoryOf(benchmark::State& state, const char* which) {
-    double added = 0;
+    QList<QByteArray> added;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--measure-open-memory=%1:%2").arg(QString::fromLatin1(which)).arg(state.range(0))});
         child.waitForFinished(600000);
-        added = child.readAllStandardOutput().trimmed().toDouble();
+        added = child.readAllStandardOutput().trimmed().split(' ');
     }
-    state.counters["added_MB"] = added;
+    state.counters["added_MB"] = added.value(0).toDouble();
+    state.counters["heap_MB"] = added.value(1).toDouble();
 }
 void BM_MenuTab_OpenMemory(benchmark::State& state) { memoryOf(state, "menu"); }
 void BM_ListView_OpenMemory(benchmark::State& state) { memoryOf(state, "listview"); }
