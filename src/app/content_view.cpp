@@ -37,10 +37,15 @@ ui::View ContentView::body() {
         if (shown) store.presentBag();
         else store.dismissBag();
     });
+    // Menus and confirmation dialogs drop from their buttons on the theme's panels, as the app's own controls.
+    // Their panel is the screens' soft panel as it shows on the page's background, and opaque like it.
+    const ui::PopoverStyle popovers{panelFill().over(backgroundColor()), foregroundColor(), borderColor(),
+                                    thinStrokeWidth()};
     return ui::TabView(tab, tabs(store))
         .tabBarBackground(themeColor(u"background", u"#F8CC46"))
         .sheet(bag, [this] { return cartSheet(); })
-        .tint(themeColor(u"accent", u"#631723"));
+        .tint(themeColor(u"accent", u"#631723"))
+        .popoverStyle(popovers);
 }
 
 std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {

@@ -46,6 +46,16 @@ private:
 // The readable column's width unless a view sets another.
 inline constexpr double defaultReadableWidth = 700;
 
+// How menus and confirmation dialogs look where they drop from their button: a square panel of `background`
+// with an outline, texts in `foreground` (a destructive choice in red, the others' marks in the tint).
+struct PopoverStyle {
+    Color background = Color::white();
+    Color foreground = Color::primary();
+    Color border = Color::rgb(60, 60, 67, 0.29);
+    double borderWidth = 1;
+    bool operator==(const PopoverStyle&) const = default;
+};
+
 // Values handed down the tree; a modifier overrides them for its subtree.
 struct EnvironmentValues {
     Font font = Font::body();
@@ -69,6 +79,7 @@ struct EnvironmentValues {
     std::function<bool(const QUrl&)> openURL;
     DismissAction dismiss;
     Color tabBarBackground = Color::rgb(249, 249, 249);
+    PopoverStyle popoverStyle;
     // On a window wider than this, tab views and navigation stacks keep their content (and their bars) in a
     // centred column of this width, so lines stay readable; what ignores the safe area (page backgrounds, the
     // fills of bands, scroll views) still reaches the window's sides. Empty: content takes the full width.

@@ -234,6 +234,10 @@ View View::tabBarBackground(Color color) const {
     return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.tabBarBackground = c; }, color);
 }
 View View::transition(Transition transition) const { return make<TransitionNode>(*this, transition); }
+View View::popoverStyle(const PopoverStyle& style) const {
+    return setting<PopoverStyle>(*this, [](EnvironmentValues& e, const PopoverStyle& s) { e.popoverStyle = s; }, style);
+}
+
 View View::readableWidth(std::optional<double> width) const {
     return setting<std::optional<double>>(
         *this, [](EnvironmentValues& e, const std::optional<double>& w) { e.readableWidth = w; }, width);

@@ -22,6 +22,7 @@ namespace ui {
 
 struct Node;
 struct EnvironmentValues;
+struct PopoverStyle;
 struct ToolbarItem;
 struct AlertAction;
 enum class NodeKind : std::uint8_t;
@@ -116,6 +117,8 @@ public:
     View textContentType(TextContentType) const { return *this; }
     View scrollDismissesKeyboardInteractively() const { return *this; }
     View tabBarBackground(Color color) const;
+    // The colours of the menus and confirmation dialogs presented from inside (the app's theme).
+    View popoverStyle(const PopoverStyle& style) const;
     // The readable column's width for the tab views and navigation stacks inside; empty: the full width.
     View readableWidth(std::optional<double> width) const;
     View environment(std::function<void(EnvironmentValues&)> change) const;

@@ -28,6 +28,13 @@ std::optional<Color> Color::parseHex(QStringView hex) {
 
 Color Color::fromHex(QStringView hex) { return parseHex(hex).value_or(black()); }
 
+Color Color::over(const Color& below) const {
+    const float alpha = a + below.a * (1 - a);
+    if (alpha <= 0) return clear();
+    const auto mix = [&](float top, float under) { return (top * a + under * below.a * (1 - a)) / alpha; };
+    return {mix(r, below.r), mix(g, below.g), mix(b, below.b), alpha};
+}
+
 QString Color::hex() const {
     const auto byte = [](float v) { return qBound(0, int(v * 255.0f + 0.5f), 255); };
     QString s = QStringLiteral("#%1%2%3")

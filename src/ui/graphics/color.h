@@ -23,6 +23,8 @@ struct Color {
 
     // The same colour with its alpha multiplied by `factor`.
     constexpr Color opacity(double factor) const { return {r, g, b, float(a * factor)}; }
+    // This colour laid over `below`: what a person sees where it is drawn on top of it.
+    Color over(const Color& below) const;
     // "#RRGGBB" or "#RRGGBBAA" when not opaque; what tests compare against.
     QString hex() const;
 

@@ -29,6 +29,14 @@ const Element* layerOf(const Element* e) {
     return e;
 }
 
+// An open menu's list on top (the one kind of layer that is neither a sheet nor an alert or dialog).
+bool isMenu(const ViewTree& tree) {
+    const auto& layers = tree.layers();
+    if (layers.size() < 2) return false;
+    const Role role = layers.back()->role;
+    return role != Role::sheet && role != Role::alert && role != Role::dialog;
+}
+
 bool isAlert(const ViewTree& tree) {
     const auto& layers = tree.layers();
     return layers.size() > 1 && (layers.back()->role == Role::alert || layers.back()->role == Role::dialog);
@@ -160,6 +168,17 @@ void KeyboardNavigation::pointerPressed(Point p) {
 void KeyboardNavigation::updated() {
     std::vector<std::uint64_t> layers;
     for (const Element* l : tree_.layers()) layers.push_back(l->id);
+    // A menu just opened takes the focus on its chosen entry (else its first), with the ring when the keyboard
+    // opened it; closing it gives the focus back to its button, which its layer below still holds.
+    if (layers.size() > 1 && isMenu(tree_) && !ringByLayer_.count(layers.back())) {
+        const AccessibleElement root = accessibilityTree(tree_);
+        const std::vector<const AccessibleElement*> entries = focusOrder(root);
+        const auto chosen = std::find_if(entries.begin(), entries.end(),
+                                         [](const AccessibleElement* x) { return x->checked.value_or(false); });
+        if (!entries.empty()) focusedByLayer_[layers.back()] = (chosen != entries.end() ? *chosen : entries.front())->id;
+        const auto below = ringByLayer_.find(layers[layers.size() - 2]);
+        ringByLayer_[layers.back()] = below != ringByLayer_.end() && below->second;
+    }
     std::erase_if(focusedByLayer_, [&](const auto& entry) {
         return std::find(layers.begin(), layers.end(), entry.first) == layers.end() || !tree_.find(entry.second);
     });
@@ -189,9 +208,12 @@ bool KeyboardNavigation::keyPress(QKeyEvent* event) {
         if (modifiers == Qt::AltModifier) return goBack();
         return (modifiers == Qt::NoModifier && stepSlider(-1)) || scroll(event);
     case Qt::Key_Down:
+        if (modifiers == Qt::NoModifier && isMenu(tree_)) return moveInMenu(true);
         return (modifiers == Qt::NoModifier && stepSlider(-1)) || scroll(event);
-    case Qt::Key_Right:
     case Qt::Key_Up:
+        if (modifiers == Qt::NoModifier && isMenu(tree_)) return moveInMenu(false);
+        return (modifiers == Qt::NoModifier && stepSlider(1)) || scroll(event);
+    case Qt::Key_Right:
         return (modifiers == Qt::NoModifier && stepSlider(1)) || scroll(event);
     case Qt::Key_Back:
         return goBack();
@@ -260,6 +282,18 @@ bool KeyboardNavigation::goBack() {
         if (e.role == Role::backButton && e.visible && layerOf(&e)->id == top) back = &e;
     });
     return back && tree_.activate(back->id);
+}
+
+// The arrows walk a menu's entries, from the focused one (the chosen one when it opened); the first arrow in a
+// menu opened with the mouse shows where the focus is before moving it.
+bool KeyboardNavigation::moveInMenu(bool down) {
+    if (!ringShown() && focusedControl()) {
+        const std::optional<Rect> before = ringRect();
+        showRing(true);
+        repaintRing(before);
+        return true;
+    }
+    return moveFocus(down);
 }
 
 bool KeyboardNavigation::scroll(QKeyEvent* event) {

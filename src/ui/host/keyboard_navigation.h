@@ -22,7 +22,8 @@ class ViewTree;
 // scroll, as Page Up, Page Down, Home and End do (keyboard_scrolling.h). Each layer remembers its own focused
 // control, so closing a sheet gives the focus back to what opened it, and whether its ring shows (a layer reached
 // by the keyboard shows it; a click, or Escape leaving a field, puts it away), so a key used in an alert leaves no
-// ring behind on a window the customer was using with the mouse.
+// ring behind on a window the customer was using with the mouse. In an open menu the arrows move between its
+// entries, Return picks one and Escape closes it, the focus going back to its button.
 class KeyboardNavigation {
 public:
     KeyboardNavigation(QWidget& window, ViewTree& tree);
@@ -50,6 +51,7 @@ private:
     bool goBack();
     bool stepSlider(int direction);
     bool scroll(QKeyEvent* event);
+    bool moveInMenu(bool down);
     void reveal(std::uint64_t id);
     void repaintRing(const std::optional<Rect>& before);
     bool ringShown() const;

@@ -1,5 +1,7 @@
 #include "ui/tree/chrome.h"
 
+#include <algorithm>
+
 #include "ui/controls.h"
 #include "ui/views.h"
 
@@ -68,14 +70,29 @@ std::vector<MenuAction> menuPickerActions(const PickerNode& picker) {
     return actions;
 }
 
-View menuList(const std::vector<MenuAction>& actions, std::function<void()> close) {
+namespace {
+// A square panel with an outline, as the app's controls are.
+View popoverPanel(View content, const PopoverStyle& style) {
+    return content.background(ColorView(style.background)).overlay(Rectangle().strokeBorder(style.border, style.borderWidth));
+}
+
+View popoverSeparator(const PopoverStyle& style) {
+    return ColorView(style.border.opacity(0.35)).frame(std::nullopt, std::max(0.5, style.borderWidth / 2));
+}
+}  // namespace
+
+View menuList(const std::vector<MenuAction>& actions, std::function<void()> close, const EnvironmentValues& env) {
+    const PopoverStyle& style = env.popoverStyle;
+    // A menu with a marked entry is a choice among its entries: the marked one is the chosen one.
+    const bool choice = std::any_of(actions.begin(), actions.end(), [](const MenuAction& a) { return a.symbol == u"checkmark"; });
     std::vector<View> rows;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const MenuAction& a = actions[i];
-        if (i > 0) rows.push_back(separator(Axis::horizontal));
+        if (i > 0) rows.push_back(popoverSeparator(style));
+        View mark = a.symbol.isEmpty() ? Empty() : SystemImage(a.symbol).foreground(a.symbol == u"checkmark" ? env.tint : style.foreground);
         View row = HStack(VAlign::center, 8,
-                          {Text(a.title).foreground(a.role == ButtonRole::destructive ? Color::red() : Color::primary()),
-                           Spacer(), a.symbol.isEmpty() ? Empty() : SystemImage(a.symbol)})
+                          {Text(a.title).foreground(a.role == ButtonRole::destructive ? Color::red() : style.foreground), Spacer(),
+                           mark})
                        .padding(EdgeInsets{12, 16, 12, 16})
                        .maxWidth()
                        .contentShape();
@@ -83,10 +100,11 @@ View menuList(const std::vector<MenuAction>& actions, std::function<void()> clos
             close();
             if (run) run();
         };
-        rows.push_back(plainButton(row, a.disabled ? std::function<void()>() : action, Role::button, a.title)
-                           .disabled(a.disabled));
+        View button = plainButton(row, a.disabled ? std::function<void()>() : action, Role::button, a.title).disabled(a.disabled);
+        if (choice) button = button.accessibilityChoice(ChoiceKind::radio, a.symbol == u"checkmark");
+        rows.push_back(button);
     }
-    return VStack(HAlign::leading, 0, std::move(rows)).background(RoundedRectangle(13).fill(Color::white()));
+    return popoverPanel(VStack(HAlign::leading, 0, std::move(rows)), style);
 }
 
 View disclosureGroup(const DisclosureNode& node, const EnvironmentValues& env) {
@@ -182,8 +200,8 @@ View sheetContainer(View content) {
 }
 
 namespace {
-View alertButton(const AlertAction& action, const Binding<bool>& isPresented, bool bold) {
-    const Color colour = action.role == ButtonRole::destructive ? Color::red() : Color::accent();
+View alertButton(const AlertAction& action, const Binding<bool>& isPresented, bool bold, Color tint) {
+    const Color colour = action.role == ButtonRole::destructive ? Color::red() : tint;
     View label = Text(action.title)
                      .font(bold ? Font::body().weight(FontWeight::semibold) : Font::body())
                      .foreground(colour)
@@ -207,7 +225,7 @@ std::vector<AlertAction> actionsOrOK(const AlertNode& alert) {
 }
 }  // namespace
 
-View alertBox(const AlertNode& alert) {
+View alertBox(const AlertNode& alert, const EnvironmentValues& env) {
     std::vector<View> texts;
     texts.push_back(Text(alert.title).font(Font::headline()).multilineTextAlignment(TextAlignment::center));
     if (!alert.message.isEmpty())
@@ -223,13 +241,13 @@ View alertBox(const AlertNode& alert) {
     std::vector<View> parts{VStack(HAlign::center, 4, std::move(texts)).padding(16).maxWidth(), separator(Axis::horizontal)};
     if (actions.size() == 2) {
         parts.push_back(HStack(VAlign::center, 0,
-                               {alertButton(actions[0], alert.isPresented, actions[0].role == ButtonRole::cancel),
+                               {alertButton(actions[0], alert.isPresented, actions[0].role == ButtonRole::cancel, env.tint),
                                 separator(Axis::vertical).frame(std::nullopt, 44),
-                                alertButton(actions[1], alert.isPresented, actions[1].role == ButtonRole::cancel)}));
+                                alertButton(actions[1], alert.isPresented, actions[1].role == ButtonRole::cancel, env.tint)}));
     } else {
         for (std::size_t i = 0; i < actions.size(); ++i) {
             if (i > 0) parts.push_back(separator(Axis::horizontal));
-            parts.push_back(alertButton(actions[i], alert.isPresented, actions[i].role == ButtonRole::cancel));
+            parts.push_back(alertButton(actions[i], alert.isPresented, actions[i].role == ButtonRole::cancel, env.tint));
         }
     }
     return VStack(HAlign::center, 0, std::move(parts))
@@ -238,30 +256,32 @@ View alertBox(const AlertNode& alert) {
         .accessibilityLabel(alert.title);
 }
 
-View dialogBox(const AlertNode& dialog) {
+View dialogBox(const AlertNode& dialog, const EnvironmentValues& env) {
+    const PopoverStyle& style = env.popoverStyle;
     std::vector<View> rows;
     if (!dialog.title.isEmpty() || !dialog.message.isEmpty()) {
         rows.push_back(VStack(HAlign::center, 4,
-                              {dialog.title.isEmpty() ? Empty() : Text(dialog.title).font(Font::footnote().weight(FontWeight::semibold)).foreground(kInactive),
-                               dialog.message.isEmpty() ? Empty() : Text(dialog.message).font(Font::footnote()).foreground(kInactive)})
+                              {dialog.title.isEmpty() ? Empty() : Text(dialog.title).font(Font::footnote().weight(FontWeight::semibold)),
+                               dialog.message.isEmpty() ? Empty() : Text(dialog.message).font(Font::footnote())})
+                           .foreground(style.foreground.opacity(0.72))
                            .multilineTextAlignment(TextAlignment::center)
                            .padding(14)
                            .maxWidth());
     }
+    // Its actions, then the way out: a cancel button is always offered, last and in bold.
     std::optional<AlertAction> cancel;
     for (const AlertAction& a : dialog.actions) {
         if (a.role == ButtonRole::cancel) {
             cancel = a;
             continue;
         }
-        if (!rows.empty()) rows.push_back(separator(Axis::horizontal));
-        rows.push_back(alertButton(a, dialog.isPresented, false));
+        if (!rows.empty()) rows.push_back(popoverSeparator(style));
+        rows.push_back(alertButton(a, dialog.isPresented, false, env.tint));
     }
     if (!cancel) cancel = AlertAction{QStringLiteral("Cancel"), ButtonRole::cancel, {}};
-    return VStack(HAlign::center, 8,
-                  {VStack(HAlign::center, 0, std::move(rows)).background(RoundedRectangle(13).fill(kPanel)),
-                   alertButton(*cancel, dialog.isPresented, true).background(RoundedRectangle(13).fill(Color::white()))})
-        .accessibilityLabel(dialog.title);
+    if (!rows.empty()) rows.push_back(popoverSeparator(style));
+    rows.push_back(alertButton(*cancel, dialog.isPresented, true, env.tint));
+    return popoverPanel(VStack(HAlign::center, 0, std::move(rows)), style).accessibilityLabel(dialog.title);
 }
 
 }  // namespace ui

@@ -23,7 +23,8 @@ View plainButton(View label, std::function<void()> action, Role role, QString ti
 View segmentedControl(const PickerNode& picker, const EnvironmentValues& env);
 View menuPickerButton(const PickerNode& picker, std::function<void()> open);
 std::vector<MenuAction> menuPickerActions(const PickerNode& picker);
-View menuList(const std::vector<MenuAction>& actions, std::function<void()> close);
+// An open menu's list, in the popover style: its rows, the chosen one marked (and read as chosen).
+View menuList(const std::vector<MenuAction>& actions, std::function<void()> close, const EnvironmentValues& env);
 View disclosureGroup(const DisclosureNode& node, const EnvironmentValues& env);
 
 View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env);
@@ -41,7 +42,9 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
 inline constexpr double navigationBarHeight = 44;
 
 View sheetContainer(View content);
-View alertBox(const AlertNode& alert);
-View dialogBox(const AlertNode& dialog);
+// An alert in the middle of the window; its buttons wear the tint.
+View alertBox(const AlertNode& alert, const EnvironmentValues& env);
+// A confirmation dialog in the popover style: its title, its actions and a cancel button, one panel.
+View dialogBox(const AlertNode& dialog, const EnvironmentValues& env);
 
 }  // namespace ui

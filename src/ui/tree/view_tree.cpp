@@ -251,6 +251,7 @@ bool ViewTree::activate(std::uint64_t elementId) {
         return true;
     }
     if (!e->activate) return false;
+    impl_->lastActivated = elementId;
     auto action = e->activate;  // a copy: the action may rebuild the tree that holds it
     action();
     // What a tap changes may live outside any published value (a plain binding): rebuild regardless.

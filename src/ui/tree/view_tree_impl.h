@@ -55,6 +55,9 @@ struct LayerEntry {
     std::function<View()> make;
     std::function<void()> dismiss;  // what a tap outside does (menus, dialogs); empty: nothing
     std::function<void()> close;    // what a swipe down or Escape does (sheets, menus, dialogs)
+    // Menus and dialogs: the control they drop from (a menu's button; the control whose press asked for the
+    // dialog), when there is one.
+    std::optional<std::uint64_t> anchor;
     bool dirty = true;              // make is new, or something it read changed
     std::unique_ptr<Scope> scope;
     Element* root = nullptr;
@@ -122,6 +125,7 @@ struct Layer {
     std::function<void()> dismiss;
     std::function<void()> close;
     Element* requester = nullptr;  // what asked for it (a menu's button); none for the window
+    std::optional<std::uint64_t> anchor;  // the control it drops from, undimmed (menus and dialogs)
 };
 
 // Elements come from blocks, a few allocations for thousands of them, and are recycled.
@@ -200,6 +204,8 @@ struct ViewTree::Impl {
     };
     std::optional<BarDrag> barDrag;
     std::optional<std::uint64_t> pressedId;
+    // The control pressed (by a click or a key) since the last build: a dialog it asks for drops from it.
+    std::optional<std::uint64_t> lastActivated;
     std::optional<std::uint64_t> dragScrollId;
     Point pressPoint;
     Point lastPoint;
@@ -286,6 +292,9 @@ struct ViewTree::Impl {
     // On a wide window sheets, dialogs and menus are panels over the dimmed window rather than covering it.
     bool centredPanels() const;
     Rect sheetFrame() const;
+    // A menu or dialog dropping from a control: its width, and where it goes.
+    double popoverWidth(const Rect& anchor) const;
+    Rect popoverFrame(Element* root, const Rect& anchor);
     Size sizeThatFits(Element* e, Proposal p);
     void place(Element* e, Rect frame, Proposal p);
     void applyScrollRequests();

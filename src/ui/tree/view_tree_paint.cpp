@@ -468,7 +468,8 @@ void ViewTree::Impl::paint() {
         const bool sheet = layers[i].kind == LayerKind::sheet;
         const Motion::LayerPose pose = sheet ? motion.sheetPose(layers[i].root->id) : Motion::LayerPose{};
         const std::size_t first = list.size();
-        if (i > 0) {
+        // Sheets and alerts dim the window behind them; what drops from a control leaves it as it is.
+        if (i > 0 && !layers[i].anchor) {
             Color dim = kDim;
             dim.a = float(dim.a * pose.dim);
             painter.fill(geometry(ShapeKind::rectangle, {0, 0, window.width, window.height}), dim);

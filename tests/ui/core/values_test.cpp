@@ -21,6 +21,16 @@ TEST(Color, ParsesHexFormsAndRejectsOthers) {
         EXPECT_FALSE(Color::parseHex(bad)) << QString::fromUtf16(bad).toStdString();
 }
 
+// A colour laid over another: a translucent panel over the page shows as one opaque colour.
+TEST(Color, OverLaysAColourOnAnother) {
+    const Color page = Color::fromHex(u"#F8CC46");
+    EXPECT_EQ(Color::fromHex(u"#631723").over(page).hex(), "#631723");          // opaque: itself
+    EXPECT_EQ(Color::clear().over(page).hex(), "#F8CC46");                        // nothing: the page
+    EXPECT_EQ(Color::white().opacity(0.5).over(Color::black()).hex(), "#808080");  // half way
+    EXPECT_EQ(page.opacity(0.22).over(page).hex(), "#F8CC46");
+    EXPECT_EQ(Color::black().opacity(0.5).over(Color::clear()).hex(), "#00000080");
+}
+
 TEST(Font, PointSizeTableFollowsTheTextSizeSetting) {
     EXPECT_EQ(pointSize(TextStyle::body, DynamicTypeSize::large), 17);
     EXPECT_EQ(pointSize(TextStyle::largeTitle, DynamicTypeSize::xSmall), 31);

@@ -275,6 +275,55 @@ TEST_F(KeyboardNavigationTest, AKeyUsedInAnAlertLeavesNoRingOnAWindowUsedWithThe
     EXPECT_TRUE(w->window().focusRing());
 }
 
+// A menu opened from the keyboard takes the focus on its chosen entry; the arrows move, Return picks, Escape
+// closes, and the focus goes back to the button each time.
+TEST(KeyboardNavigation, ArrowsMoveInAMenuReturnPicksAndEscapeGivesTheFocusBack) {
+    auto chosen = std::make_shared<QString>("Sandwiches");
+    const auto page = [chosen] {
+        std::vector<MenuAction> entries;
+        for (const char* c : {"All", "Sandwiches", "Sides", "Soups"})
+            entries.push_back(MenuAction{QString::fromLatin1(c), [chosen, c] { *chosen = QString::fromLatin1(c); },
+                                         ButtonRole::none, false,
+                                         *chosen == QString::fromLatin1(c) ? QStringLiteral("checkmark") : QString()});
+        return VStack({Button("Search", [] {}), Menu(Text("Category").padding(12), entries).accessibilityLabel("Menu category"),
+                       Button("Filter", [] {})});
+    };
+    WindowTestHost w(page);
+    const auto focusedName = [&w] {
+        w.settle();
+        const auto id = w.window().keyboardFocus();
+        const AccessibleElement root = accessibilityTree(w.tree());
+        const AccessibleElement* x = id ? findAccessible(root, *id) : nullptr;
+        return x ? x->spokenName().toStdString() : std::string("(nothing)");
+    };
+    w.pressKey(Qt::Key_Tab);
+    w.pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Menu category");
+    w.pressKey(Qt::Key_Return);
+    ASSERT_EQ(w.tree().layers().size(), 2u);
+    EXPECT_EQ(focusedName(), "Sandwiches") << "the chosen entry";
+    EXPECT_TRUE(w.window().focusRing());
+    w.pressKey(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "Sides");
+    w.pressKey(Qt::Key_Up);
+    w.pressKey(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "All");
+    w.pressKey(Qt::Key_Return);
+    EXPECT_EQ(*chosen, "All");
+    EXPECT_EQ(w.tree().layers().size(), 1u);
+    EXPECT_EQ(focusedName(), "Menu category");
+    EXPECT_TRUE(w.window().focusRing());
+
+    w.pressKey(Qt::Key_Space);
+    ASSERT_EQ(w.tree().layers().size(), 2u);
+    EXPECT_EQ(focusedName(), "All");
+    w.pressKey(Qt::Key_Down);
+    w.pressKey(Qt::Key_Escape);
+    EXPECT_EQ(w.tree().layers().size(), 1u);
+    EXPECT_EQ(*chosen, "All") << "Escape picks nothing";
+    EXPECT_EQ(focusedName(), "Menu category");
+}
+
 // The ring wears the app's tint and has square corners, like the controls it goes around.
 TEST(KeyboardNavigation, TheRingIsTheAppsTintAndSquare) {
     const Color tint = Color::fromHex(u"#631723");

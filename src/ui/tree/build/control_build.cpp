@@ -91,7 +91,8 @@ void ViewTree::Impl::buildControl(Element* e) {
                     }
                 };
                 requestLayer(e, LayerKind::menu, mixIdentity(id, slotMenu, 0), env,
-                             [actions = std::move(actions), close] { return menuList(actions, close); }, close, close);
+                             [actions = std::move(actions), close, env] { return menuList(actions, close, *env); }, close,
+                             close);
             } else if (s.layer) {
                 withdrawLayer(e);
             }
@@ -111,7 +112,7 @@ void ViewTree::Impl::buildControl(Element* e) {
                 }
             };
             requestLayer(e, LayerKind::menu, mixIdentity(id, slotMenu, 0), env,
-                         [actions = n.actions, close] { return menuList(actions, close); }, close, close);
+                         [actions = n.actions, close, env] { return menuList(actions, close, *env); }, close, close);
         } else if (s.layer) {
             withdrawLayer(e);
         }

@@ -48,7 +48,7 @@ void ViewTree::Impl::buildPresentation(Element* e) {
             std::function<void()> close;
             if (n.dialog) close = [b = n.isPresented] { b.set(false); };
             requestLayer(e, n.dialog ? LayerKind::dialog : LayerKind::alert, mixIdentity(id, slotAlert, 0), env,
-                         [node] { return node->dialog ? dialogBox(*node) : alertBox(*node); }, close, close);
+                         [node, env] { return node->dialog ? dialogBox(*node, *env) : alertBox(*node, *env); }, close, close);
         } else if (e->state && e->state->layer) {
             withdrawLayer(e);
         }
@@ -84,6 +84,9 @@ LayerEntry& ViewTree::Impl::requestLayer(Element* requester, LayerKind kind, std
         entry->id = layerId;
         entry->scope = std::make_unique<Scope>(*this, nullptr);
         entry->scope->layer = entry;
+        // A menu drops from its button; a dialog from the control whose press asked for it, when one did.
+        if (kind == LayerKind::menu) entry->anchor = requester->id;
+        else if (kind == LayerKind::dialog && lastActivated && lookup(*lastActivated)) entry->anchor = lastActivated;
     }
     entry->kind = kind;
     entry->requester = requester;

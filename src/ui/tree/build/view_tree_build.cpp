@@ -300,12 +300,14 @@ void ViewTree::Impl::build() {
     layerRoots.clear();
     if (rootElement) layers.push_back({LayerKind::window, rootElement, {}, {}});
     for (const auto& entry : layerEntries)
-        if (entry->root) layers.push_back({entry->kind, entry->root, entry->dismiss, entry->close, entry->requester});
+        if (entry->root)
+            layers.push_back({entry->kind, entry->root, entry->dismiss, entry->close, entry->requester, entry->anchor});
     std::stable_sort(layers.begin() + (layers.empty() ? 0 : 1), layers.end(),
                      [](const Layer& a, const Layer& b) { return int(a.kind) < int(b.kind); });
     for (auto& l : layers) layerRoots.push_back(l.root);
 
     syncFocus();
+    lastActivated.reset();  // a dialog asked for later (by a task, a link) drops from nothing
     dirty = false;
     layoutDirty = true;
 }

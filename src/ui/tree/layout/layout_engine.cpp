@@ -223,6 +223,21 @@ void ViewTree::Impl::settleAtEnds() {
 
 bool ViewTree::Impl::centredPanels() const { return window.width > defaultReadableWidth; }
 
+double ViewTree::Impl::popoverWidth(const Rect& anchor) const {
+    return std::min({window.width - 16, kMenuWidth, std::max(anchor.width, kPopoverMinimumWidth)});
+}
+
+Rect ViewTree::Impl::popoverFrame(Element* root, const Rect& anchor) {
+    // Below its control, from its leading edge; above it when there is no room below; kept in the window.
+    const Size s = sizeThatFits(root, {popoverWidth(anchor), std::nullopt});
+    const double room = window.height - 8;
+    const double below = anchor.maxY() + 4, above = anchor.y - 4 - s.height;
+    double y = below + s.height <= room ? below : above >= 8 ? above : (room - anchor.maxY() >= anchor.y ? below : above);
+    y = std::clamp(y, 8.0, std::max(8.0, room - s.height));
+    const double x = std::clamp(anchor.x, 8.0, std::max(8.0, window.width - 8 - s.width));
+    return {x, y, s.width, s.height};
+}
+
 Rect ViewTree::Impl::sheetFrame() const {
     if (!centredPanels()) return {0, kSheetTopGap, window.width, window.height - kSheetTopGap};
     // A phone-sized panel in the middle of a wide window, with the dimmed window around it.
@@ -261,24 +276,21 @@ void ViewTree::Impl::placeLayers() {
         }
         case LayerKind::dialog:
         case LayerKind::menu: {
+            const Element* anchor = l.anchor ? lookup(*l.anchor) : nullptr;
+            if (anchor && anchor->placed) {
+                engine.place(l.root, popoverFrame(l.root, anchor->frame), {popoverWidth(anchor->frame), std::nullopt});
+                break;
+            }
             if (!centredPanels()) {
                 const Proposal p{window.width - 16, std::nullopt};
                 const Size s = sizeThatFits(l.root, p);
                 engine.place(l.root, {8, window.height - safeArea.bottom - 8 - s.height, s.width, s.height}, p);
                 break;
             }
-            // On a wide window a dialog is a phone-wide panel in the middle, and a menu drops from its button
-            // (or rises above it when there is no room below).
+            // On a wide window a dialog that drops from nothing is a panel in the middle.
             const Proposal p{std::min(window.width - 16, kMenuWidth), std::nullopt};
             const Size s = sizeThatFits(l.root, p);
-            Rect r{(window.width - s.width) / 2, (window.height - s.height) / 2, s.width, s.height};
-            if (l.kind == LayerKind::menu && l.requester && l.requester->placed) {
-                const Rect anchor = l.requester->frame;
-                r.x = std::clamp(anchor.x, 8.0, std::max(8.0, window.width - 8 - s.width));
-                r.y = anchor.maxY() + 4 + s.height <= window.height - 8 ? anchor.maxY() + 4 : anchor.y - 4 - s.height;
-                r.y = std::max(8.0, r.y);
-            }
-            engine.place(l.root, r, p);
+            engine.place(l.root, {(window.width - s.width) / 2, (window.height - s.height) / 2, s.width, s.height}, p);
             break;
         }
         }

@@ -19,6 +19,8 @@ inline constexpr double kToggleWidth = 51, kToggleHeight = 31;
 inline constexpr double kSheetTopGap = 10;
 // Sheets, dialogs and menus on a wide window.
 inline constexpr double kSheetPanelWidth = 440, kSheetPanelMaxHeight = 900, kMenuWidth = 320;
+// A menu or dialog at its control is at least this wide (a narrow button's menu still reads well).
+inline constexpr double kPopoverMinimumWidth = 200;
 
 inline double along(Size s, Axis a) { return a == Axis::horizontal ? s.width : s.height; }
 inline double across(Size s, Axis a) { return a == Axis::horizontal ? s.height : s.width; }
