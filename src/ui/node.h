@@ -17,6 +17,8 @@
 #include "ui/graphics/geometry.h"
 #include "ui/view.h"
 
+class QWidget;
+
 // The node values a view description is made of. Screens build them through the functions of views.h,
 // controls.h, scroll.h and presentation.h; the view tree reads them.
 namespace ui {
@@ -30,7 +32,7 @@ enum class NodeKind : std::uint8_t {
     accessibility, hitTesting, contentShape, ignoresSafeArea, safeAreaInset, layoutPriority, identity, lifecycle,
     tapGesture, button, link, textField, toggle, slider, picker, menu, progress, disclosure, scrollView,
     scrollReader, tabView, navigationStack, navigationLink, navigationDestination, navigationBar, sheet, alert,
-    component, environmentReader, transition,
+    component, environmentReader, transition, platformView,
 };
 
 // What a person would call a thing on screen; how tests and accessibility find it.
@@ -448,6 +450,13 @@ struct EnvironmentReaderNode : Node {
     explicit EnvironmentReaderNode(std::function<View(const EnvironmentValues&)> c)
         : Node(NodeKind::environmentReader), content(std::move(c)) {}
     std::function<View(const EnvironmentValues&)> content;
+};
+
+// A view the platform draws itself (a web page): a widget made and owned elsewhere, which the window host places
+// over the frame laid out here. `widget` answers null once its owner is gone.
+struct PlatformViewNode : Node {
+    explicit PlatformViewNode(std::function<QWidget*()> w) : Node(NodeKind::platformView), widget(std::move(w)) {}
+    std::function<QWidget*()> widget;
 };
 
 struct ComponentNode : Node {

@@ -38,6 +38,10 @@ View Image(QImage image) {
 
 View SystemImage(QString name) { return View(std::make_shared<SymbolNode>(std::move(name))); }
 
+View PlatformView(std::function<QWidget*()> widget) {
+    return View(std::make_shared<PlatformViewNode>(std::move(widget)));
+}
+
 View Label(QString title, QString symbol) {
     return HStack(VAlign::center, 6, {SystemImage(std::move(symbol)), Text(std::move(title))});
 }

@@ -33,6 +33,11 @@ View Circle();
 View Ellipse();
 View Gradient(LinearGradient gradient);
 
+// A widget the platform draws itself (a web page), over all the room offered. The window host shows it on top of
+// the painted views while this view is on screen in the topmost layer, and hides it otherwise; the widget stays its
+// owner's, who frees it. The window-less test driver lays it out like any other view.
+View PlatformView(std::function<QWidget*()> widget);
+
 // Flexible space along a stack's axis, at least `minLength` (8 when not given).
 View Spacer(std::optional<double> minLength = std::nullopt);
 

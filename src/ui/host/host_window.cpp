@@ -83,6 +83,12 @@ HostWindow::~HostWindow() {
     syncing_ = true;
     for (auto& [id, editor] : editors_) delete editor.widget;
     editors_.clear();
+    // Platform widgets are their owners' to free, after the window if need be.
+    for (const QPointer<QWidget>& widget : adopted_)
+        if (widget) {
+            widget->hide();
+            widget->setParent(nullptr);
+        }
 }
 
 void HostWindow::setRoot(std::function<View()> root) {
@@ -122,6 +128,7 @@ void HostWindow::performUpdate() {
     followCursor();  // the tree may have moved under a still pointer
     keyboard_->updated();
     syncEditors();
+    syncPlatformViews();
     notifyHostAccessibility(*this);
     // Only what changed is painted again: the areas whose drawing changed, fields whose editor came or went (the
     // painted text shows where no editor does) and a focus ring that moved.
@@ -294,13 +301,13 @@ void HostWindow::configureEditor(QWidget* widget, const TextFieldInfo& field) {
     }
 }
 
-// What of the field a person can see, in window coordinates: inside its scroll views and clips, and only in
+// What of a field (or a platform view) a person can see, in window coordinates: inside its scroll views and clips, and only in
 // the topmost layer. Every presented layer (sheet, menu, alert) is drawn over a dimmed window, so an editor of
 // a lower layer hides and the painted list shows its text, dimmed like everything else there.
-QRegion HostWindow::visibleRegion(const TextFieldInfo& field) const {
-    const Element* element = tree_->find(field.id);
+QRegion HostWindow::visibleRegion(std::uint64_t id, const QRectF& frame) const {
+    const Element* element = tree_->find(id);
     if (element && !element->visible) return {};
-    QRectF rect = editorRect(field);
+    QRectF rect = frame;
     if (element && element->clip) rect = rect.intersected(qtRect(*element->clip));
     if (element && !tree_->layers().empty()) {
         const Element* layer = element;
@@ -326,7 +333,7 @@ void HostWindow::syncEditors() {
         QWidget* widget = editor.widget;
         configureEditor(widget, field);
 
-        const QRegion visible = visibleRegion(field);
+        const QRegion visible = visibleRegion(field.id, editorRect(field));
         if (visible.isEmpty()) {
             widget->hide();
         } else {
@@ -358,6 +365,49 @@ void HostWindow::syncEditors() {
         setFocus(Qt::OtherFocusReason);
     }
     syncing_ = false;
+}
+
+// ---- platform views ----
+
+// A platform view's widget belongs to whoever made it: the window shows it over the view's frame while the view is
+// on screen in the topmost layer, clipped like the painted views around it, and only hides it otherwise.
+void HostWindow::syncPlatformViews() {
+    std::unordered_map<std::uint64_t, QPointer<QWidget>> shown;
+    for (const PlatformViewInfo& view : tree_->platformViews()) {
+        QWidget* widget = view.widget ? view.widget() : nullptr;
+        const QRectF frame = qtRect(view.frame);
+        const Element* element = tree_->find(view.id);
+        // A widget cannot be drawn see-through: a view faded out all the way shows nothing.
+        const bool faded = element && element->opacity <= 0;
+        const QRegion visible = widget && !faded ? visibleRegion(view.id, frame) : QRegion();
+        if (visible.isEmpty()) continue;
+        if (widget->parentWidget() != this) {
+            std::erase_if(adopted_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+            adopted_.emplace_back(widget);
+            widget->setParent(this);
+        }
+        const QRect geometry(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
+                             QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
+        if (widget->geometry() != geometry) widget->setGeometry(geometry);
+        const QRegion local = visible.translated(-geometry.topLeft());
+        if (local == QRegion(widget->rect())) widget->clearMask();
+        else widget->setMask(local);
+        widget->show();
+        shown.emplace(view.id, widget);
+    }
+    for (const auto& [id, widget] : platformWidgets_) {
+        const auto it = shown.find(id);
+        if (!widget || (it != shown.end() && it->second == widget)) continue;
+        // A hidden widget must not keep the keyboard: the window takes it back, as it does from a field's editor.
+        if (widget->isAncestorOf(QApplication::focusWidget()) || widget->hasFocus()) setFocus(Qt::OtherFocusReason);
+        widget->hide();
+    }
+    platformWidgets_ = std::move(shown);
+}
+
+QWidget* HostWindow::platformWidgetFor(std::uint64_t viewId) const {
+    const auto it = platformWidgets_.find(viewId);
+    return it == platformWidgets_.end() ? nullptr : it->second.data();
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -17,7 +17,7 @@ class QEvent;
 namespace ui {
 
 // The one window the app draws in: paints the laid-out view tree, forwards pointer, wheel and keyboard input
-// to it, and places native Qt editors over its text fields. Rebuilds asked for during an event-loop turn are
+// to it, places native Qt editors over its text fields and shows the widgets of platform views over theirs. Rebuilds asked for during an event-loop turn are
 // done once, at the start of the next turn.
 class HostWindow : public QWidget {
     Q_OBJECT
@@ -44,6 +44,8 @@ public:
 
     // The native editor over a text field, while the field is on screen.
     QWidget* editorFor(std::uint64_t fieldId) const;
+    // The widget shown for a platform view, while the view is on screen in the topmost layer.
+    QWidget* platformWidgetFor(std::uint64_t viewId) const;
     // The control the keyboard focus is on (Tab and Shift+Tab move it), and where its ring is drawn.
     std::optional<std::uint64_t> keyboardFocus() const { return keyboard_->focusedControl(); }
     std::optional<Rect> focusRing() const { return keyboard_->ringRect(); }
@@ -77,9 +79,10 @@ private:
     void scheduleUpdate();
     void performUpdate();
     void syncEditors();
+    void syncPlatformViews();
     Editor makeEditor(const TextFieldInfo& field);
     void configureEditor(QWidget* widget, const TextFieldInfo& field);
-    QRegion visibleRegion(const TextFieldInfo& field) const;
+    QRegion visibleRegion(std::uint64_t id, const QRectF& rect) const;
     std::uint64_t fieldIdOf(QObject* editor) const;
     // The cursor the tree asks for where the pointer is.
     void followCursor();
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unordered_map<std::uint64_t, Editor> editors_;
     std::vector<Rect> editorFrames_;  // fields whose text a shown editor draws
+    std::unordered_map<std::uint64_t, QPointer<QWidget>> platformWidgets_;  // shown ones, by view
+    std::vector<QPointer<QWidget>> adopted_;  // every platform widget placed in the window so far
     bool updatePosted_ = false;
     bool syncing_ = false;
     Size laidOutSize_{-1, -1};

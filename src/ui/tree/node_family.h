@@ -9,7 +9,7 @@
 namespace ui {
 
 enum class NodeFamily : std::uint8_t {
-    content,       // leaves: text, images, symbols, shapes, spacers
+    content,       // leaves: text, images, symbols, shapes, spacers, platform views
     container,     // children side by side or one of them: groups, stacks, grids, views that fit
     modifier,      // one child (a background or a bar beside it) sized, placed, drawn or set up differently
     component,     // content evaluated from code: components and environment readers
@@ -45,6 +45,7 @@ constexpr KindTraits traitsOf(NodeKind kind) {
     case NodeKind::symbol:
     case NodeKind::shape:
     case NodeKind::spacer:
+    case NodeKind::platformView:
         return {F::content};
     case NodeKind::group:
     case NodeKind::stack:

@@ -284,6 +284,13 @@ std::vector<TextFieldInfo> ViewTree::textFields() const {
     return fields;
 }
 
+std::vector<PlatformViewInfo> ViewTree::platformViews() const {
+    std::vector<PlatformViewInfo> views;
+    for (const Element* e : impl_->platformViewElements)
+        if (e->visible) views.push_back({e->id, e->frame, e->as<PlatformViewNode>().widget});
+    return views;
+}
+
 void ViewTree::setText(std::uint64_t fieldId, const QString& text) {
     const Element* e = find(fieldId);
     if (!e || e->kind != NodeKind::textField || !e->env->isEnabled) return;

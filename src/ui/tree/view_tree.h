@@ -37,6 +37,13 @@ struct TextFieldInfo {
     bool enabled = true;
 };
 
+// A platform view as the host sees it: where its widget goes, while it is on screen.
+struct PlatformViewInfo {
+    std::uint64_t id = 0;
+    Rect frame;
+    std::function<QWidget*()> widget;
+};
+
 // Pointer buttons and phases the host forwards.
 enum class PointerPhase { press, move, release, cancel };
 
@@ -105,6 +112,9 @@ public:
     void submit(std::uint64_t fieldId);
     void setFocus(std::optional<std::uint64_t> fieldId);
     std::optional<std::uint64_t> focusedField() const;
+
+    // Platform views on screen (placed and inside their viewports), in the order they were made.
+    std::vector<PlatformViewInfo> platformViews() const;
 
     // Scroll views.
     Point scrollOffset(std::uint64_t scrollViewId) const;

@@ -185,6 +185,7 @@ struct ViewTree::Impl {
     std::vector<Layer> layers;
     std::unordered_map<std::uint64_t, Element*> byId;
     std::vector<Element*> textFieldElements;  // in the order they were made
+    std::vector<Element*> platformViewElements;  // likewise
     std::vector<Element*> hookElements;       // appear, disappear and task hooks, in the order they were made
     std::unordered_set<Element*> positionedScrollViews;  // scroll views bound to a position
     std::unordered_set<Element*> lazyStacks;

@@ -25,7 +25,7 @@ void ViewTree::Impl::buildContent(Element* e) {
         e->role = Role::symbol;
         e->title = as<SymbolNode>(e).name;
         break;
-    default:  // empty views and spacers
+    default:  // empty views, spacers and platform views
         break;
     }
 }

@@ -390,6 +390,7 @@ Element* ViewTree::Impl::create(const View& view, Element* parent, std::uint64_t
     e->flags = Element::layoutDirty;
     byId[id] = e;
     if (e->kind == NodeKind::textField) textFieldElements.push_back(e);
+    if (e->kind == NodeKind::platformView) platformViewElements.push_back(e);
     if (e->kind == NodeKind::lifecycle && as<LifecycleNode>(e).lifecycle != LifecycleKind::change) hookElements.push_back(e);
     if (adopting) adoptKeptState(e);
     try {
@@ -424,6 +425,7 @@ void ViewTree::Impl::destroy(Element* e) {
     e->bar = nullptr;
     if (auto it = byId.find(e->id); it != byId.end() && it->second == e) byId.erase(it);
     if (e->kind == NodeKind::textField) std::erase(textFieldElements, e);
+    if (e->kind == NodeKind::platformView) std::erase(platformViewElements, e);
     if (e->kind == NodeKind::lifecycle) std::erase(hookElements, e);
     if (e->kind == NodeKind::scrollView) positionedScrollViews.erase(e);
     if (e->state && e->state->lazy) lazyStacks.erase(e);  // its built rows were among the children

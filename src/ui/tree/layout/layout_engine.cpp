@@ -47,6 +47,7 @@ Size LayoutEngine::contentSize(Element* e, Proposal p) {
     case NodeKind::symbol:
         return symbolSize(e);
     case NodeKind::shape:
+    case NodeKind::platformView:
         return {p.width.value_or(10), p.height.value_or(10)};
     case NodeKind::spacer:
         return spacerSize(e, p);
