@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <cmath>
@@ -58,6 +59,16 @@ void setPlainTextKeepingCursor(QPlainTextEdit* edit, const QString& text) {
 
 }  // namespace
 
+// Sees the application's events on their way to any object.
+class HostWindow::EventWatch final : public QObject {
+public:
+    explicit EventWatch(std::function<bool(QObject*, QEvent*)> filter) : filter_(std::move(filter)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> filter_;
+};
+
 HostWindow::HostWindow(QWidget* parent)
     : QWidget(parent),
       tree_(std::make_unique<ViewTree>(metrics_)),
@@ -83,6 +94,7 @@ HostWindow::~HostWindow() {
     syncing_ = true;
     for (auto& [id, editor] : editors_) delete editor.widget;
     editors_.clear();
+    keyWatch_.reset();
     // Platform widgets are their owners' to free, after the window if need be.
     for (const QPointer<QWidget>& widget : adopted_)
         if (widget) {
@@ -379,12 +391,19 @@ void HostWindow::syncPlatformViews() {
         const Element* element = tree_->find(view.id);
         // A widget cannot be drawn see-through: a view faded out all the way shows nothing.
         const bool faded = element && element->opacity <= 0;
-        const QRegion visible = widget && !faded ? visibleRegion(view.id, frame) : QRegion();
+        const QRegion visible = widget && !faded ? visibleRegion(view.id, frame) & roundedClips(element) : QRegion();
         if (visible.isEmpty()) continue;
         if (widget->parentWidget() != this) {
             std::erase_if(adopted_, [](const QPointer<QWidget>& w) { return w.isNull(); });
             adopted_.emplace_back(widget);
             widget->setParent(this);
+            // Keys go to whatever inside the widget has the focus (the engine's own widgets): the window looks at
+            // Escape on its way there.
+            if (!keyWatch_) {
+                keyWatch_ = std::make_unique<EventWatch>(
+                    [this](QObject* watched, QEvent* event) { return escapeInPlatformWidget(watched, event); });
+                QCoreApplication::instance()->installEventFilter(keyWatch_.get());
+            }
         }
         const QRect geometry(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
                              QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
@@ -405,9 +424,42 @@ void HostWindow::syncPlatformViews() {
     platformWidgets_ = std::move(shown);
 }
 
+// The rounded corners of the clips around a view (a sheet's), which a widget would otherwise square off.
+QRegion HostWindow::roundedClips(const Element* element) const {
+    QRegion region(rect());
+    for (const Element* e = element; e; e = e->parent) {
+        if (e->kind != NodeKind::clip || e->as<ClipNode>().cornerRadius <= 0) continue;
+        const double radius = e->as<ClipNode>().cornerRadius;
+        QPainterPath shape;
+        shape.addRoundedRect(qtRect(e->frame), radius, radius);
+        region &= QRegion(shape.toFillPolygon().toPolygon());
+    }
+    return region;
+}
+
 QWidget* HostWindow::platformWidgetFor(std::uint64_t viewId) const {
     const auto it = platformWidgets_.find(viewId);
     return it == platformWidgets_.end() ? nullptr : it->second.data();
+}
+
+// Escape inside a platform widget: a field there is left first, as the window's own fields are (the keyboard comes
+// back to the window and nothing typed is lost); otherwise the key does what it does in the window, closing the
+// sheet. The widget never sees it: a page's own use of Escape gives way to the sheet's.
+bool HostWindow::escapeInPlatformWidget(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target) return false;
+    const bool inside = std::any_of(platformWidgets_.begin(), platformWidgets_.end(), [target](const auto& shown) {
+        return shown.second && (shown.second == target || shown.second->isAncestorOf(target));
+    });
+    if (!inside) return false;
+    const bool typing = target->testAttribute(Qt::WA_InputMethodEnabled) ||
+                        target->inputMethodQuery(Qt::ImEnabled).toBool();
+    setFocus(Qt::OtherFocusReason);
+    if (!typing) keyboard_->keyPress(key);
+    return true;
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -83,9 +83,11 @@ private:
     Editor makeEditor(const TextFieldInfo& field);
     void configureEditor(QWidget* widget, const TextFieldInfo& field);
     QRegion visibleRegion(std::uint64_t id, const QRectF& rect) const;
+    QRegion roundedClips(const Element* element) const;
     std::uint64_t fieldIdOf(QObject* editor) const;
     // The cursor the tree asks for where the pointer is.
     void followCursor();
+    bool escapeInPlatformWidget(QObject* watched, QEvent* event);
 
     QtTextMetrics metrics_;
     std::unique_ptr<ViewTree> tree_;
@@ -94,6 +96,8 @@ private:
     std::vector<Rect> editorFrames_;  // fields whose text a shown editor draws
     std::unordered_map<std::uint64_t, QPointer<QWidget>> platformWidgets_;  // shown ones, by view
     std::vector<QPointer<QWidget>> adopted_;  // every platform widget placed in the window so far
+    class EventWatch;
+    std::unique_ptr<EventWatch> keyWatch_;  // Escape on its way into a platform widget
     bool updatePosted_ = false;
     bool syncing_ = false;
     Size laidOutSize_{-1, -1};

@@ -286,8 +286,14 @@ std::vector<TextFieldInfo> ViewTree::textFields() const {
 
 std::vector<PlatformViewInfo> ViewTree::platformViews() const {
     std::vector<PlatformViewInfo> views;
-    for (const Element* e : impl_->platformViewElements)
-        if (e->visible) views.push_back({e->id, e->frame, e->as<PlatformViewNode>().widget});
+    for (const Element* e : impl_->platformViewElements) {
+        if (!e->visible) continue;
+        // A widget cannot slide with a rising sheet's painting: it shows once the sheet is in place.
+        const Element* layer = e;
+        while (layer->parent) layer = layer->parent;
+        if (impl_->risingSheets.contains(layer->id)) continue;
+        views.push_back({e->id, e->frame, e->as<PlatformViewNode>().widget});
+    }
     return views;
 }
 

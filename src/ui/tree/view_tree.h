@@ -113,7 +113,8 @@ public:
     void setFocus(std::optional<std::uint64_t> fieldId);
     std::optional<std::uint64_t> focusedField() const;
 
-    // Platform views on screen (placed and inside their viewports), in the order they were made.
+    // Platform views on screen (placed, inside their viewports, and not on a sheet still rising), in the order
+    // they were made.
     std::vector<PlatformViewInfo> platformViews() const;
 
     // Scroll views.

@@ -461,12 +461,14 @@ void ViewTree::Impl::computeDamage() {
 
 void ViewTree::Impl::paint() {
     list.clear();
+    risingSheets.clear();
     Painter painter{list, focused, motion, hovered, barDrag ? std::optional(barDrag->scrollView) : hoveredBar,
                     barDrag.has_value()};
     for (std::size_t i = 0; i < layers.size(); ++i) {
         // A sheet rises into place over a darkening window.
         const bool sheet = layers[i].kind == LayerKind::sheet;
         const Motion::LayerPose pose = sheet ? motion.sheetPose(layers[i].root->id) : Motion::LayerPose{};
+        if (pose.lowered > 0) risingSheets.insert(layers[i].root->id);
         const std::size_t first = list.size();
         // Sheets and alerts dim the window behind them; what drops from a control leaves it as it is.
         if (i > 0 && !layers[i].anchor) {

@@ -1,5 +1,5 @@
 // Platform views (a web page's widget) in the real window: placed over their frame, hidden where a person could
-// not see them, never freed by the window, and Escape that the widget leaves alone still closes the sheet.
+// not see them, never freed by the window, and Escape inside them closing the sheet as it does elsewhere.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -8,22 +8,20 @@
 
 #include "host_test_window.h"
 #include "ui/host/host_window.h"
+#include "ui/testing/window_test_host.h"
 #include "ui/tree/element.h"
 #include "ui/ui.h"
 
 namespace ui {
 namespace {
 
-// Stands for a web view: a focusable widget that passes the keys it does not use to its parent, as the web
-// engine's view does.
+// Stands for a web view: a focusable widget that keeps every key it is given.
 class PageWidget : public QWidget {
 public:
     PageWidget() { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (parentWidget()) QCoreApplication::sendEvent(parentWidget(), event);
-    }
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
 };
 
 struct PageModel : ObservableObject {
@@ -123,19 +121,62 @@ TEST_F(HostPlatformViewsTest, TheWidgetCoversItsFrameOnlyWhileThePersonCanSeeIt)
     EXPECT_EQ(model->page->parentWidget(), nullptr);
 }
 
-TEST_F(HostPlatformViewsTest, EscapeTheWidgetLeavesAloneClosesTheSheetAndTheWindowTakesTheKeyboardBack) {
+TEST_F(HostPlatformViewsTest, EscapeInTheWidgetClosesTheSheetAndTheWindowTakesTheKeyboardBack) {
     model->showSheet.set(true);
     settle(*window);
     ASSERT_TRUE(model->page->isVisible());
+    auto* inner = new PageWidget;  // where the widget's own keyboard focus sits, as in a web view
+    inner->setParent(model->page.data());
+    inner->show();
+    inner->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(inner->hasFocus());
+
+    QTest::keyClick(inner, Qt::Key_Escape);
+    settle(*window);
+    EXPECT_FALSE(model->showSheet.get());
+    EXPECT_FALSE(model->page->isVisible());
+    EXPECT_FALSE(inner->hasFocus());
+    EXPECT_TRUE(window->hasFocus());
+}
+
+TEST_F(HostPlatformViewsTest, EscapeInAFieldOfTheWidgetLeavesTheFieldFirst) {
+    model->showSheet.set(true);
+    settle(*window);
+    model->page->setAttribute(Qt::WA_InputMethodEnabled);  // a text field of the page has the focus
     model->page->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(model->page->hasFocus());
 
     QTest::keyClick(model->page.data(), Qt::Key_Escape);
     settle(*window);
-    EXPECT_FALSE(model->showSheet.get());
-    EXPECT_FALSE(model->page->isVisible());
-    EXPECT_FALSE(model->page->hasFocus());
+    EXPECT_TRUE(model->showSheet.get());
+    EXPECT_TRUE(model->page->isVisible());
     EXPECT_TRUE(window->hasFocus());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle(*window);
+    EXPECT_FALSE(model->showSheet.get());
+}
+
+// A widget cannot follow the painted sheet as it rises: it waits until the sheet is in place. It keeps the sheet's
+// rounded corners.
+TEST(HostPlatformViews, TheWidgetWaitsForTheRisingSheetAndKeepsItsRoundedCorners) {
+    using namespace std::chrono_literals;
+    auto model = std::make_shared<PageModel>();
+    WindowTestHost host([model] { return Screen<PageScreen>().environmentObject(model); });
+    host.tree().setMotionEnabled(true);
+    model->showSheet.set(true);
+    host.settle();
+    EXPECT_FALSE(model->page->isVisible());
+    host.advance(150ms);
+    EXPECT_FALSE(model->page->isVisible());
+    host.advance(200ms);
+    ASSERT_TRUE(model->page->isVisible());
+
+    const QRegion shown = model->page->mask().isEmpty() ? QRegion(model->page->rect()) : model->page->mask();
+    const QRect r = model->page->rect();
+    EXPECT_TRUE(shown.contains(r.center()));
+    EXPECT_TRUE(shown.contains(QPoint(r.center().x(), r.bottom())));
+    EXPECT_FALSE(shown.contains(r.bottomLeft()));  // the sheet's corner
+    EXPECT_FALSE(shown.contains(r.bottomRight()));
 }
 
 }  // namespace
