@@ -22,8 +22,9 @@ declare -A on=(
   [platform/push]="platform/json platform/text"
   [platform/bundle]="platform/json platform/text"
   [platform/links]="platform/json platform/text"
+  [platform/web]=""
   [platform]="platform/net platform/defaults platform/keychain platform/notify platform/push platform/bundle
-              platform/links"
+              platform/links platform/web"
   [ui]="platform/json platform/text"
   [ui/host]="ui"
   [ui/testing]="ui/host"
