@@ -5,7 +5,7 @@
 #include "design/components/empty_state.h"
 #include "design/panels/ruled_section_header.h"
 #include "design/theme/theme_fonts.h"
-#include "design/web/first_party_web_sheet.h"
+#include "design/web/first_party_web_destination.h"
 #include "design_test_support.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
@@ -195,30 +195,6 @@ TEST(FirstPartyWebDestination, TheURLIsTheIdentity) {
     EXPECT_EQ(a.id(), "https://quenderhofs.example/group.html");
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
-}
-
-TEST(FirstPartyWebSheet, ShowsTheTitleOpensThePageAndCloses) {
-    auto shown = std::make_shared<std::optional<FirstPartyWebDestination>>();
-    const Binding<std::optional<FirstPartyWebDestination>> item{[shown] { return *shown; },
-                                                                [shown](auto v) { *shown = std::move(v); }};
-    const QUrl page("https://quenderhofs.example/catering.html");
-    TestHost host([&] {
-        return Button("Catering", [shown, page] { *shown = FirstPartyWebDestination("<b>Catering</b>", page); })
-            .sheet<FirstPartyWebDestination>(item, [](const FirstPartyWebDestination& d) { return d.id(); },
-                                             [](const FirstPartyWebDestination& d) { return View(FirstPartyWebSheet(d)); });
-    });
-    host.tap(byRole(Role::button, "Catering"));
-    host.tree().setNeedsRebuild();
-    host.settle();
-    ASSERT_EQ(host.presentationCount(), 1);
-    EXPECT_TRUE(host.exists(byText("<b>Catering</b>")));  // plain text, markup and all
-    ASSERT_EQ(host.openedURLs().size(), 1u);
-    EXPECT_EQ(host.openedURLs()[0], page);
-    host.tap(byRole(Role::button, "Open in Browser"));
-    EXPECT_EQ(host.openedURLs().size(), 2u);
-    host.tap(byRole(Role::button, "Done"));
-    EXPECT_EQ(host.presentationCount(), 0);
-    EXPECT_FALSE(shown->has_value());
 }
 
 }  // namespace

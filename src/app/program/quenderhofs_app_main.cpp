@@ -9,12 +9,14 @@
 #include "app/app_icon.h"
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
+#include "design/web/in_app_browser.h"
 #include "platform/bundle/app_identity.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
 #include "platform/links/single_instance.h"
 #include "platform/links/url_opener.h"
 #include "platform/runtime/executor.h"
+#include "platform/web/web_engine_loader.h"
 #include "ui/host/desktop_motion.h"
 #include "ui/host/desktop_text_size.h"
 #include "ui/host/host_window.h"
@@ -128,19 +130,27 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    DesktopPlatform desktop(DesktopPlatform::extraCAsFromEnvironment(),
-                            ownFolder(QStandardPaths::GenericCacheLocation));
+    const QList<QSslCertificate> extraCAs = DesktopPlatform::extraCAsFromEnvironment();
+    DesktopPlatform desktop(extraCAs, ownFolder(QStandardPaths::GenericCacheLocation));
     {
         const Platform& platform = desktop.platform();
         QGuiApplication::setWindowIcon(appWindowIcon(platform.bundle));
         rt::ExecutorScope executorScope(platform.executor);
         QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
         app.launch();
+        // The deli's pages open in the in-app browser, whose engine loads with the first of them; its pages trust
+        // what the app's own requests trust and keep their cookies in the app's data folder.
+        web::WebEngineLoader webEngine(
+            web::WebEngineLoader::pluginFilesFor(QCoreApplication::applicationDirPath(),
+                                                 QStringLiteral(QD_WEB_ENGINE_PLUGIN_DIR)),
+            {extraCAs, ownFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/web"),
+             ownFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("/web")});
 
         auto windowOwner = std::make_unique<ui::HostWindow>();
         ui::HostWindow& window = *windowOwner;
         window.setWindowTitle(QStringLiteral("Quenderhof's Deli"));
         window.tree().rootEnvironment().openURL = [&platform](const QUrl& url) { return platform.urlOpener.open(url); };
+        window.tree().rootEnvironment().setObject(InAppBrowser::over(webEngine));
         window.setRoot([&app] { return app.windowContent(); });
         // Scrolls, sheets and confirmations move unless the desktop asks for reduced motion (followed while the
         // app runs); a screenshot shows the window settled.

@@ -4,9 +4,10 @@
 #include "ui/graphics/color.h"
 #include "ui/view.h"
 
-// The in-app browser for the deli's own pages. There is no embedded browser engine: the sheet shows the page's
-// title and address, hands the page to the system browser when it appears, offers to open it again, and closes
-// with its Done button. Its tints are fixed and do not follow the site theme.
+// The in-app browser for the deli's own pages: the page at the destination's URL below a bar with a Close button,
+// loading progress and the page's host (in-app browser view). Its tints are fixed and do not follow the site
+// theme; the destination's title is for the presenting screen, never shown here. The browser is made once, when
+// the sheet appears: a later change of the destination does not reach it.
 struct FirstPartyWebSheet {
     FirstPartyWebDestination destination;
 

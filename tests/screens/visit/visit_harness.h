@@ -26,6 +26,7 @@
 #include "screens/visit/visit_view.h"
 #include "store/app_store.h"
 #include "support/fake_transport.h"
+#include "support/fake_web_pages.h"
 #include "support/store_arranger.h"
 #include "ui/testing/test_host.h"
 #include "ui/ui.h"
@@ -63,14 +64,15 @@ inline SiteContent visitPage(std::vector<SiteSection> sections) {
     return content;
 }
 
-// An in-memory store, configured or not, with its own theme store and an image loader whose downloads go to
-// `images` (and, without a caches folder, never happen at all).
+// An in-memory store, configured or not (with the service and web site given, or the test's own), with its own
+// theme store and an image loader whose downloads go to `images` (and, without a caches folder, never happen).
 struct VisitPlatform {
-    explicit VisitPlatform(bool configured = true, bool downloadsImages = false) {
+    explicit VisitPlatform(bool configured = true, bool downloadsImages = false, const QString& serviceBase = kServiceBase,
+                           const QString& webBase = kWebBase) {
         json::Value info = json::Value::object();
         if (configured) {
-            info["OrderingAPIBaseURL"] = kServiceBase.toStdString();
-            info["PublicWebBaseURL"] = kWebBase.toStdString();
+            info["OrderingAPIBaseURL"] = serviceBase.toStdString();
+            info["PublicWebBaseURL"] = webBase.toStdString();
         }
         bundle = bundle::Bundle::withInfo(info);
         store = std::make_shared<AppStore>(
@@ -79,13 +81,14 @@ struct VisitPlatform {
                                                    downloadsImages ? std::optional<QString>(caches.path()) : std::nullopt);
     }
 
-    // The visit tab as the root tab view shows it.
+    // The visit tab as the root tab view shows it, with a stand-in engine for its in-app browser.
     std::function<ui::View()> root() {
-        return [s = store, l = loader, t = theme] {
+        return [s = store, l = loader, t = theme, b = webPages.browser] {
             return ui::NavigationStack(ui::Screen<VisitView>())
                 .environmentObject(s)
                 .environmentObject(l)
-                .environmentObject(t);
+                .environmentObject(t)
+                .environmentObject(b);
         };
     }
 
@@ -105,6 +108,7 @@ struct VisitPlatform {
     QTemporaryDir caches;
     std::shared_ptr<AppStore> store;
     std::shared_ptr<FoodImageLoader> loader;
+    testsupport::FakeWebPages webPages;
 };
 
 // The visit tab on a VisitPlatform, driven by the test driver.

@@ -328,25 +328,29 @@ TEST(VisitPage, ACallTheSystemCannotPlaceShowsTheNumberToDial) {
 TEST(VisitPage, GroupLunchAndCateringOpenTheDelisPagesInTheInAppBrowser) {
     const struct {
         bool configured;
-        QString tile, title, url;
+        QString tile, url;
     } cases[] = {
-        {true, "Group lunch", "Group lunch", kWebBase + "group.html"},
-        {true, "Catering", "Catering request", kWebBase + "catering.html"},
-        {false, "Group lunch", "Group lunch", visit_settings::websiteRoot + "group.html"},
-        {true, "START OR JOIN A GROUP LUNCH", "Group lunch", kWebBase + "group.html"},
-        {true, "REQUEST A CATERING QUOTE", "Catering request", kWebBase + "catering.html"},
+        {true, "Group lunch", kWebBase + "group.html"},
+        {true, "Catering", kWebBase + "catering.html"},
+        {false, "Group lunch", visit_settings::websiteRoot + "group.html"},
+        {true, "START OR JOIN A GROUP LUNCH", kWebBase + "group.html"},
+        {true, "REQUEST A CATERING QUOTE", kWebBase + "catering.html"},
     };
     for (const auto& c : cases) {
         VisitScreen screen(c.configured);
         SCOPED_TRACE(c.tile.toStdString());
         screen.h().tap(byText(c.tile));
         ASSERT_EQ(screen.h().presentationCount(), 1);
-        EXPECT_TRUE(screen.h().exists(byRole(ui::Role::header, c.title)));
-        EXPECT_TRUE(screen.h().exists(byText(c.url)));
-        // The sheet hands the page to the browser as it appears.
-        EXPECT_EQ(screen.lastOpened(), c.url);
+        // The page itself, in the sheet: nothing goes to the system browser, and the sheet shows no title.
+        testsupport::FakeWebPage* page = screen.webPages.page();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->loads.size(), 1u);
+        EXPECT_EQ(page->loads[0].toString(QUrl::FullyEncoded), c.url);
+        EXPECT_TRUE(screen.lastOpened().isEmpty());
+        EXPECT_FALSE(screen.h().exists(ui::within(byRole(ui::Role::sheet), byRole(ui::Role::header))));
         screen.h().dismiss();
         EXPECT_EQ(screen.h().presentationCount(), 0);
+        EXPECT_EQ(screen.webPages.page(), nullptr);
     }
 }
 
@@ -354,7 +358,7 @@ TEST(VisitPage, ANewPresentationRevisionClosesTheInAppBrowser) {
     VisitScreen screen;
     screen.h().tap(byText("Catering"));
     ASSERT_EQ(screen.h().presentationCount(), 1);
-    screen.h().tap(byText("Done"));
+    screen.h().tap(byText("Close"));
     EXPECT_EQ(screen.h().presentationCount(), 0);
 
     screen.h().tap(byText("Group lunch"));
@@ -362,9 +366,11 @@ TEST(VisitPage, ANewPresentationRevisionClosesTheInAppBrowser) {
     screen.store->dismissTransientPresentations();
     screen.h().settle();
     EXPECT_EQ(screen.h().presentationCount(), 0);
+    EXPECT_EQ(screen.webPages.page(), nullptr);
     // Reopened afterwards, it shows the page asked for.
     screen.h().tap(byText("Catering"));
-    EXPECT_TRUE(screen.h().exists(byRole(ui::Role::header, "Catering request")));
+    ASSERT_NE(screen.webPages.page(), nullptr);
+    EXPECT_EQ(screen.webPages.page()->loads.back().toString(QUrl::FullyEncoded), kWebBase + "catering.html");
 }
 
 TEST(VisitPage, ASectionsPublishedLayoutPadsItsPanel) {
