@@ -20,6 +20,9 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export HOME=$home XDG_RUNTIME_DIR=$runtime XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
   XDG_CONFIG_HOME=$home/.config
+# The in-app browser's engine (Chromium) refuses to start as root with its sandbox on, as CI runs; the app itself
+# never turns the sandbox off.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 printf %s test-keyring-password | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 gkd=$!
 # The accessibility bus; its registry starts on it when first asked for.

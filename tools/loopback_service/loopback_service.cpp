@@ -202,6 +202,7 @@ struct LoopbackService::State {
     KitchenSchedule kitchen;
     json siteContent = defaultSiteContent();
     std::map<std::string, std::pair<std::string, std::string>> assets;  // name -> bytes, content type
+    std::map<std::string, std::string> webPages = defaultWebPages();   // path -> HTML
     std::map<std::string, Quote> quotes;
     std::map<std::string, Checkout> checkouts;  // by idempotency key
     std::map<std::string, Order> orders;
@@ -669,6 +670,16 @@ void LoopbackService::State::routes() {
     put(R"(/api/orders/([^/]+)/notifications)",
           [this](const httplib::Request& req, httplib::Response& res) { notifications(req, res); });
     get(R"(/pay/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) { paymentPage(req, res); });
+    get(R"(/[A-Za-z0-9_-]+\.html)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        const auto it = webPages.find(req.path);
+        if (it == webPages.end()) {
+            res.status = 404;
+            res.set_content("<!doctype html><title>Not found</title><p>No such page.</p>", "text/html");
+            return;
+        }
+        res.set_content(it->second, "text/html; charset=utf-8");
+    });
     post(R"(/pay/([^/]+)/confirm)",
            [this](const httplib::Request& req, httplib::Response& res) { paymentAnswer(req, res, true); });
     post(R"(/pay/([^/]+)/cancel)",
@@ -810,6 +821,11 @@ void LoopbackService::setSiteContent(json envelope) {
 void LoopbackService::putSiteAsset(const std::string& name, std::string bytes, std::string contentType) {
     const std::lock_guard lock(state_->mutex);
     state_->assets[name] = {std::move(bytes), std::move(contentType)};
+}
+
+void LoopbackService::putWebPage(const std::string& path, std::string html) {
+    const std::lock_guard lock(state_->mutex);
+    state_->webPages[path] = std::move(html);
 }
 
 bool LoopbackService::completePayment(const std::string& orderID) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@
 // A small ordering service for tests and local runs: HTTPS on a loopback address, speaking the eight operations
 // under "/api" (configuration, menu, site content, pickup slots, quotes, checkouts, order look-up, notification
 // preferences), a hosted payment page under "/pay" that returns through an app link, a kitchen that moves paid
-// orders on (on a schedule, or by hand on the page "/kitchen"), and faults that tests script in.
+// orders on (on a schedule, or by hand on the page "/kitchen"), the deli's public web pages (group lunch,
+// catering) at the origin's root, and faults that tests script in.
 // It is a test double of the deli's service, not part of the app.
 namespace loopback {
 
@@ -123,6 +125,8 @@ public:
     void setKitchenSchedule(KitchenSchedule schedule);
     void setSiteContent(nlohmann::json envelope);
     void putSiteAsset(const std::string& name, std::string bytes, std::string contentType);
+    // A page of the deli's public web site, served at `path` ("/group.html") as HTML.
+    void putWebPage(const std::string& path, std::string html);
 
     // The order's road on the service's side. False for an unknown order or a step that does not apply.
     bool completePayment(const std::string& orderID);  // pending_payment -> new, paid
@@ -146,8 +150,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The built-in menu (service items) and site content the service starts with; the content states the hours.
+// The built-in menu (service items), site content and public web pages (by path) the service starts with; the
+// content states the hours.
 nlohmann::json defaultMenuItems();
 nlohmann::json defaultSiteContent(const OpeningHours& hours = OpeningHours::aroundTheClock());
+std::map<std::string, std::string> defaultWebPages();
 
 }  // namespace loopback
