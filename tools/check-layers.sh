@@ -5,7 +5,8 @@
 # layer, the layers it stands on and whatever those may include; layers that stand on nothing of each other never
 # include each other. tests/, bench/ and fuzz/ stand above every layer (they drive whole stacks, journeys the whole
 # window) and are not checked; src/ never includes them. tools/ stands outside: its files include only tools/, so
-# the loopback service never shares a mistake with the client it answers.
+# the loopback service never shares a mistake with the client it answers. The run command's payment window alone is
+# the app's own web engine in a window of its own: it also includes the layers named for it below from src/.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -43,6 +44,11 @@ declare -A on=(
 )
 
 # What each layer may include, as " layer layer ... ": itself and all it stands on, directly or not.
+# Tools that stand on layers of src/, and those layers.
+declare -A tool_on=(
+  [tools/payment_window]="platform/web platform/links"
+)
+
 declare -A reach=()
 reachable() {
   local below all=" $1 "
@@ -72,6 +78,8 @@ fail() { echo "$*"; status=1; }
 while IFS= read -r -d '' file; do
   root=${file%%/*}
   own=""
+  tool=${file%/*}
+  borrowed=${tool_on[$tool]:-}
   if [ "$root" = src ]; then
     layer_of "${file#src/}"
     own=$layer
@@ -89,6 +97,11 @@ while IFS= read -r -d '' file; do
     # Looked up as the compiler does: beside the including file, then from the root of its part of the tree.
     if [ -f "${file%/*}/$include" ]; then target=${file%/*}/$include
     elif [ -f "$root/$include" ]; then target=$root/$include
+    elif [ -n "$borrowed" ] && [ -f "src/$include" ]; then
+      layer_of "$include"
+      [[ " $borrowed " == *" $layer "* ]] ||
+        fail "$file:$line: $tool includes $include from ${layer:-src/}, which it does not stand on ($borrowed)"
+      continue
     else
       fail "$file:$line: \"$include\" is not in $root/, the only part of the tree $root/ includes from"
       continue

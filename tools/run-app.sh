@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the app and the loopback ordering service, starts the service on 127.0.0.1
 # with a certificate authority made for this run only, and starts the app configured for it (that CA is an extra
-# trust anchor of this run alone). The run keeps the app's bag, orders, favourites and usuals in a folder of its
-# own; closing the window stops the service and removes that folder, since the service's orders end with it.
+# trust anchor of this run alone). Web pages the app opens, the hosted payment page among them, show in a small
+# payment window that trusts that CA too ($QUENDERHOFS_WEB_BROWSER). The run keeps the app's bag, orders,
+# favourites and usuals in a folder of its own; closing the window stops the service and removes that folder, since
+# the service's orders end with it.
 #
 #   tools/run-app.sh [options] [app link ...]
 #
@@ -27,7 +29,7 @@ jobs=$(nproc)
 kitchen_step=20
 hours=""
 links=()
-usage() { sed -n '7,19p' "$0" | cut -c3-; }
+usage() { sed -n '9,21p' "$0" | cut -c3-; }
 value_of() {  # option value
   [ $# -ge 2 ] || { echo "$1 needs a value" >&2; exit 2; }
   printf '%s' "$2"
@@ -133,8 +135,9 @@ if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF -DQD
   echo "Configuring the build failed (the output above is also in $log)." >&2
   exit 1
 fi
-build_quietly "$log" "Building the app and the loopback ordering service" \
-  cmake --build "$build" -j "$jobs" --target quenderhofs-deli qd_app_icons quenderhofs-loopback-service || exit 1
+build_quietly "$log" "Building the app, the loopback ordering service and its payment window" \
+  cmake --build "$build" -j "$jobs" --target quenderhofs-deli qd_app_icons quenderhofs-loopback-service \
+  quenderhofs-payment-window || exit 1
 app=$build/src/app/quenderhofs-deli
 
 # One window for this command, apart from an installed app's: a second run hands its links to it.
@@ -207,7 +210,13 @@ if [ "$with_service" = 1 ]; then
   fi
   printf '{\n  "OrderingAPIBaseURL": "%s",\n  "PublicWebBaseURL": "%s/"\n}\n' "$base" "$origin" > "$run/Info.json"
   export QUENDERHOFS_EXTRA_CA_FILE="$run/pki/ca.pem"
+  # The desktop's browser would not trust this run's authority: web pages the app opens (the hosted payment page
+  # among them) go to a small browser window on the app's own engine that does, and that hands the payment's
+  # return link back to the app.
+  export QUENDERHOFS_WEB_BROWSER="$root/$build/tools/payment_window/quenderhofs-payment-window"
 fi
+# The web engine (Chromium) refuses to start as root with its sandbox on; the app never turns it off itself.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QUENDERHOFS_INFO_FILE="$run/Info.json"
 
 args=()

@@ -38,7 +38,7 @@ struct DesktopPlatform::Parts {
     WritesFirstKeychain orderedKeychain{keychain, [this] { defaults.flush(); }};
     notify::DBusNotifier notifier;
     push::NoPushProvider push;
-    links::DesktopURLOpener urlOpener;
+    links::DesktopURLOpener urlOpener{links::DesktopURLOpener::browserFromEnvironment()};
     bundle::Bundle bundle;
 };
 

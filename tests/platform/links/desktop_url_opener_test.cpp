@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/links/scheme_handlers.h"
@@ -14,6 +15,31 @@ TEST(DesktopURLOpener, RefusesURLsWithoutAScheme) {
     EXPECT_FALSE(opener.open(QUrl()));
     EXPECT_FALSE(opener.open(QUrl("orders/QD-0123456789ABCDEF0123")));
     EXPECT_FALSE(opener.open(QUrl("//deli.example/app/visit")));
+}
+
+// A run's own browser (the run command's payment window) takes web pages, each as one argument, and nothing else.
+TEST(DesktopURLOpener, WebPagesGoToTheRunsOwnBrowserWhenOneIsNamed) {
+    QTemporaryDir dir;
+    const QString browser = dir.filePath("browser"), out = dir.filePath("arguments");
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    links::DesktopURLOpener opener(browser);
+    const QString page = QStringLiteral("https://127.0.0.1:41234/pay/QD-0123456789ABCDEF0123?x=1&y=a%20b#top");
+    ASSERT_TRUE(opener.open(QUrl(page)));
+    QFile arguments(out);
+    for (int i = 0; i < 500 && !arguments.exists(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arguments.readAll()), QStringLiteral("1\n") + page + u'\n');
+
+    // A phone link with no application for it is still refused, not handed to the web browser.
+    if (!links::desktopHasSchemeHandler(QStringLiteral("tel"))) {
+        EXPECT_FALSE(opener.open(QUrl("tel:+13125550148")));
+    }
+    EXPECT_FALSE(links::DesktopURLOpener(dir.filePath("missing")).open(QUrl(page)));
 }
 
 namespace {
