@@ -214,6 +214,13 @@ std::shared_ptr<const TextLines> DisplayListPainter::textLines(const TextRun& c)
 
 void DisplayListPainter::paint(QPainter& painter, const DisplayList& list, const QRectF& visible,
                                const std::vector<Rect>& nativeTextFrames) {
+    // The marks this frame shows that are not built yet are built side by side first (a window's first frame).
+    std::vector<std::pair<QString, double>> marks;
+    for (const auto& command : list.commands)
+        if (const auto* mark = std::get_if<SymbolDraw>(&command); mark && qtRect(mark->frame).intersects(visible))
+            marks.emplace_back(mark->name, symbolLineWidth(mark->weight));
+    SymbolMarks::prepare(marks);
+
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

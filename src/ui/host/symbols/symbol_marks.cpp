@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPainter>
 #include <algorithm>
+#include <future>
 #include <map>
 
 #include "ui/graphics/lru_cache.h"
@@ -48,22 +49,60 @@ const Builder* findBuilder(QStringView name) {
     return nullptr;
 }
 
-}  // namespace
-
-QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
-    // Boolean path operations are slow enough to matter at 60 frames a second: build each mark once per width.
-    static LruCache<QString, QPainterPath> cache(512);
-    const QString key = name.toString() + QLatin1Char('@') + QString::number(lineWidth, 'f', 4);
-    if (const QPainterPath* hit = cache.find(key)) return *hit;
-    const Builder* builder = findBuilder(name);
+// A mark's outline, from nothing but its builder (so that it can be built on any thread).
+QPainterPath build(const Builder* builder, double lineWidth) {
     // As built, not simplified: filled by its own rule it draws the same, and simplifying cost a third of building.
-    Path p = (builder ? (*builder)(lineWidth) : fallbackMark(lineWidth));
+    Path p = builder ? (*builder)(lineWidth) : fallbackMark(lineWidth);
     // Heavy line art can poke past the square; shrink it back in so frames never clip a mark.
     const QRectF bounds = p.boundingRect();
     const double overflow = std::max({0.0, -bounds.left(), -bounds.top(), bounds.right() - 1, bounds.bottom() - 1});
     if (overflow > 0) p = symbols::scaled(p, 0.5 / (0.5 + overflow));
-    cache.insert(key, p);
     return p;
+}
+
+QString cacheKey(QStringView name, double lineWidth) {
+    return name.toString() + QLatin1Char('@') + QString::number(lineWidth, 'f', 4);
+}
+
+// Boolean path operations are slow enough to matter at 60 frames a second: each mark is built once per width.
+// Main thread only.
+LruCache<QString, QPainterPath>& outlines() {
+    static LruCache<QString, QPainterPath> cache(512);
+    return cache;
+}
+
+}  // namespace
+
+QPainterPath SymbolMarks::path(QStringView name, double lineWidth) {
+    const QString key = cacheKey(name, lineWidth);
+    if (const QPainterPath* hit = outlines().find(key)) return *hit;
+    return outlines().insert(key, build(findBuilder(name), lineWidth));
+}
+
+void SymbolMarks::prepare(const std::vector<std::pair<QString, double>>& marks) {
+    struct Missing {
+        QString key;
+        const Builder* builder;
+        double lineWidth;
+        QPainterPath outline;
+    };
+    std::vector<Missing> missing;
+    for (const auto& [name, lineWidth] : marks) {
+        QString key = cacheKey(name, lineWidth);
+        if (outlines().find(key) ||
+            std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
+            continue;
+        missing.push_back({std::move(key), findBuilder(name), lineWidth, {}});
+    }
+    if (missing.size() < 2) return;  // one is built when it is painted
+    // The builders only read their own arguments and a table made before this: each runs on a thread of its
+    // own, the first on this one.
+    std::vector<std::future<QPainterPath>> others;
+    for (std::size_t i = 1; i < missing.size(); ++i)
+        others.push_back(std::async(std::launch::async, build, missing[i].builder, missing[i].lineWidth));
+    missing[0].outline = build(missing[0].builder, missing[0].lineWidth);
+    for (std::size_t i = 1; i < missing.size(); ++i) missing[i].outline = others[i - 1].get();
+    for (Missing& m : missing) outlines().insert(m.key, std::move(m.outline));
 }
 
 bool SymbolMarks::isKnown(QStringView name) { return findBuilder(name) != nullptr; }

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QStringList>
 #include <QStringView>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -19,6 +21,9 @@ public:
     static QPainterPath path(QStringView name, double lineWidth = kRegularLineWidth);
     static bool isKnown(QStringView name);
     static QStringList knownNames();
+    // Builds the outlines of these marks (name and line width) that are not built yet side by side: a window's
+    // first frame shows many marks at once, each built in milliseconds.
+    static void prepare(const std::vector<std::pair<QString, double>>& marks);
 
     // Draws the mark as large as fits in `frame`, centred, filled with `color`.
     static void paint(QPainter& painter, QStringView name, const QRectF& frame, const QColor& color,
