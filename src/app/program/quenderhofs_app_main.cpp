@@ -9,6 +9,7 @@
 #include "app/app_icon.h"
 #include "app/desktop_platform.h"
 #include "app/quenderhofs_app.h"
+#include "design/images/deli_logo_image.h"
 #include "design/web/in_app_browser.h"
 #include "platform/bundle/app_identity.h"
 #include "platform/defaults/user_defaults.h"
@@ -128,13 +129,18 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
         if (instance.handOff(arguments)) return 0;
         if (!instance.listen() && instance.handOff(arguments)) return 0;
     }
+    // The built-in logo is in the first frame and takes a while to draw: it is drawn meanwhile (and done with
+    // before the application object goes, whatever happens in between).
+    prepareBuiltInLogoImage();
+    struct LogoDrawn {
+        ~LogoDrawn() { (void)builtInLogoImage(); }
+    } logoDrawn;
 
     int exitCode = 0;
     const QList<QSslCertificate> extraCAs = DesktopPlatform::extraCAsFromEnvironment();
     DesktopPlatform desktop(extraCAs, ownFolder(QStandardPaths::GenericCacheLocation));
     {
         const Platform& platform = desktop.platform();
-        QGuiApplication::setWindowIcon(appWindowIcon(platform.bundle));
         rt::ExecutorScope executorScope(platform.executor);
         QuenderhofsAppApp app(platform, scenePhaseFrom(QGuiApplication::applicationState()));
         app.launch();
@@ -178,8 +184,12 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
                          [&app](Qt::ApplicationState state) { app.scene().phase = scenePhaseFrom(state); });
 
         qint64 firstFrameMs = -1;
-        QObject::connect(&window, &ui::HostWindow::framePainted, &window, [&firstFrameMs, &sinceStart] {
-            if (firstFrameMs < 0) firstFrameMs = sinceStart.elapsed();
+        QObject::connect(&window, &ui::HostWindow::framePainted, &window, [&window, &firstFrameMs, &sinceStart, &platform] {
+            if (firstFrameMs >= 0) return;
+            firstFrameMs = sinceStart.elapsed();
+            // The icon's files are read once the window shows (reading every size took a third of the first
+            // frame's time); the desktop shows it a moment later at most.
+            QTimer::singleShot(0, &window, [&platform] { QGuiApplication::setWindowIcon(appWindowIcon(platform.bundle)); });
         });
         window.show();
         // Links this start was given go the same way as links handed over later.

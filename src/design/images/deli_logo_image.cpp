@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -49,9 +51,24 @@ QImage drawLogo() {
     return image;
 }
 
+std::shared_future<QImage>& drawing() {
+    static std::shared_future<QImage> logo;
+    return logo;
+}
+
+std::once_flag started;
+
 }  // namespace
 
+void prepareBuiltInLogoImage() {
+    // Painting on an image of its own, with fonts of its own, touches nothing the window's thread uses.
+    std::call_once(started, [] { drawing() = std::async(std::launch::async, drawLogo).share(); });
+}
+
 QImage builtInLogoImage() {
-    static const QImage logo = drawLogo();
+    static const QImage logo = [] {
+        prepareBuiltInLogoImage();
+        return drawing().get();
+    }();
     return logo;
 }
