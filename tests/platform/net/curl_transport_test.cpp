@@ -115,7 +115,9 @@ protected:
         ASSERT_TRUE(other.start());
     }
 
-    net::HTTPRequest request(const QString& path, std::chrono::milliseconds timeout = 5s) const {
+    // Generous: a loaded machine running the sanitized build can take seconds over a first TLS handshake, and only
+    // the tests of deadlines need a short one (they pass their own).
+    net::HTTPRequest request(const QString& path, std::chrono::milliseconds timeout = 20s) const {
         net::HTTPRequest r;
         r.url = server.baseURL().resolved(QUrl(path));
         r.timeout = timeout;
@@ -130,7 +132,7 @@ protected:
     }
 
     static net::TransportResult send(net::Transport& transport, net::HTTPRequest r) {
-        return rt::runInEventLoop(transport.send(std::move(r)), 10s);
+        return rt::runInEventLoop(transport.send(std::move(r)), 30s);
     }
 
     static constexpr qint64 cap = 10'000;
@@ -195,7 +197,8 @@ TEST_F(CurlTransportTest, HeadersThatCouldEndEarlyAreNeverSent) {
     // A tab and text beyond ASCII are not control characters.
     net::HTTPRequest r = request("/hello");
     r.headers = {{"X-Note", "a\tb \xc3\xa9"}};
-    ASSERT_TRUE(send(transport, r).has_value());
+    const auto sent = send(transport, r);
+    ASSERT_TRUE(sent.has_value()) << sent.error().detail.toStdString();
     EXPECT_EQ(server.receivedRequests().last().header("X-Note"), "a\tb \xc3\xa9");
 }
 
