@@ -11,6 +11,9 @@
 
 namespace {
 
+// From this window width on, the tabs are a view switcher along the top, as adaptive desktop apps have them.
+constexpr double tabBarOnTopFrom = 1000;
+
 // What each tab shows in the tab bar, in order.
 struct TabEntry {
     int tag;
@@ -45,7 +48,8 @@ ui::View ContentView::body() {
         .tabBarBackground(themeColor(u"background", u"#F8CC46"))
         .sheet(bag, [this] { return cartSheet(); })
         .tint(themeColor(u"accent", u"#631723"))
-        .popoverStyle(popovers);
+        .popoverStyle(popovers)
+        .tabBarOnTop(tabBarOnTopFrom);
 }
 
 std::vector<ui::Tab> ContentView::tabs(AppStore& store) const {

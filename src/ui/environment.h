@@ -79,6 +79,9 @@ struct EnvironmentValues {
     std::function<bool(const QUrl&)> openURL;
     DismissAction dismiss;
     Color tabBarBackground = Color::rgb(249, 249, 249);
+    // From a window this wide on, a tab view's bar is a view switcher along the top of the window, as adaptive
+    // desktop apps have it; narrower windows keep the bar along the foot. Empty: always along the foot.
+    std::optional<double> tabBarOnTopFrom;
     PopoverStyle popoverStyle;
     // On a window wider than this, tab views and navigation stacks keep their content (and their bars) in a
     // centred column of this width, so lines stay readable; what ignores the safe area (page backgrounds, the

@@ -419,6 +419,7 @@ struct NavigationBarNode : ModifierNode {
     std::vector<ToolbarItem> items;
     std::optional<Color> background;
     std::optional<bool> hidden;
+    std::optional<double> minHeight;
 };
 
 struct SheetNode : ModifierNode {

@@ -234,6 +234,11 @@ View View::tabBarBackground(Color color) const {
     return setting<Color>(*this, [](EnvironmentValues& e, const Color& c) { e.tabBarBackground = c; }, color);
 }
 View View::transition(Transition transition) const { return make<TransitionNode>(*this, transition); }
+View View::tabBarOnTop(double fromWidth) const {
+    return setting<std::optional<double>>(
+        *this, [](EnvironmentValues& e, const std::optional<double>& w) { e.tabBarOnTopFrom = w; }, fromWidth);
+}
+
 View View::popoverStyle(const PopoverStyle& style) const {
     return setting<PopoverStyle>(*this, [](EnvironmentValues& e, const PopoverStyle& s) { e.popoverStyle = s; }, style);
 }
@@ -378,6 +383,9 @@ View View::toolbar(std::vector<ToolbarItem> items) const {
 }
 View View::toolbarBackground(Color color) const {
     return navigationBar(*this, [&](NavigationBarNode& n) { n.background = color; });
+}
+View View::toolbarHeight(double minimum) const {
+    return navigationBar(*this, [&](NavigationBarNode& n) { n.minHeight = minimum; });
 }
 View View::navigationBarHidden(bool hidden) const {
     return navigationBar(*this, [&](NavigationBarNode& n) { n.hidden = hidden; });

@@ -117,6 +117,8 @@ public:
     View textContentType(TextContentType) const { return *this; }
     View scrollDismissesKeyboardInteractively() const { return *this; }
     View tabBarBackground(Color color) const;
+    // The tab views inside put their bar at the top of windows at least `width` wide (a view switcher).
+    View tabBarOnTop(double fromWidth) const;
     // The colours of the menus and confirmation dialogs presented from inside (the app's theme).
     View popoverStyle(const PopoverStyle& style) const;
     // The readable column's width for the tab views and navigation stacks inside; empty: the full width.
@@ -196,6 +198,9 @@ public:
     View navigationBarTitleInline() const;
     View toolbar(std::vector<ToolbarItem> items) const;
     View toolbarBackground(Color color) const;
+    // The navigation bar at least this tall (44 otherwise), its items centred in it: one height for the bars of
+    // several screens, whatever each holds. A bar also grows to hold items taller than it.
+    View toolbarHeight(double minimum) const;
     View navigationBarHidden(bool hidden = true) const;
     template <class T>
     View navigationDestination(std::function<View(const T&)> make) const {

@@ -97,8 +97,8 @@ TEST_F(DesktopWindow, EveryTabTheBagAndAnItemAtPhoneAndDesktopSize) {
     }
 }
 
-// On a desktop-sized window the tab's content and the tab bar keep to a centred column; the page background
-// and the tab bar's background fill the sides.
+// On a desktop-sized window the tab's content keeps to a centred column; the page background and the tab bar's
+// background fill the sides.
 TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
     show(kDesktop);
     const double left = (kDesktop.width - 700) / 2.0, right = left + 700;
@@ -113,9 +113,10 @@ TEST_F(DesktopWindow, TabContentAndTheTabBarKeepToAReadableColumn) {
         }
         EXPECT_GT(texts, 5) << tag;
         const QImage shot = window->window().screenshot(1);
-        // The page's own background at the sides, and the tab bar's along the foot of the window.
-        EXPECT_EQ(QColor(shot.pixel(4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
-        EXPECT_EQ(QColor(shot.pixel(kDesktop.width - 4, kDesktop.height - 4)), QColor("#F8CC46")) << tag;
+        // The page's own background at the sides, and the tab bar's along the top of the window, where a
+        // window this wide has it.
+        EXPECT_EQ(QColor(shot.pixel(4, 4)), QColor("#F8CC46")) << tag;
+        EXPECT_EQ(QColor(shot.pixel(kDesktop.width - 4, 4)), QColor("#F8CC46")) << tag;
         EXPECT_NE(QColor(shot.pixel(4, kDesktop.height / 2)), QColor(Qt::white)) << tag;
     }
 }

@@ -16,6 +16,10 @@ struct CartToolbarButton {
     ui::View body(AppStore& store, ui::DynamicTypeSize dynamicTypeSize) const;
     operator ui::View() const { return body(); }
 
+    // How tall the bar it stands in is at least, on every tab: the Menu tab's top bar's height, so that the
+    // button stands at one height and place whichever tab shows.
+    static constexpr double barHeight = 92;
+
     static void openBag(AppStore& store);
     // "%02d": 0 as "00", 7 as "07", 123 as "123".
     static QString compactCount(std::int64_t count);

@@ -226,7 +226,7 @@ ui::View MenuHomeView::topBar(const ui::ScrollProxy& proxy) {
     ui::View row = ui::HStack(ui::VAlign::center, 12,
                               {topBarLeading(proxy).maxWidth(ui::Alignment::leading()), CartToolbarButton()})
                        .padding(ui::Edges::horizontal, 16)
-                       .frame(atLeast(92))
+                       .frame(atLeast(CartToolbarButton::barHeight))
                        .background(ui::ColorView(backgroundColor()).ignoresSafeArea(ui::Edges::top));
     return ruledAlong(row, ui::Edge::bottom, borderColor(), thickRuleWidth());
 }

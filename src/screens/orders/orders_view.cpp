@@ -25,6 +25,7 @@ ui::View OrdersView::body() {
     return ui::ZStack({ordersContent()})
         .navigationTitle(s.siteContent->navigationLabel(QStringLiteral("orders"), QStringLiteral("Orders")))
         .toolbar(toolbarContent())
+        .toolbarHeight(CartToolbarButton::barHeight)
         .navigationBarTitleInline()
         .toolbarBackground(backgroundColor())
         .safeAreaInset(ui::Edge::top, readyAlertsPanel(), 0, ui::HAlign::center)

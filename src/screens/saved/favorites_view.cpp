@@ -63,6 +63,7 @@ ui::View FavoritesView::body() {
         .navigationBarTitleInline()
         .navigationDestination<MenuItem>([](const MenuItem& item) { return itemDetailScreen(item); })
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, CartToolbarButton()}})
+        .toolbarHeight(CartToolbarButton::barHeight)
         .toolbarBackground(backgroundColor())
         .sheet(ui::bind(isShowingComparison), [this] { return compareSheet(); })
         .sheet<SavedUsual>(

@@ -43,6 +43,7 @@ ui::View VisitView::body() {
                        ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) { return scrollPage(proxy); })})
         .navigationTitle(site().navigationLabel(QStringLiteral("visit"), QStringLiteral("Visit")))
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::trailing, toolbarContent()}})
+        .toolbarHeight(CartToolbarButton::barHeight)
         .navigationBarTitleInline()
         .toolbarBackground(backgroundColor())
         .sheet<FirstPartyWebDestination>(

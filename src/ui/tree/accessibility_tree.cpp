@@ -173,10 +173,15 @@ public:
         case NodeKind::picker:
             segments(e, a, out);
             return;
-        case NodeKind::tabView:
+        case NodeKind::tabView: {
+            // The tabs are read, and take the focus, where they stand: first when they switch views along the
+            // top of a wide window, last when they are the bar along the foot.
+            const bool barFirst = e->bar && e->bar->frame.midY() < e->frame.midY();
+            if (barFirst) out.push_back(tabList(e));
             for (const Element* c : shownChildren(e)) walk(c, a, out);
-            if (e->bar) out.push_back(tabList(e));
+            if (e->bar && !barFirst) out.push_back(tabList(e));
             return;
+        }
         case NodeKind::navigationStack:
             if (e->bar) navigationBar(e->bar, out);
             for (const Element* c : shownChildren(e)) walk(c, a, out);

@@ -136,9 +136,29 @@ View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env
         .background(ColorView(env.tabBarBackground).ignoresSafeArea(Edges::bottom | Edges::horizontal));
 }
 
+View viewSwitcher(const TabViewNode& tabs, int selection, const EnvironmentValues& env) {
+    std::vector<View> items;
+    for (const Tab& tab : tabs.tabs) {
+        const bool on = tab.tag == selection;
+        const Color colour = on ? env.tint : kInactive;
+        View item = HStack(VAlign::center, 8,
+                           {SystemImage(tab.symbol).font(Font::fixed(18)),
+                            Text(tab.title).font(Font::fixed(14, FontWeight::semibold)).lineLimit(1)})
+                        .foreground(colour)
+                        .padding(EdgeInsets{11, 18, 11, 18})
+                        .overlay(on ? ColorView(env.tint).frame(std::nullopt, 3) : Empty(), Alignment::bottom())
+                        .contentShape();
+        items.push_back(plainButton(item, [b = tabs.selection, tag = tab.tag] { b.set(tag); }, Role::tabItem, tab.title));
+    }
+    // Centred in the window; its background and rule run the window's width.
+    return VStack(HAlign::center, 0,
+                  {HStack(VAlign::center, 4, std::move(items)).maxWidth(), separator(Axis::horizontal).ignoresSafeArea(Edges::horizontal)})
+        .background(ColorView(env.tabBarBackground).ignoresSafeArea(Edges::top | Edges::horizontal));
+}
+
 NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& settings) {
     NavigationBarPreferences p;
-    bool titleSet = false, backgroundSet = false, hiddenSet = false;
+    bool titleSet = false, backgroundSet = false, hiddenSet = false, heightSet = false;
     for (const Element* e : settings) {
         const auto& n = e->as<NavigationBarNode>();
         if (n.title && !titleSet) {
@@ -152,6 +172,10 @@ NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& s
         if (n.hidden && !hiddenSet) {
             p.hidden = *n.hidden;
             hiddenSet = true;
+        }
+        if (n.minHeight && !heightSet) {
+            p.minHeight = *n.minHeight;
+            heightSet = true;
         }
         for (const auto& item : n.items) p.items.push_back(item);
     }
@@ -188,7 +212,7 @@ View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> 
                      HStack(VAlign::center, 12, std::move(trailing))};
     return View(row)
         .padding(Edges::horizontal, 16)
-        .frame(FrameLimits{.maxWidth = infinity, .minHeight = navigationBarHeight, .maxHeight = navigationBarHeight})
+        .frame(FrameLimits{.maxWidth = infinity, .minHeight = prefs.minHeight})
         .background(ColorView(prefs.background.value_or(Color::rgb(249, 249, 249))).ignoresSafeArea(Edges::top | Edges::horizontal));
 }
 

@@ -28,18 +28,21 @@ View menuList(const std::vector<MenuAction>& actions, std::function<void()> clos
 View disclosureGroup(const DisclosureNode& node, const EnvironmentValues& env);
 
 View tabBar(const TabViewNode& tabs, int selection, const EnvironmentValues& env);
+// The same tabs as a view switcher along the top of a wide window: each symbol beside its title, in the same
+// order, colours and background, the chosen one marked by a rule in the tint.
+View viewSwitcher(const TabViewNode& tabs, int selection, const EnvironmentValues& env);
 
 struct NavigationBarPreferences {
     QString title;
     std::vector<ToolbarItem> items;
     std::optional<Color> background;
     bool hidden = false;
+    double minHeight = 44;
 };
 // What the screen on top of a navigation stack asks of the bar, from its bar settings outermost first (the
 // outermost setting wins).
 NavigationBarPreferences navigationBarPreferences(const std::vector<Element*>& settings);
 View navigationBar(const NavigationBarPreferences& prefs, std::function<void()> back, const EnvironmentValues& env);
-inline constexpr double navigationBarHeight = 44;
 
 View sheetContainer(View content);
 // An alert in the middle of the window; its buttons wear the tint.

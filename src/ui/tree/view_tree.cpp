@@ -88,6 +88,9 @@ void ViewTree::update(Size windowSize) {
     if (windowSize != d.window) {
         d.layoutDirty = true;
         d.damageAll = true;
+        // A tab bar that moves between the foot and the top of the window is built again.
+        for (Element* tabs : d.tabViews)
+            if (tabs->state && d.tabBarOnTop(tabs, windowSize.width) != tabs->state->barOnTop) d.markForRebuild(tabs);
     }
     d.window = windowSize;
     if (!d.dirty && !d.layoutDirty && !d.paintDirty) return;

@@ -106,6 +106,8 @@ struct ElementState {
     bool buildingLevels = false;
     // Pop-up menus and menu pickers.
     bool menuOpen = false;
+    // Tab views: whether the bar was built as a view switcher along the top.
+    bool barOnTop = false;
     // Lazy stacks: their rows, built or not.
     std::unique_ptr<LazyRows> lazy;
     std::vector<Element*> placedRows;
@@ -190,6 +192,9 @@ struct ViewTree::Impl {
     std::vector<Element*> hookElements;       // appear, disappear and task hooks, in the order they were made
     std::unordered_set<Element*> positionedScrollViews;  // scroll views bound to a position
     std::unordered_set<Element*> lazyStacks;
+    std::unordered_set<Element*> tabViews;
+    // Whether a tab view shows its bar at the top in a window of `width`.
+    bool tabBarOnTop(const Element* tabView, double width) const;
     Element* lookup(std::uint64_t id) const;
 
     // Input and focus.

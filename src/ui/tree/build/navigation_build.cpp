@@ -90,14 +90,21 @@ void ViewTree::Impl::buildTabView(Element* e) {
         e->flags |= Element::layoutDirty;
         for (Element* p = e->parent; p; p = p->parent) p->flags |= Element::layoutDirtyBelow;
     }
-    View bar = tabBar(n, selection, *env);
-    const std::uint64_t barId = mixIdentity(e->id, slotBar, 0);
+    tabViews.insert(e);
+    const bool top = tabBarOnTop(e, window.width);
+    stateFor(e).barOnTop = top;
+    View bar = top ? viewSwitcher(n, selection, *env) : tabBar(n, selection, *env);
+    const std::uint64_t barId = mixIdentity(e->id, slotBar, top ? 1 : 0);
     if (e->bar && e->bar->id == barId && e->bar->kind == bar.kind()) {
         update(e->bar, bar, env);
     } else {
         if (e->bar) destroy(e->bar);
         e->bar = create(bar, e, barId, env);
     }
+}
+
+bool ViewTree::Impl::tabBarOnTop(const Element* tabView, double width) const {
+    return tabView->env->tabBarOnTopFrom && width >= *tabView->env->tabBarOnTopFrom;
 }
 
 void ViewTree::Impl::buildNavigationStack(Element* e) {

@@ -429,6 +429,7 @@ void ViewTree::Impl::destroy(Element* e) {
     if (e->kind == NodeKind::lifecycle) std::erase(hookElements, e);
     if (e->kind == NodeKind::scrollView) positionedScrollViews.erase(e);
     if (e->state && e->state->lazy) lazyStacks.erase(e);  // its built rows were among the children
+    if (e->kind == NodeKind::tabView) tabViews.erase(e);
     if (e->kind == NodeKind::navigationDestination || e->kind == NodeKind::navigationBar) unregisterNavigation(e);
     if (ElementState* s = e->state) {
         // Gone from the tree: it disappears now.

@@ -177,6 +177,7 @@ struct LayoutEngine {
     // environment's readable width when the frame is wider, else the frame.
     static Rect readableColumn(const Element* e, const Rect& frame);
     void placeNavigation(Element* e, const Rect& frame, Proposal p);
+    void placeTabsUnderSwitcher(Element* e, const Rect& frame);
 };
 
 }  // namespace ui::layout

@@ -25,6 +25,7 @@ Rect LayoutEngine::readableColumn(const Element* e, const Rect& frame) {
 void LayoutEngine::placeNavigation(Element* e, const Rect& frame, Proposal p) {
     switch (e->kind) {
     case NodeKind::tabView: {
+        if (e->state && e->state->barOnTop) return placeTabsUnderSwitcher(e, frame);
         // The content and the tab bar keep to the readable column; the bar's background and the pages'
         // backgrounds reach the window's sides, which lie outside the column's safe area.
         Element* bar = e->bar;
@@ -49,8 +50,9 @@ void LayoutEngine::placeNavigation(Element* e, const Rect& frame, Proposal p) {
         break;
     }
     case NodeKind::navigationStack: {
-        const double barHeight = e->bar ? navigationBarHeight : 0;
         const Rect column = readableColumn(e, frame);
+        // As tall as the screen on top asks, or as its tallest item needs.
+        const double barHeight = e->bar ? size(e->bar, {column.width, std::nullopt}).height : 0;
         const Rect content{column.x, frame.y + barHeight, column.width, frame.height - barHeight};
         const Context saved = ctx;
         const Rect reach = reachingUnsafeEdges(frame);
@@ -74,6 +76,28 @@ void LayoutEngine::placeNavigation(Element* e, const Rect& frame, Proposal p) {
         placeChildren(e, frame, p);
         break;
     }
+}
+
+// A view switcher along the top of the window, the shown tab below it in the readable column; the switcher's
+// background reaches the sides and the top, the tab's backgrounds the sides and the foot.
+void LayoutEngine::placeTabsUnderSwitcher(Element* e, const Rect& frame) {
+    Element* bar = e->bar;
+    const Size barSize = size(bar, {frame.width, std::nullopt});
+    const Rect column = readableColumn(e, {frame.x, frame.y + barSize.height, frame.width, frame.height - barSize.height});
+    const Context saved = ctx;
+    const Rect reach = reachingUnsafeEdges(frame);
+    ctx.safe = column;
+    ctx.full = {reach.x, column.y, reach.width, reach.maxY() - column.y};
+    for (std::size_t i = 0; i < e->children.size(); ++i)
+        if (int(i) != e->selected) unplace(e->children[i]);
+    if (e->selected >= 0 && std::size_t(e->selected) < e->children.size())
+        place(e->children[e->selected], column, Proposal::of(column.size()));
+    ctx = saved;
+    const Rect barRect{frame.x, frame.y, frame.width, barSize.height};
+    ctx.safe = barRect;
+    ctx.full = {reach.x, reach.y, reach.width, barRect.maxY() - reach.y};
+    place(bar, barRect, {frame.width, std::nullopt});
+    ctx = saved;
 }
 
 }  // namespace ui::layout
