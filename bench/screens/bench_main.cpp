@@ -2,9 +2,10 @@
 //   --measure-open-memory=menu:N | listview:N   prints the resident and the allocated megabytes that opening a
 //                                               window of N items adds (a fresh process per figure, so that
 //                                               nothing else this program did is counted)
-//   --profile-scroll=N:K                        scrolls the Menu tab of N items to K screens before its bottom,
+//   --profile-scroll=N:K[:top]                  scrolls the Menu tab of N items to K screens before its bottom,
 //                                               then those K screens inside profiledScreens, for a profiler
-//                                               (callgrind --collect-atstart=no --toggle-collect=*profiledScreens*)
+//                                               (callgrind --collect-atstart=no --toggle-collect=*profiledScreens*);
+//                                               with "top", the first K screens from the top of a fresh tab
 //   --profile-keys=N:K:L                        types K keys into the Menu tab's search over N items, the letter
 //                                               L and Backspace in turn (after two to warm up), inside profiledKeys
 //   --profile-listview-keys=N:K:L               the same in the list view, inside profiledListViewKeys
@@ -106,9 +107,13 @@ int profileListViewKeys(int count, int keys, Qt::Key letter) {
     return 0;
 }
 
-int profileScroll(int count, int screens) {
+int profileScroll(int count, int screens, bool fromTop) {
     MenuWindow m(count);
     m.show(QStringLiteral("menu"));
+    if (fromTop) {
+        profiledScreens(m, screens);
+        return 0;
+    }
     // Down to `screens` screens before the bottom: the content's length is known once the rows are measured.
     while (!m.atBottom() && m.contentHeight() - m.scrollOffset() > (screens + 1) * double(kScreen))
         if (!m.scrollOneScreen()) return 1;
@@ -135,7 +140,7 @@ int main(int argc, char** argv) {
         }
         if (arg.startsWith(QStringLiteral("--profile-scroll="))) {
             const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
-            return profileScroll(parts.value(0).toInt(), parts.value(1).toInt());
+            return profileScroll(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2) == QStringLiteral("top"));
         }
         if (!arg.startsWith(QStringLiteral("--measure-open-memory="))) continue;
         const QStringList parts = arg.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
