@@ -320,7 +320,8 @@ QRegion HostWindow::visibleRegion(std::uint64_t id, const QRectF& frame) const {
     const Element* element = tree_->find(id);
     if (element && !element->visible) return {};
     QRectF rect = frame;
-    if (element && element->clip) rect = rect.intersected(qtRect(*element->clip));
+    // A clip moves with its rising sheet, as the field inside does.
+    if (element && element->clip) rect = rect.intersected(qtRect(*element->clip).translated(0, tree_->loweredBy(id)));
     if (element && !tree_->layers().empty()) {
         const Element* layer = element;
         while (layer->parent) layer = layer->parent;

@@ -271,6 +271,8 @@ std::vector<TextFieldInfo> ViewTree::textFields() const {
         TextFieldInfo info;
         info.id = e.id;
         info.frame = e.frame;
+        // The native editor moves with the painted sheet, or its prompt would wait at the final place.
+        info.frame.y += loweredBy(e.id);
         info.text = n.text ? n.text.get() : QString();
         info.placeholder = n.placeholder;
         info.font = e.env->resolvedFont();
@@ -298,6 +300,14 @@ std::vector<PlatformViewInfo> ViewTree::platformViews() const {
         views.push_back({e->id, e->frame, e->as<PlatformViewNode>().widget});
     }
     return views;
+}
+
+double ViewTree::loweredBy(std::uint64_t elementId) const {
+    const Element* layer = find(elementId);
+    if (!layer) return 0;
+    while (layer->parent) layer = layer->parent;
+    const auto it = impl_->risingSheets.find(layer->id);
+    return it == impl_->risingSheets.end() ? 0 : it->second;
 }
 
 void ViewTree::setText(std::uint64_t fieldId, const QString& text) {

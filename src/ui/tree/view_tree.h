@@ -106,7 +106,7 @@ public:
     std::optional<std::uint64_t> hoveredScrollBar() const;
     bool activate(std::uint64_t elementId);  // a tap on that element (buttons, toggles, links, tab items)
 
-    // Text fields.
+    // Text fields, where they are drawn now: on a sheet still rising, below their place with the sheet.
     std::vector<TextFieldInfo> textFields() const;
     void setText(std::uint64_t fieldId, const QString& text);
     void submit(std::uint64_t fieldId);
@@ -116,6 +116,8 @@ public:
     // Platform views on screen (placed, inside their viewports, and not on a sheet still rising), in the order
     // they were made.
     std::vector<PlatformViewInfo> platformViews() const;
+    // How far below its place the layer holding an element is drawn now (a sheet still rising), else 0.
+    double loweredBy(std::uint64_t elementId) const;
 
     // Scroll views.
     Point scrollOffset(std::uint64_t scrollViewId) const;

@@ -188,7 +188,8 @@ struct ViewTree::Impl {
     std::unordered_map<std::uint64_t, Element*> byId;
     std::vector<Element*> textFieldElements;  // in the order they were made
     std::vector<Element*> platformViewElements;  // likewise
-    std::unordered_set<std::uint64_t> risingSheets;  // layers still moving into place, as last painted
+    // Layers still moving into place, as last painted, and how far below their place they were drawn.
+    std::unordered_map<std::uint64_t, double> risingSheets;
     std::vector<Element*> hookElements;       // appear, disappear and task hooks, in the order they were made
     std::unordered_set<Element*> positionedScrollViews;  // scroll views bound to a position
     std::unordered_set<Element*> lazyStacks;

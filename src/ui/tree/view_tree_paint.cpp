@@ -468,7 +468,6 @@ void ViewTree::Impl::paint() {
         // A sheet rises into place over a darkening window.
         const bool sheet = layers[i].kind == LayerKind::sheet;
         const Motion::LayerPose pose = sheet ? motion.sheetPose(layers[i].root->id) : Motion::LayerPose{};
-        if (pose.lowered > 0) risingSheets.insert(layers[i].root->id);
         const std::size_t first = list.size();
         // Sheets and alerts dim the window behind them; what drops from a control leaves it as it is.
         if (i > 0 && !layers[i].anchor) {
@@ -479,6 +478,7 @@ void ViewTree::Impl::paint() {
         painter.paint(layers[i].root);
         if (sheet) {
             const double distance = window.height - layers[i].root->frame.y;
+            if (pose.lowered > 0) risingSheets[layers[i].root->id] = distance * pose.lowered;
             translateCommands(list, first + 1, 0, distance * pose.lowered);
             motion.keepSheet(layers[i].root->id, list, first, distance);
         }

@@ -6,6 +6,7 @@
 
 #include "host_test_window.h"
 #include "ui/host/host_window.h"
+#include "ui/testing/window_test_host.h"
 #include "ui/tree/element.h"
 #include "ui/ui.h"
 
@@ -215,6 +216,39 @@ TEST(HostEditors, EscapeInASheetsFieldLeavesTheFieldBeforeItClosesTheSheet) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     settle(*window);
     EXPECT_FALSE(model->showSheet.get());
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// A text field's editor is a widget too, but it can move: it rides down with the painted sheet as it rises, its
+// prompt never waiting at the final place over the sheet's moving header.
+TEST(HostEditorsOnSheets, TheEditorRisesWithItsSheet) {
+    using namespace std::chrono_literals;
+    auto model = std::make_shared<FormModel>();
+    auto text = std::make_shared<QString>();
+    WindowTestHost host([model, text] {
+        return Text("Page").sheet(bind(model->showSheet), [text] {
+            return VStack(HAlign::leading, 0, {Text("Bar").frame(std::nullopt, 44), TextField("Optional request", Binding<QString>::box(text))});
+        });
+    });
+    host.tree().setMotionEnabled(true);
+    model->showSheet.set(true);
+    host.settle();
+    const Query field = byRole(Role::textField);
+    const double finalY = host.find(field).frame().y;
+    host.advance(100ms);
+    QWidget* editor = host.editor(field);
+    ASSERT_NE(editor, nullptr);
+    const double lowered = host.tree().loweredBy(host.find(field).element()->id);
+    ASSERT_GT(lowered, 20);
+    EXPECT_NEAR(editor->y(), finalY + lowered, 1);
+    host.advance(300ms);
+    EXPECT_DOUBLE_EQ(host.tree().loweredBy(host.find(field).element()->id), 0);
+    EXPECT_NEAR(editor->y(), finalY, 1);
 }
 
 }  // namespace
