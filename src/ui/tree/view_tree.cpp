@@ -338,6 +338,7 @@ void ViewTree::setFocus(std::optional<std::uint64_t> fieldId) {
     const auto previous = binding(d.focused);
     const auto next = binding(fieldId);
     d.focused = fieldId;
+    if (fieldId) d.revealField = fieldId;
     if (previous && previous->get()) previous->set(false);
     if (next && !next->get()) next->set(true);
     d.markLayoutDirty();  // nothing to rebuild, but the host places its editors' focus at the next update

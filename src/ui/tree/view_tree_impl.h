@@ -227,6 +227,8 @@ struct ViewTree::Impl {
         std::optional<Animation> animation;
     };
     std::vector<ScrollRequest> scrollRequests;
+    // A text field that just took the focus: its scroll views show it whole after the next layout.
+    std::optional<std::uint64_t> revealField;
     std::shared_ptr<ScrollProxy::Sink> scrollSink;
 
     // Scroll views sent to their far end: kept there while the rows placed there are measured (layout_engine.cpp).
@@ -306,6 +308,7 @@ struct ViewTree::Impl {
     Size sizeThatFits(Element* e, Proposal p);
     void place(Element* e, Rect frame, Proposal p);
     void applyScrollRequests();
+    bool revealFocusedField();
     void settleAtEnds();
 
     // Lifecycle hooks after layout (build/view_tree_build.cpp).

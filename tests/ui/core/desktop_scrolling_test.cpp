@@ -119,3 +119,43 @@ TEST(DesktopScrolling, AViewWhoseContentFitsHasNoBar) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A form with a note field below 650 points of filler and a second above it, over a bar pinned to the foot.
+View formOverBar(std::shared_ptr<QString> note) {
+    View form = VStack(HAlign::leading, 0,
+                       {TextField("Name", Binding<QString>::box(std::make_shared<QString>())).frame(std::nullopt, 40),
+                        ColorView(Color::gray()).frame(std::nullopt, 650),
+                        TextField("Optional request", Binding<QString>::box(note), true).lineLimit(2, 4).padding(13),
+                        ColorView(Color::gray()).frame(std::nullopt, 600)});
+    return ScrollView(form).safeAreaInset(Edge::bottom, ColorView(Color::red()).frame(std::nullopt, 90).id("bar"), 0, HAlign::center);
+}
+
+// A field taking the focus is scrolled into full view above the bar, the least distance; one in view stays put.
+TEST(DesktopScrolling, AFieldTakingTheFocusScrollsIntoViewAboveTheBar) {
+    TestHost host([note = std::make_shared<QString>()] { return formOverBar(note); }, {390, 800});
+    const Query note = byPlaceholder("Optional request");
+    const Rect bar = host.find(byKey("bar")).frame();
+    ASSERT_GT(host.find(note).frame().maxY(), bar.y);  // opens partly behind the bar
+
+    host.focus(note);
+    const Rect shown = host.find(note).frame();
+    EXPECT_LE(shown.maxY(), bar.y);
+    EXPECT_GT(shown.maxY(), bar.y - 20);  // no farther than needed
+    const double scrolled = offset(host);
+
+    // The name field, scrolled away above, comes back into view at the top.
+    host.focus(byPlaceholder("Name"));
+    EXPECT_NEAR(host.find(byPlaceholder("Name")).frame().y, 8, 0.5);
+
+    // Focus on a field already in view moves nothing.
+    host.tree().setScrollOffset(scrollView(host), {0, scrolled});
+    host.settle();
+    host.focus(note);
+    EXPECT_DOUBLE_EQ(offset(host), scrolled);
+}
+
+}  // namespace
+}  // namespace ui

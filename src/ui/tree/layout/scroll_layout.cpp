@@ -183,6 +183,8 @@ void ViewTree::Impl::applyScrollRequests() {
         moved = true;
     }
 
+    if (revealFocusedField()) moved = true;
+
     // Frames must show the scrolls just made before a bound position is measured against them.
     if (moved) {
         placeLayers();
@@ -234,6 +236,38 @@ void ViewTree::Impl::applyScrollRequests() {
             if (top != n.position->get()) deferred.push_back([b = *n.position, top] { b.set(top); });
         }
     }
+}
+
+// A field that takes the focus, by a click, a key or its binding, is scrolled into full view (clear of the bars
+// pinned over its scroll views' edges, which end where those bars begin), the least distance needed, as a
+// desktop's scrolled forms do; a scroll view gliding somewhere on purpose is left to it.
+bool ViewTree::Impl::revealFocusedField() {
+    constexpr double margin = 8;
+    const std::optional<std::uint64_t> id = std::exchange(revealField, std::nullopt);
+    Element* field = id ? lookup(*id) : nullptr;
+    if (!field || !field->placed) return false;
+    bool moved = false;
+    for (Element* scroller = enclosingScrollView(field); scroller; scroller = enclosingScrollView(scroller)) {
+        if (!scroller->state || motion.scrolling(scroller->id)) continue;
+        ElementState& s = *scroller->state;
+        const Axis axis = static_cast<const ScrollViewNode&>(*scroller->node).axis;
+        const double viewStart = axis == Axis::vertical ? s.viewport.y : s.viewport.x;
+        const double viewEnd = viewStart + along(s.viewport.size(), axis);
+        const double start = (axis == Axis::vertical ? field->frame.y : field->frame.x) - margin;
+        const double end = start + along(field->frame.size(), axis) + 2 * margin;
+        double delta = 0;
+        if (start < viewStart) delta = start - viewStart;
+        else if (end > viewEnd) delta = std::min(end - viewEnd, start - viewStart);  // its top first, if too long
+        double& offset = axis == Axis::vertical ? s.offset.y : s.offset.x;
+        const double maxOffset = std::max(0.0, along(s.contentSize, axis) - along(s.viewport.size(), axis));
+        const double wanted = std::clamp(offset + delta, 0.0, maxOffset);
+        if (std::abs(wanted - offset) < 0.5) continue;
+        offset = wanted;
+        needsPlacing(scroller);
+        placeLayers();
+        moved = true;
+    }
+    return moved;
 }
 
 }  // namespace ui
