@@ -1,7 +1,8 @@
 // The Visit page's group-lunch tile in the real window, on the engine plugin the app loads, against the loopback
 // service's pages: the engine loads only with the first sheet, the page's heading is read off the page, a link to
-// another site goes to the URL opener while a plain-http link to the deli's host stays in the sheet, an untrusted
-// certificate is told in a sentence, and Escape closes the sheet and frees the page.
+// another site (or a redirect there) goes to the URL opener while a plain-http link to the deli's host stays in the
+// sheet, a failed load or an untrusted certificate is told in a sentence, and Escape closes the sheet and frees the
+// page.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,6 +182,33 @@ TEST(VisitWebSheet, OtherSitesGoToTheURLOpenerAndThePlainHttpDeliPageStaysInTheS
     bool fetched = false;
     for (const auto& request : sheet.service.requests()) fetched = fetched || request.path == "/catering.html";
     EXPECT_TRUE(fetched);
+}
+
+TEST(VisitWebSheet, AFailedLoadIsToldAndTryAgainShowsThePage) {
+    RealWebSheet sheet(authority("ca.pem"));
+    ASSERT_TRUE(sheet.started);
+    sheet.service.addFault(loopback::Fault::rawBody("GET", "/group.html", 503,
+                                                    "<!doctype html><h1>Kitchen closed for a moment</h1>", "text/html"));
+    sheet.host->tap(byText("Group lunch"));
+    ASSERT_TRUE(sheet.waitUntil([&] { return sheet.host->exists(byText(InAppBrowserView::unreachableSentence)); }));
+    EXPECT_EQ(sheet.pageWidget(), nullptr) << "the server's error page is not shown as the deli's page";
+    EXPECT_TRUE(sheet.host->openedURLs().empty());
+
+    sheet.host->tap(byRole(ui::Role::button, InAppBrowserView::tryAgainTitle));
+    EXPECT_TRUE(sheet.showsHeading(QStringLiteral("Lunch for the whole office")));
+    EXPECT_FALSE(sheet.host->exists(byText(InAppBrowserView::unreachableSentence)));
+}
+
+// A redirect is a navigation like a link: one that leaves the deli's site is not followed in the sheet.
+TEST(VisitWebSheet, ARedirectToAnotherSiteGoesToTheURLOpener) {
+    RealWebSheet sheet(authority("ca.pem"));
+    ASSERT_TRUE(sheet.started);
+    sheet.service.addFault(loopback::Fault::redirect("GET", "/group.html", "https://elsewhere.example/lunch"));
+    sheet.host->tap(byText("Group lunch"));
+    ASSERT_TRUE(sheet.waitUntil([&] { return sheet.host->exists(byText(InAppBrowserView::elsewhereSentence)); }));
+    ASSERT_EQ(sheet.host->openedURLs().size(), 1u);
+    EXPECT_EQ(sheet.host->openedURLs().back(), QUrl("https://elsewhere.example/lunch"));
+    EXPECT_EQ(sheet.pageWidget(), nullptr);
 }
 
 TEST(VisitWebSheet, AnUntrustedCertificateIsToldInASentence) {
