@@ -3,6 +3,7 @@
 // another site (or a redirect there) goes to the URL opener while a plain-http link to the deli's host stays in the
 // sheet, a failed load or an untrusted certificate is told in a sentence, and Escape closes the sheet and frees the
 // page.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,16 +39,21 @@ bool engineLoaded() {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
-// The group-lunch page the service publishes for these tests: a heading, and two links where a person can click
-// them (one to another site, one to the deli's catering page over plain http) and a field.
+// The group-lunch page the service publishes for these tests: a heading, and where a person can click them, two
+// links (one to another site, one to the deli's catering page over plain http), a field, two links that ask for a
+// new window (to another site, to the catering page) and a button whose script leads to another site.
 std::string groupPage(int port) {
     return R"(<!doctype html><title>Group lunch</title>
-<style>body { margin: 0; } a, input { position: absolute; left: 0; width: 300px; height: 40px; display: block; }</style>
+<style>body { margin: 0; } a, input, button { position: absolute; left: 0; width: 300px; height: 40px; display: block; }
+</style>
 <h1>Lunch for the whole office</h1>
 <a style="top: 200px" href="https://elsewhere.example/menu">Elsewhere</a>
 <a style="top: 260px" href="http://127.0.0.1:)" +
            std::to_string(port) + R"(/catering.html">Catering</a>
-<input style="top: 320px" name="name">)";
+<input style="top: 320px" name="name">
+<a style="top: 380px" href="https://elsewhere.example/offers" target="_blank">Offers</a>
+<button style="top: 440px" onclick="location.href = 'https://elsewhere.example/script'">Script</button>
+<a style="top: 500px" href="/catering.html" target="_blank">Catering in a new window</a>)";
 }
 
 // The Visit tab in the real window, with the app's engine loader trusting `trusted` besides the system's
@@ -105,7 +111,10 @@ public:
         if (!input) return {};
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QString text;
-        waitUntil([&] { return !(text = pageWidget()->property("selectedText").toString()).isEmpty(); }, 2000);
+        waitUntil([&] {
+            QWidget* page = pageWidget();
+            return page && !(text = page->property("selectedText").toString()).isEmpty();
+        }, 2000);
         return text;
     }
     bool showsHeading(const QString& heading) {
@@ -182,6 +191,37 @@ TEST(VisitWebSheet, OtherSitesGoToTheURLOpenerAndThePlainHttpDeliPageStaysInTheS
     bool fetched = false;
     for (const auto& request : sheet.service.requests()) fetched = fetched || request.path == "/catering.html";
     EXPECT_TRUE(fetched);
+}
+
+// No window opens beside the sheet: a new window's page shows in the sheet when it is the deli's, and goes to the
+// URL opener, as a script's navigation does, when it is not.
+TEST(VisitWebSheet, NewWindowsAndScriptsLeaveTheDelisSiteOnlyThroughTheURLOpener) {
+    RealWebSheet sheet(authority("ca.pem"));
+    ASSERT_TRUE(sheet.started);
+    sheet.host->tap(byText("Group lunch"));
+    ASSERT_TRUE(sheet.showsHeading(QStringLiteral("Lunch for the whole office")));
+    const auto windows = QApplication::topLevelWidgets().size();
+
+    const struct {
+        QPoint at;
+        QUrl opened;
+    } elsewhere[] = {
+        {{20, 400}, QUrl("https://elsewhere.example/offers")},
+        {{20, 460}, QUrl("https://elsewhere.example/script")},
+    };
+    for (const auto& c : elsewhere) {
+        SCOPED_TRACE(c.opened.toString().toStdString());
+        const size_t before = sheet.host->openedURLs().size();
+        sheet.click(c.at);
+        ASSERT_TRUE(sheet.waitUntil([&] { return sheet.host->openedURLs().size() > before; }));
+        EXPECT_EQ(sheet.host->openedURLs().back(), c.opened);
+        EXPECT_TRUE(sheet.showsHeading(QStringLiteral("Lunch for the whole office")));
+    }
+
+    sheet.click({20, 520});
+    EXPECT_TRUE(sheet.showsHeading(QStringLiteral("Catering for forty")));
+    EXPECT_EQ(sheet.host->openedURLs().size(), 2u);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 }
 
 TEST(VisitWebSheet, AFailedLoadIsToldAndTryAgainShowsThePage) {

@@ -89,6 +89,9 @@ void EngineWebPage::loadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadFailedStatus:
         // Called off (turned down here, or replaced by a newer navigation): nothing failed.
         if (info.errorCode() == kAborted && info.errorDomain() == QWebEngineLoadingInfo::InternalErrorDomain) break;
+        // The engine also reports a load that stopped before it heard how it ended, without any error; the page
+        // then commits and shows as usual (seen when a page is loaded while a new window's page is turned down).
+        if (info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain) break;
         change([&info](WebPageState& s) {
             s.failure = info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain ? LoadFailure::untrusted
                                                                                              : LoadFailure::unreachable;
