@@ -175,10 +175,12 @@ ui::View MenuHomeView::menuList() {
         if (!interludeShown && listedRows_ && listedRows_->facts == f && listedRows_->positions == listed_) {
             results = listedRows_->results;
         } else {
-            // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order.
+            // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order. A row
+            // keeps only its number; its key is made once, into the list's keys, so a long list is not copied
+            // twice on every keystroke.
             struct Listed {
                 qsizetype position;
-                QString key;
+                int copy;  // 0: the first of its id, keyed by the id alone
             };
             // The third row carries the interlude, made now; the others are made as the list needs them.
             const ui::View interludeRow = interludeShown ? itemRow(2, f->menu[listed_[2]], true) : ui::View();
@@ -187,19 +189,16 @@ ui::View MenuHomeView::menuList() {
             QHash<QString, int> seen;
             for (qsizetype i = 0; i < count; ++i) {
                 const qsizetype at = listed_[std::size_t(i)];
-                const MenuItem& item = f->menu[at];
-                QString key = item.id;
-                if (f->sharedID[std::size_t(at)]) {
-                    const int n = seen[item.id]++;
-                    if (n > 0) key += QLatin1Char('#') + QString::number(n);
-                }
-                rows.push_back({at, std::move(key)});
+                rows.push_back({at, f->sharedID[std::size_t(at)] ? seen[f->menu[at].id]++ : 0});
             }
+            const auto keyOf = [&menu = f->menu](const Listed& row) {
+                const QString& id = menu[row.position].id;
+                return row.copy > 0 ? QString(id + QLatin1Char('#') + QString::number(row.copy)) : id;
+            };
             const qsizetype interludeAt = interludeShown ? listed_[2] : -1;
-            results = ui::ForEach(std::move(rows), [](const Listed& row) { return row.key; },
-                                  [f, interludeAt, interludeRow](const Listed& row) {
-                                      return row.position == interludeAt ? interludeRow : menuListRow(f->menu[row.position]);
-                                  });
+            results = ui::ForEach(std::move(rows), keyOf, [f, interludeAt, interludeRow](const Listed& row) {
+                return row.position == interludeAt ? interludeRow : menuListRow(f->menu[row.position]);
+            });
             listedRows_ = interludeShown ? nullptr : std::make_shared<const ListedRows>(ListedRows{f, listed_, results});
         }
     } else {
