@@ -214,6 +214,9 @@ if [ "$with_service" = 1 ]; then
   # among them) go to a small browser window on the app's own engine that does, and that hands the payment's
   # return link back to the app.
   export QUENDERHOFS_WEB_BROWSER="$root/$build/tools/payment_window/quenderhofs-payment-window"
+  # Its engine's chatter (start-up settings, the run's authority it cannot verify alone) stays out of this terminal.
+  export QUENDERHOFS_PAYMENT_WINDOW_LOG="$root/$build.payment-window.log"
+  : > "$QUENDERHOFS_PAYMENT_WINDOW_LOG"
 fi
 # The web engine (Chromium) refuses to start as root with its sandbox on; the app never turns it off itself.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
