@@ -12,6 +12,13 @@ folder=$1
 shift
 mkdir -p "$folder/data" "$folder/control"
 chmod 700 "$folder" "$folder/control"
+# A session without a login (xvfb-run from a plain shell) may have no runtime folder: this one lends its own, as a
+# login would, so that Qt and the keyring need not fall back to a shared one in /tmp.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+  mkdir -p "$folder/runtime"
+  chmod 700 "$folder/runtime"
+  export XDG_RUNTIME_DIR=$folder/runtime
+fi
 # A password nobody needs again: the keyring ends with the session.
 head -c 18 /dev/urandom | base64 | XDG_DATA_HOME="$folder/data" \
   gnome-keyring-daemon --foreground --unlock --components=secrets --control-directory="$folder/control" \
