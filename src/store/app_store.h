@@ -246,6 +246,9 @@ private:
     void dismissTransientPresentationsKeeping(const QString& orderID);
     // Why the bag takes no change now (locked), or no further line (full); nothing when it does.
     std::optional<QString> bagRefusal(bool addsLine) const;
+    // A bag started over (reordered, or filled again after a paid checkout emptied it) is a new order: the last
+    // checkout's sentence is about another one.
+    void startNewOrder() { checkoutMessage = std::nullopt; }
     void persistOrders() { persist(orders.get(), ordersKey); }
     // An order as the service reported it, defined beside its use so that the wire records stay out of here.
     struct FetchedOrder;

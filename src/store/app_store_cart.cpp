@@ -60,6 +60,7 @@ std::optional<QString> AppStore::placeLine(const CartLine& line, std::optional<Q
         const qsizetype index = it - cart->cbegin();
         cart.modify([&](QList<CartLine>& lines) { lines[index] = line; });
     } else {
+        if (cart->isEmpty()) startNewOrder();
         cart.modify([&](QList<CartLine>& lines) { lines.append(line); });
     }
     persistCart(cart);
@@ -94,6 +95,7 @@ void AppStore::reorder(const OrderRecord& order) {
         copy.id = QUuid::createUuid();
         lines.append(std::move(copy));
     }
+    startNewOrder();
     cart = std::move(lines);
     repriceCart();
     persistCart(cart);

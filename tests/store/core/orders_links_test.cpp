@@ -15,15 +15,17 @@ const QString lookupMissing =
     QStringLiteral("Secure order lookup is unavailable on this device. Your bag and order reference are still saved.");
 
 // A store with order A kept, its lookup token stored and a pending checkout for it holding the bag.
+AppStore& storeWithPendingOrder(StoreHarness& h) {
+    h.putSecure(orderA, "tok-a");
+    h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
+    AppStore& s = h.make();
+    h.run(s.restoreIfNeeded());
+    return s;
+}
+
 class StoreOrders : public ::testing::Test {
 protected:
-    AppStore& withPendingOrder() {
-        h.putSecure(orderA, "tok-a");
-        h.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
-        AppStore& s = h.make();
-        h.run(s.restoreIfNeeded());
-        return s;
-    }
+    AppStore& withPendingOrder() { return storeWithPendingOrder(h); }
     StoreHarness h;
 };
 
@@ -164,10 +166,7 @@ TEST_F(StoreOrders, APaidCheckoutOpensItsOrderOnceWhicheverNewsComesFirst) {
     enum class First { refresh, link, together };
     for (const First first : {First::refresh, First::link, First::together}) {
         StoreHarness fresh;
-        fresh.putSecure(orderA, "tok-a");
-        fresh.putSecure(AppStore::pendingAccount, recordText(pending(orderA)));
-        AppStore& s = fresh.make();
-        fresh.run(s.restoreIfNeeded());
+        AppStore& s = storeWithPendingOrder(fresh);
         arrange(s.isCartPresented, true);
         arrange(s.selectedTab, 0);
         QList<std::optional<QString>> shown{std::nullopt};  // the order screen requested, each change in turn
@@ -202,6 +201,37 @@ TEST_F(StoreOrders, APaidCheckoutOpensItsOrderOnceWhicheverNewsComesFirst) {
         EXPECT_FALSE(s.pendingCheckout.get()) << what;
         EXPECT_FALSE(fresh.hasSecure(AppStore::pendingAccount)) << what;
         EXPECT_EQ(s.orders->first().status, OrderStatus::received) << what;
+    }
+}
+
+// "Your order is confirmed." speaks of the paid checkout, whose order now has its screen: a bag started over
+// (reordered, or filled again after the payment emptied it) is a new order, and the sentence does not stand above
+// its button. A line added to a bag that is still there keeps what was said of it.
+TEST_F(StoreOrders, ABagStartedOverEndsTheLastCheckoutsSentence) {
+    enum class Next { reorder, addToEmptiedBag, addToKeptBag };
+    for (const Next next : {Next::reorder, Next::addToEmptiedBag, Next::addToKeptBag}) {
+        StoreHarness fresh;
+        AppStore& s = storeWithPendingOrder(fresh);
+        arrange(s.menu, QList<MenuItem>{item("club", 1200)});
+        const bool paid = next != Next::addToKeptBag;
+        fresh.service.on(orderRoute(orderA), ok(orderJSON(orderA, paid ? "new" : "payment_failed",
+                                                           paid ? "paid" : "failed")));
+        fresh.run(s.refreshOrder(orderA));
+        const QString said = s.checkoutMessage.get().value_or(QString());
+        ASSERT_EQ(said, paid ? "Your order is confirmed." : "No order was sent to the kitchen. Your bag is still saved.");
+
+        if (next == Next::reorder) {
+            s.reorder(s.orders->first());
+        } else {
+            EXPECT_EQ(s.placeLine(line("club", 1)), std::nullopt);
+        }
+        const int what = int(next);
+        EXPECT_FALSE(s.cart->isEmpty()) << what;
+        if (next == Next::addToKeptBag) {
+            EXPECT_EQ(s.checkoutMessage.get(), said) << what;
+        } else {
+            EXPECT_FALSE(s.checkoutMessage.get()) << what;
+        }
     }
 }
 
