@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui/host/display_list_painter.h"
 #include "ui/host/keyboard_scrolling.h"
@@ -90,7 +91,8 @@ std::optional<Rect> KeyboardNavigation::ringRect() const {
     if (!ringShown()) return std::nullopt;
     const auto id = focusedControl();
     const Element* e = id ? tree_.find(*id) : nullptr;
-    if (!e || !e->visible) return std::nullopt;
+    // A title the focus landed on is read, not operated: it has no ring.
+    if (!e || !e->visible || (landed_ == id && landedOnTitle_)) return std::nullopt;
     Rect r = e->frame.inset(-kRingGap, -kRingGap);
     if (e->clip) r = r.intersected(e->clip->inset(-kRingGap, -kRingGap));
     r = r.intersected(Rect{0, 0, tree_.windowSize().width, tree_.windowSize().height});
@@ -109,18 +111,26 @@ void KeyboardNavigation::repaintRing(const std::optional<Rect>& before) {
 bool KeyboardNavigation::moveFocus(bool forward) {
     const std::optional<Rect> before = ringRect();
     const AccessibleElement root = accessibilityTree(tree_);
-    const std::vector<const AccessibleElement*> order = focusOrder(root);
-    if (order.empty()) return false;
-
     const auto current = focusedControl();
-    auto at = current ? std::find_if(order.begin(), order.end(), [&](const AccessibleElement* x) { return x->id == *current; })
-                      : order.end();
-    std::size_t next;
-    if (at == order.end()) next = forward ? 0 : order.size() - 1;
-    else next = (std::size_t(at - order.begin()) + (forward ? 1 : order.size() - 1)) % order.size();
-    const AccessibleElement* target = order[next];
+    // The first key after a landing on a control shows the ring there before moving it, as an arrow does in a
+    // menu opened with the mouse.
+    if (current && current == landed_ && !ringShown()) {
+        if (const AccessibleElement* x = findAccessible(root, *current); x && x->isControl() && x->enabled) {
+            landed_.reset();
+            showRing(true);
+            repaintRing(before);
+            return true;
+        }
+    }
+    landed_.reset();
+    // From a title the focus landed on, too: the control after it, or before it.
+    const AccessibleElement* target = nextInFocusOrder(root, current, forward);
+    if (!target) return false;
 
     focusedByLayer_[topLayerId()] = target->id;
+    // Brought into sight below, so it is before the customer now, though no update has placed it yet.
+    lastFocus_ = target->id;
+    lastFocusVisible_ = true;
     showRing(true);
     if (target->role == AccessibleRole::textField) {
         tree_.setFocus(target->id);
@@ -156,11 +166,16 @@ void KeyboardNavigation::reveal(std::uint64_t id) {
 void KeyboardNavigation::pointerPressed(Point p) {
     const std::optional<Rect> before = ringRect();
     showRing(false);
+    landed_.reset();
     // Tab goes on from a clicked control, as it does from a clicked field.
     if (const Element* hit = tree_.hitTest(p)) {
         const AccessibleElement root = accessibilityTree(tree_);
-        for (const AccessibleElement* x : focusOrder(root))
-            if (x->id == hit->id) focusedByLayer_[topLayerId()] = x->id;
+        for (const AccessibleElement* x : focusOrder(root)) {
+            if (x->id != hit->id) continue;
+            focusedByLayer_[topLayerId()] = x->id;
+            lastFocus_ = x->id;
+            lastFocusVisible_ = true;
+        }
     }
     repaintRing(before);
 }
@@ -185,6 +200,83 @@ void KeyboardNavigation::updated() {
     std::erase_if(ringByLayer_, [&](const auto& entry) {
         return std::find(layers.begin(), layers.end(), entry.first) == layers.end();
     });
+    std::erase_if(focusByScreen_, [&](const auto& entry) {
+        return std::find(layers.begin(), layers.end(), entry.first.front()) == layers.end();
+    });
+    followScreens();
+}
+
+std::vector<std::uint64_t> KeyboardNavigation::currentScreen() const {
+    std::vector<std::uint64_t> screen;
+    const auto& layers = tree_.layers();
+    if (layers.empty()) return screen;
+    screen.push_back(layers.back()->id);
+    std::function<void(const Element*)> walk = [&](const Element* e) {
+        if (!e->placed) return;
+        if (e->kind == NodeKind::navigationStack || e->kind == NodeKind::tabView) {
+            if (e->selected < 0 || std::size_t(e->selected) >= e->children.size()) return;
+            const Element* shown = e->children[std::size_t(e->selected)];
+            if (e->kind == NodeKind::navigationStack) screen.push_back(shown->id);
+            walk(shown);
+            return;
+        }
+        for (const Element* c : e->children) walk(c);
+    };
+    walk(layers.back());
+    return screen;
+}
+
+void KeyboardNavigation::followScreens() {
+    const std::vector<std::uint64_t> screen = currentScreen();
+    if (screen.empty()) return;
+    // A control under a screen pushed over it is kept, but no longer shown: the focus has left it.
+    const Element* focused = nullptr;
+    if (const auto focus = focusedControl()) focused = tree_.find(*focus);
+    if (focused && !focused->placed) focused = nullptr;
+    if (screen_ && screen != *screen_) {
+        // A navigation bar's title stays one element while the screens beneath it change: standing on the old
+        // screen's title is not standing on the new one.
+        if (focused && landed_.value_or(0) == focused->id) focused = nullptr;
+        // The screen left keeps where the focus was on it, for the way back: what its layer still holds (a key
+        // may have moved it since the last update), else the last focus seen.
+        std::optional<std::uint64_t> was = lastFocus_;
+        if (const auto held = focusedByLayer_.find(screen_->front()); held != focusedByLayer_.end()) was = held->second;
+        // A sheet or alert that closed is not come back to: it opens afresh.
+        const auto& layers = tree_.layers();
+        const bool stays = std::any_of(layers.begin(), layers.end(), [&](const Element* l) { return l->id == screen_->front(); });
+        if (was && stays) focusByScreen_[*screen_] = *was;
+        if (!focused) {
+            const auto back = focusByScreen_.find(screen);
+            const Element* kept = back != focusByScreen_.end() ? tree_.find(back->second) : nullptr;
+            if (kept && kept->placed && layerOf(kept)->id == screen.front()) {
+                focusedByLayer_[screen.front()] = kept->id;
+                landed_.reset();
+            } else {
+                land();
+            }
+        }
+    } else if (screen_ && lastFocus_ && !focused && lastFocusVisible_ && !tree_.find(*lastFocus_)) {
+        // The control went away in front of the customer (a button a state change removed): the screen's title
+        // takes the focus. One that scrolled far out of a list and was let go is not followed.
+        land();
+    }
+    screen_ = screen;
+    lastFocus_ = focusedControl();
+    const Element* now = lastFocus_ ? tree_.find(*lastFocus_) : nullptr;
+    lastFocusVisible_ = now && now->visible;
+}
+
+void KeyboardNavigation::land() {
+    // A menu takes the focus on its chosen entry as it opens, above.
+    if (isMenu(tree_)) return;
+    const AccessibleElement root = accessibilityTree(tree_);
+    const AccessibleElement* target = landingElement(root);
+    if (!target) return;
+    focusedByLayer_[topLayerId()] = target->id;
+    landed_ = target->id;
+    landedOnTitle_ = !target->isControl();
+    if (target->role == AccessibleRole::textField) tree_.setFocus(target->id);
+    reveal(target->id);
 }
 
 bool KeyboardNavigation::keyPress(QKeyEvent* event) {

@@ -2,8 +2,10 @@
 
 #include <QRectF>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/graphics/geometry.h"
 
@@ -24,6 +26,12 @@ class ViewTree;
 // by the keyboard shows it; a click, or Escape leaving a field, puts it away), so a key used in an alert leaves no
 // ring behind on a window the customer was using with the mouse. In an open menu the arrows move between its
 // entries, Return picks one and Escape closes it, the focus going back to its button.
+//
+// The focus follows the screens, so that a screen reader hears each change: a pushed screen, or a sheet or alert
+// that opens, takes it on its title (else on its first control); going back, or closing what opened, gives it
+// back to the control it was on; a control that goes away from a screen still shown hands it to the screen's
+// title. Landing shows no ring: the first Tab then shows it where the focus landed (a title has none, and Tab
+// goes on from it to the control after it).
 class KeyboardNavigation {
 public:
     KeyboardNavigation(QWidget& window, ViewTree& tree);
@@ -56,11 +64,22 @@ private:
     void repaintRing(const std::optional<Rect>& before);
     bool ringShown() const;
     void showRing(bool shown);
+    // The screen shown on top: the top layer and the screen on top of each navigation stack shown in it.
+    std::vector<std::uint64_t> currentScreen() const;
+    void followScreens();
+    void land();
 
     QWidget& window_;
     ViewTree& tree_;
     std::unordered_map<std::uint64_t, std::uint64_t> focusedByLayer_;
     std::unordered_map<std::uint64_t, bool> ringByLayer_;
+    // Where the focus was on each screen left for another, to go back to.
+    std::map<std::vector<std::uint64_t>, std::uint64_t> focusByScreen_;
+    std::optional<std::vector<std::uint64_t>> screen_;  // as last seen; none before the first update
+    std::optional<std::uint64_t> lastFocus_;
+    bool lastFocusVisible_ = false;
+    std::optional<std::uint64_t> landed_;  // the focus a screen change put there, until the keyboard moves it
+    bool landedOnTitle_ = false;           // ... on a title, not a control
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 #include "ui/node.h"
 #include "ui/tree/element.h"
@@ -374,6 +375,21 @@ void collectControls(const AccessibleElement& x, std::vector<const AccessibleEle
     for (const AccessibleElement& c : x.children) collectControls(c, out);
 }
 
+// Every element in reading order, containers before what they hold.
+void collectAll(const AccessibleElement& x, std::vector<const AccessibleElement*>& out) {
+    for (const AccessibleElement& c : x.children) {
+        out.push_back(&c);
+        collectAll(c, out);
+    }
+}
+
+const AccessibleElement* firstMatching(const AccessibleElement& root, const std::function<bool(const AccessibleElement&)>& test) {
+    std::vector<const AccessibleElement*> all;
+    collectAll(root, all);
+    const auto found = std::find_if(all.begin(), all.end(), [&](const AccessibleElement* x) { return test(*x); });
+    return found == all.end() ? nullptr : *found;
+}
+
 }  // namespace
 
 bool AccessibleElement::isControl() const {
@@ -433,6 +449,40 @@ std::vector<const AccessibleElement*> focusOrder(const AccessibleElement& root) 
     std::vector<const AccessibleElement*> controls;
     collectControls(root, controls);
     return controls;
+}
+
+const AccessibleElement* nextInFocusOrder(const AccessibleElement& root, std::optional<std::uint64_t> from, bool forward) {
+    std::vector<const AccessibleElement*> all;
+    collectAll(root, all);
+    const auto takesFocus = [](const AccessibleElement* x) { return x->isControl() && x->enabled; };
+    const auto at = from ? std::find_if(all.begin(), all.end(), [&](const AccessibleElement* x) { return x->id == *from; })
+                         : all.end();
+    if (at != all.end()) {
+        if (forward) {
+            if (const auto next = std::find_if(at + 1, all.end(), takesFocus); next != all.end()) return *next;
+        } else {
+            const auto before = std::find_if(std::make_reverse_iterator(at), all.rend(), takesFocus);
+            if (before != all.rend()) return *before;
+        }
+    }
+    // Round the end, or from nowhere: the first or the last.
+    if (forward) {
+        const auto first = std::find_if(all.begin(), all.end(), takesFocus);
+        return first == all.end() ? nullptr : *first;
+    }
+    const auto last = std::find_if(all.rbegin(), all.rend(), takesFocus);
+    return last == all.rend() ? nullptr : *last;
+}
+
+const AccessibleElement* landingElement(const AccessibleElement& root) {
+    if (const AccessibleElement* title =
+            firstMatching(root, [](const AccessibleElement& x) { return x.headingLevel == 1; }))
+        return title;
+    if (const AccessibleElement* chosen = firstMatching(
+            root, [](const AccessibleElement& x) { return x.isControl() && x.enabled && x.checked.value_or(false); });
+        chosen && !root.children.empty() && root.children.front().role == AccessibleRole::menu)
+        return chosen;
+    return nextInFocusOrder(root, std::nullopt, true);
 }
 
 const AccessibleElement* findAccessible(const AccessibleElement& root, std::uint64_t id) {

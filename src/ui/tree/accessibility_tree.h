@@ -73,5 +73,12 @@ AccessibleElement accessibilityTree(const ViewTree& tree);
 std::vector<const AccessibleElement*> focusOrder(const AccessibleElement& root);
 // The element with identity `id` in `root`, or null.
 const AccessibleElement* findAccessible(const AccessibleElement& root, std::uint64_t id);
+// The control after (or before) the element with identity `from` in reading order, going round at the ends: from a
+// heading the keyboard stands on, the control that follows it. When `from` is not there (or not given), the first
+// (or the last) control. Null when there is none.
+const AccessibleElement* nextInFocusOrder(const AccessibleElement& root, std::optional<std::uint64_t> from, bool forward);
+// Where the keyboard lands when a screen, sheet, alert or menu comes up: its title (the first level-1 heading),
+// else a menu's chosen entry, else its first control. Null when it has none of them.
+const AccessibleElement* landingElement(const AccessibleElement& root);
 
 }  // namespace ui

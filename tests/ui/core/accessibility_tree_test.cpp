@@ -208,6 +208,30 @@ TEST_F(AccessibilityTreeTest, ElementsKeepTheirIdentityAcrossRebuilds) {
     EXPECT_EQ(model->taps.get(), 2);
 }
 
+// The keyboard stands on a screen's title when the screen comes up; Tab goes on to the control after it, Shift+Tab
+// to the one before it, round the ends.
+TEST_F(AccessibilityTreeTest, TheKeyboardLandsOnTheTitleAndGoesOnFromWhereItStands) {
+    const auto name = [](const AccessibleElement* x) { return x ? x->spokenName() : QStringLiteral("(none)"); };
+    AccessibleElement root = accessibilityTree(host.tree());
+    const AccessibleElement* title = landingElement(root);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->spokenName(), "Menu");
+    EXPECT_EQ(name(nextInFocusOrder(root, title->id, true)), "Filter");
+    EXPECT_EQ(name(nextInFocusOrder(root, title->id, false)), "Saved");
+    const auto idOf = [&](const QString& spoken) {
+        for (const AccessibleElement* x : focusOrder(root))
+            if (x->spokenName() == spoken) return std::optional(x->id);
+        return std::optional<std::uint64_t>();
+    };
+    EXPECT_EQ(name(nextInFocusOrder(root, idOf("Saved"), true)), "Filter");
+    EXPECT_EQ(name(nextInFocusOrder(root, std::nullopt, false)), "Saved");
+
+    // An alert has no title of its own among its elements: the keyboard lands on its first button.
+    host.tap(byText("Remove"));
+    root = accessibilityTree(host.tree());
+    EXPECT_EQ(name(landingElement(root)), "Cancel");
+}
+
 TEST(AccessibilityTree, RowsScrolledAwayAreThereButOffScreen) {
     std::vector<View> rows;
     for (int i = 0; i < 30; ++i) rows.push_back(Button(QStringLiteral("Row %1").arg(i), [] {}).frame(std::nullopt, 44));

@@ -99,6 +99,15 @@ protected:
 
 std::string lines(const QStringList& list) { return list.join('\n').toStdString(); }
 
+// What a screen reader says for the element the keyboard is on, once the window has settled.
+std::string spokenFocus(WindowTestHost& w) {
+    w.settle();
+    const auto id = w.window().keyboardFocus();
+    const AccessibleElement root = accessibilityTree(w.tree());
+    const AccessibleElement* x = id ? findAccessible(root, *id) : nullptr;
+    return x ? x->spokenName().toStdString() : std::string("(nothing)");
+}
+
 TEST_F(KeyboardNavigationTest, TabAndShiftTabGoThroughTheControlsInReadingOrder) {
     EXPECT_EQ(focused(), "(nothing)");
     EXPECT_FALSE(w->window().focusRing());
@@ -289,13 +298,7 @@ TEST(KeyboardNavigation, ArrowsMoveInAMenuReturnPicksAndEscapeGivesTheFocusBack)
                        Button("Filter", [] {})});
     };
     WindowTestHost w(page);
-    const auto focusedName = [&w] {
-        w.settle();
-        const auto id = w.window().keyboardFocus();
-        const AccessibleElement root = accessibilityTree(w.tree());
-        const AccessibleElement* x = id ? findAccessible(root, *id) : nullptr;
-        return x ? x->spokenName().toStdString() : std::string("(nothing)");
-    };
+    const auto focusedName = [&w] { return spokenFocus(w); };
     w.pressKey(Qt::Key_Tab);
     w.pressKey(Qt::Key_Tab);
     ASSERT_EQ(focusedName(), "Menu category");
@@ -356,6 +359,49 @@ TEST(KeyboardNavigation, TabScrollsAControlIntoSight) {
     EXPECT_LE(row.maxY(), 844);
     EXPECT_GE(row.y, 0);
     ASSERT_TRUE(w.window().focusRing());
+}
+
+// The focus follows the screens: a pushed screen takes it on its title, going back gives it back to the link; a
+// sheet takes it and gives it back; a button that goes away in front of the customer hands it to the title.
+TEST(KeyboardNavigation, TheFocusFollowsTheScreensAndComesBackToWhatOpenedThem) {
+    struct State : ObservableObject {
+        Published<bool> paid{this, false};
+        Published<bool> sheet{this, false};
+    };
+    auto state = std::make_shared<State>();
+    WindowTestHost w([state] {
+        return NavigationStack(
+            VStack({NavigationLink(Text("Rye"), Dish{"Rye"}), Button("Open bag", [state] { state->sheet = true; }),
+                    If(!state->paid.get(), [state] { return Button("Pay", [state] { state->paid = true; }); })})
+                .navigationTitle(state->paid.get() ? "Paid" : "Checkout")
+                .navigationDestination<Dish>([](const Dish& d) { return Text("Dish " + d.name).navigationTitle(d.name); })
+                .sheet(bind(state->sheet), [] { return NavigationStack(Button("Done", [] {}).navigationTitle("Your bag")); }));
+    });
+    const auto focusedName = [&w] { return spokenFocus(w); };
+    EXPECT_EQ(focusedName(), "(nothing)") << "nothing takes the focus before a key or a change";
+    w.pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Rye");
+    w.pressKey(Qt::Key_Return);
+    EXPECT_EQ(focusedName(), "Rye") << "the pushed screen's title";
+    EXPECT_TRUE(w.exists(byText("Dish Rye")));
+    EXPECT_FALSE(w.window().focusRing()) << "a title has no ring";
+    w.pressKey(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(focusedName(), "Rye") << "back on the link";
+    EXPECT_TRUE(w.exists(byText("Open bag")));
+
+    w.pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Open bag");
+    w.pressKey(Qt::Key_Space);
+    EXPECT_EQ(focusedName(), "Your bag");
+    w.pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), "Done") << "Tab goes on from the title";
+    w.pressKey(Qt::Key_Escape);
+    EXPECT_EQ(focusedName(), "Open bag");
+
+    w.pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Pay");
+    w.pressKey(Qt::Key_Space);
+    EXPECT_EQ(focusedName(), "Paid") << "the button went: the screen's title";
 }
 
 }  // namespace
