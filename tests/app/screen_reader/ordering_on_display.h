@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,36 @@ protected:
     std::vector<Event> events(const std::function<bool(const std::vector<Event>&)>& holds = {}, int ms = kChangeMs) {
         if (!holds) return reader.eventsUntil([](const auto&) { return true; }, 0);
         return reader.eventsUntil(holds, ms);
+    }
+    // Presses `key`; gives what was heard once `heard` holds of it (or the wait is over).
+    std::vector<Event> press(const std::string& key, const std::function<bool(const std::vector<Event>&)>& heard) {
+        events();
+        EXPECT_TRUE(keys.press(key)) << keys.lastError();
+        return events(heard);
+    }
+    // Presses `key` until the focus lands on an object of that role named so (at most `most` times); gives what was
+    // heard with the last key.
+    std::vector<Event> pressUntilFocused(const std::string& key, const std::string& role, const std::string& prefix,
+                                         int most) {
+        std::vector<Event> heard;
+        const auto anyFocus = [](const std::vector<Event>& e) {
+            return std::any_of(e.begin(), e.end(), [](const Event& x) { return x.type == "focus:"; });
+        };
+        for (int i = 0; i < most; ++i) {
+            heard = press(key, anyFocus);
+            if (focusedOn(heard, role, prefix)) return heard;
+        }
+        ADD_FAILURE() << key << " never reached " << role << " \"" << prefix << "\":\n" << shown(reader.read());
+        return heard;
+    }
+    static const Event* focusedOn(const std::vector<Event>& heard, const std::string& role, const std::string& prefix) {
+        const Event* last = nullptr;
+        for (const Event& e : heard)
+            if (e.type == "focus:") last = &e;
+        return last && last->role == role && last->name.rfind(prefix, 0) == 0 ? last : nullptr;
+    }
+    static std::function<bool(const std::vector<Event>&)> focusOn(const std::string& role, const std::string& prefix) {
+        return [role, prefix](const auto& e) { return focusedOn(e, role, prefix) != nullptr; };
     }
     // Performs `action` on the first object of that role named so once it is there and enabled.
     void whenThere(const std::string& role, const std::string& prefix, const std::string& action = "Press") {
