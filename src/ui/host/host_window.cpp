@@ -230,7 +230,11 @@ void HostWindow::wheelEvent(QWheelEvent* event) {
 
 void HostWindow::keyPressEvent(QKeyEvent* event) {
     // Keys an editor did not use arrive here too (Escape, Return after a field's submit).
-    if (keyboard_->keyPress(event)) return;
+    if (keyboard_->keyPress(event)) {
+        // A key may move the focus without changing the tree (an arrow in a menu): a screen reader hears it now.
+        notifyHostAccessibility(*this);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -390,6 +390,34 @@ const AccessibleElement* firstMatching(const AccessibleElement& root, const std:
     return found == all.end() ? nullptr : *found;
 }
 
+// Whether element `inner` is `outer` or lies within it.
+bool within(const Element* inner, const Element* outer) {
+    for (const Element* e = inner; e; e = e->parent)
+        if (e == outer) return true;
+    return false;
+}
+
+// A menu goes by the name of the button it drops from ("Menu category"), as the list of that button's choices. The
+// button is read as one element with what describes it, above it or within it.
+QString openerName(const ViewTree& tree, const Element* menu) {
+    const auto anchor = tree.layerAnchor(menu->id);
+    const auto& layers = tree.layers();
+    const Element* button = anchor ? tree.find(*anchor) : nullptr;
+    if (!button || layers.size() < 2) return {};
+    std::vector<AccessibleElement> below;
+    Builder(tree.windowSize()).walk(layers[layers.size() - 2], {}, below);
+    std::vector<const AccessibleElement*> all;
+    for (const AccessibleElement& x : below) {
+        all.push_back(&x);
+        collectAll(x, all);
+    }
+    for (const AccessibleElement* x : all) {
+        const Element* e = tree.find(x->id);
+        if (e && x->isControl() && (within(e, button) || within(button, e))) return x->label;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool AccessibleElement::isControl() const {
@@ -439,6 +467,8 @@ AccessibleElement accessibilityTree(const ViewTree& tree) {
     builder.walk(top, {}, layer.children);
     if (top->kind == NodeKind::accessibility && as<AccessibilityNode>(top).label)
         layer.label = *as<AccessibilityNode>(top).label;
+    else if (role == AccessibleRole::menu)
+        layer.label = openerName(tree, top);
     else
         layer.label = firstHeading(layer.children);
     root.children.push_back(std::move(layer));

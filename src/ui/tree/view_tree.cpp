@@ -112,6 +112,11 @@ std::uint64_t ViewTree::buildCount() const { return impl_->builds; }
 const DisplayList& ViewTree::displayList() const { return impl_->list; }
 std::vector<Rect> ViewTree::takeDamage() { return std::exchange(impl_->damage, {}); }
 const std::vector<Element*>& ViewTree::layers() const { return impl_->layerRoots; }
+std::optional<std::uint64_t> ViewTree::layerAnchor(std::uint64_t layerRootId) const {
+    for (const Layer& l : impl_->layers)
+        if (l.root && l.root->id == layerRootId) return l.anchor;
+    return std::nullopt;
+}
 const Element* ViewTree::root() const { return impl_->layerRoots.empty() ? nullptr : impl_->layerRoots.front(); }
 
 void ViewTree::forEachElement(const std::function<void(const Element&)>& visit) const {

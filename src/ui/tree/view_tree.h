@@ -87,6 +87,8 @@ public:
 
     // Built tree: layer 0 is the window's content, later layers are presented sheets, menus and alerts.
     const std::vector<Element*>& layers() const;
+    // The control a menu or dialog layer drops from (a menu's button), when there is one.
+    std::optional<std::uint64_t> layerAnchor(std::uint64_t layerRootId) const;
     const Element* root() const;
     void forEachElement(const std::function<void(const Element&)>& visit) const;
     const Element* find(std::uint64_t id) const;

@@ -41,6 +41,35 @@ TEST_F(HeardOnTheBus, MenuRowsAndTheItemScreenReadNameFirstWithHeadingsInThePict
     EXPECT_FALSE(decrease->has("enabled"));
 }
 
+// The category menu is heard as a list named by its button, standing on the chosen entry; the arrows walk it and
+// Escape gives the focus back to the button. Back from an item screen gives it back to the row that opened it.
+TEST_F(HeardOnTheBus, TheCategoryMenuAndBackGiveTheFocusWhereTheCustomerWas) {
+    auto heard = pressUntilFocused("Tab", "push button", "Menu category, All", 4);
+    heard = press("space", focusOn("radio button", "All categories"));
+    ASSERT_NE(focusedOn(heard, "radio button", "All categories"), nullptr) << "no focus in the menu:\n" << shown(heard);
+    auto objects = reader.read();
+    const Object* menu = firstNamed(objects, "popup menu", "Menu category");
+    ASSERT_NE(menu, nullptr) << shown(objects);
+    const Object* chosen = firstNamed(objects, "radio button", "All categories");
+    ASSERT_NE(chosen, nullptr) << shown(objects);
+    EXPECT_TRUE(chosen->has("checked")) << shown(objects);
+    EXPECT_GT(chosen->depth, menu->depth) << shown(objects);
+    heard = press("Down", focusOn("radio button", "Popular"));
+    ASSERT_NE(focusedOn(heard, "radio button", "Popular"), nullptr) << shown(heard);
+    objects = reader.read();
+    ASSERT_NE(firstNamed(objects, "radio button", "Popular"), nullptr) << shown(objects);
+    EXPECT_FALSE(firstNamed(objects, "radio button", "Popular")->has("checked")) << "an arrow only moves";
+    heard = press("Escape", focusOn("push button", "Menu category, All"));
+    ASSERT_NE(focusedOn(heard, "push button", "Menu category, All"), nullptr) << shown(heard);
+
+    heard = pressUntilFocused("Tab", "push button", "Italian Beef, $11.95", 3);
+    heard = press("Return", focusOn("heading", "ITALIAN BEEF"));
+    ASSERT_NE(focusedOn(heard, "heading", "ITALIAN BEEF"), nullptr) << shown(heard);
+    heard = press("alt+Left", focusOn("push button", "Italian Beef, $11.95"));
+    ASSERT_NE(focusedOn(heard, "push button", "Italian Beef, $11.95"), nullptr)
+        << "the focus did not return to the row:\n" << shown(heard);
+}
+
 TEST_F(HeardOnTheBus, FieldsAndChoicesAreNamedByTheirLabelsAndSayTheirState) {
     ASSERT_NO_FATAL_FAILURE(whenThere("push button", "FILTER"));
     auto objects = readUntil([](const auto& o) { return firstNamed(o, "text", "MUST INCLUDE"); });

@@ -306,6 +306,17 @@ TEST(KeyboardNavigation, ArrowsMoveInAMenuReturnPicksAndEscapeGivesTheFocusBack)
     ASSERT_EQ(w.tree().layers().size(), 2u);
     EXPECT_EQ(focusedName(), "Sandwiches") << "the chosen entry";
     EXPECT_TRUE(w.window().focusRing());
+    {
+        // A screen reader hears a menu named by its button, standing on the chosen entry, which says so.
+        const AccessibleElement root = accessibilityTree(w.tree());
+        ASSERT_EQ(root.children.size(), 1u);
+        EXPECT_EQ(root.children.front().role, AccessibleRole::menu);
+        EXPECT_EQ(root.children.front().label, "Menu category");
+        const AccessibleElement* entry = findAccessible(root, *w.window().keyboardFocus());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->role, AccessibleRole::radioButton);
+        EXPECT_EQ(entry->checked, true);
+    }
     w.pressKey(Qt::Key_Down);
     EXPECT_EQ(focusedName(), "Sides");
     w.pressKey(Qt::Key_Up);
