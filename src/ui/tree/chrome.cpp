@@ -255,7 +255,9 @@ View alertBox(const AlertNode& alert, const EnvironmentValues& env) {
     if (!alert.message.isEmpty())
         texts.push_back(Text(alert.message).font(Font::footnote()).multilineTextAlignment(TextAlignment::center));
     if (alert.fieldText)
+        // The field asks what the title says: named by it, its prompt describing it.
         texts.push_back(TextField(alert.fieldPlaceholder.value_or(QString()), *alert.fieldText)
+                            .accessibilityLabel(alert.title)
                             .font(Font::footnote())
                             .padding(EdgeInsets{5, 6, 5, 6})
                             .background(RoundedRectangle(5).fill(Color::white()))

@@ -70,6 +70,27 @@ TEST_F(HeardOnTheBus, TheCategoryMenuAndBackGiveTheFocusWhereTheCustomerWas) {
         << "the focus did not return to the row:\n" << shown(heard);
 }
 
+// An alert that opens takes the focus into its field, named by the alert's title; cancelled, it gives the focus
+// back to the button that asked for it.
+TEST_F(HeardOnTheBus, AnAlertTakesTheFocusAndGivesItBackToItsButton) {
+    ASSERT_NO_FATAL_FAILURE(whenThere("push button", "Italian Beef, $11.95"));
+    ASSERT_NO_FATAL_FAILURE(whenThere("push button", "Add to bag"));
+    ASSERT_NO_FATAL_FAILURE(whenThere("push button", "Bag, 1 item"));
+    readUntil([](const auto& o) { return firstNamed(o, "push button", "Save Italian Beef as My Usual"); });
+    events();
+    auto heard = pressUntilFocused("Tab", "push button", "Save Italian Beef as My Usual", 8);
+    heard = press("space", focusOn("text", "Save as My Usual"));
+    ASSERT_NE(focusedOn(heard, "text", "Save as My Usual"), nullptr) << "no focus in the alert:\n" << shown(heard);
+    // Named by the alert's title, its prompt describing it.
+    const auto objects = reader.read();
+    const Object* field = firstNamed(objects, "text", "Save as My Usual");
+    ASSERT_NE(field, nullptr) << shown(objects);
+    EXPECT_EQ(field->description, "Name, such as Tavin's Reuben");
+    heard = press("Escape", focusOn("push button", "Save Italian Beef as My Usual"));
+    ASSERT_NE(focusedOn(heard, "push button", "Save Italian Beef as My Usual"), nullptr)
+        << "the focus did not return to the button:\n" << shown(heard);
+}
+
 TEST_F(HeardOnTheBus, FieldsAndChoicesAreNamedByTheirLabelsAndSayTheirState) {
     ASSERT_NO_FATAL_FAILURE(whenThere("push button", "FILTER"));
     auto objects = readUntil([](const auto& o) { return firstNamed(o, "text", "MUST INCLUDE"); });
