@@ -128,6 +128,8 @@ public:
     ui::View confirmationToast() const;
     ui::View priceRow() const;
     ui::View bottomBar(const ScrollRequest& scrollRequest);
+    // The note section's key in the list, which the list scrolls to when the note opens.
+    static inline const QString kitchenNoteID = QStringLiteral("item-page.kitchen-note");
     ui::View kitchenNoteSection();
     ui::View kitchenNoteLabel() const;
     ui::View kitchenNoteEditor();

@@ -18,6 +18,7 @@ ui::View ItemDetailView::kitchenNoteSection() {
                                              .padding(ui::Edges::top, 8))
                          .tint(accentColor());
     return withSectionRule(group.padding(ui::EdgeInsets{13, 16, 13, 16}).maxWidth(ui::Alignment::leading()))
+        .id(kitchenNoteID)
         .onChange<QString>(note.get(), [this](const QString&, const QString& now) { capKitchenNote(now); });
 }
 

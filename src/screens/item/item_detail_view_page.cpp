@@ -48,6 +48,11 @@ ui::View ItemDetailView::page(const ui::ScrollProxy& proxy) {
         .navigationBarTitleInline()
         .toolbarBackground(backgroundColor())
         .overlay(confirmationToast(), ui::Alignment::top())
+        // The note opens at the foot of the list, partly under the bottom bar: the list brings it into view.
+        .onChange<bool>(isKitchenNoteExpanded.get(),
+                        [proxy](const bool&, const bool& open) {
+                            if (open) ui::withAnimation([&] { proxy.scrollTo(kitchenNoteID, std::nullopt, true); });
+                        })
         .onAppear([this] { initializeOptionsIfNeeded(); })
         .task(showAdded.get(), [shown = showAdded.get(), close = dismiss()] { return closeAfterConfirmation(shown, close); });
 }

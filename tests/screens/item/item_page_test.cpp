@@ -192,6 +192,18 @@ TEST_F(ItemPage, KitchenNoteStartsClosedForANewLineAndCountsCharacters) {
     EXPECT_EQ(h().findAll(byText(pasted.left(360))).size(), 2u);  // the field and the section's label  // the first 180 characters, none cut in half
 }
 
+// Opened at the foot of the list, the note would stand partly under the bottom bar: the list brings the whole
+// section into view above it.
+TEST_F(ItemPage, OpeningTheKitchenNoteBringsItIntoViewAboveTheBottomBar) {
+    open(sandwich());
+    h().scroll(byRole(ui::Role::scrollView), 10000);
+    h().tap(byText("KITCHEN NOTE"));
+    const ui::Rect list = h().find(byRole(ui::Role::scrollView)).frame();
+    const ui::Rect notice = h().find(byTextContaining("For an allergy")).frame();
+    EXPECT_GE(h().find(byText("KITCHEN NOTE")).frame().y, list.y);
+    EXPECT_LE(notice.maxY(), list.maxY());
+}
+
 TEST_F(ItemPage, AnEditedNoteStartsOpenAndShowsInTheLabel) {
     const MenuItem item = sandwich();
     open(item, lineOf(item, {"rye", "mustard"}, 1, "no onions"));
