@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libfontconfig-dev libqt6opengl6-dev libgl-dev
   qt6-webengine-dev
   fonts-dejavu-core fonts-dejavu-extra tzdata
   libicu-dev nlohmann-json3-dev

@@ -12,6 +12,7 @@
 #include "design/images/deli_logo_image.h"
 #include "design/web/in_app_browser.h"
 #include "platform/bundle/app_identity.h"
+#include "platform/fonts/font_config_warm_up.h"
 #include "platform/defaults/user_defaults.h"
 #include "platform/links/app_link_arguments.h"
 #include "platform/links/single_instance.h"
@@ -104,6 +105,9 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     if (handsOffOnly(argc, argv)) return handOffOnly(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Loading fontconfig takes about as long as starting the application object: it happens meanwhile, not when
+    // the window first needs a font.
+    fonts::startFontConfigWarmUp();
     // The app enlarges its text for the desktop's text setting itself; the window keeps the desktop's scale.
     ui::WindowDpiPin dpiPin;
     QApplication application(argc, argv);

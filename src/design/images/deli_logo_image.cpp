@@ -6,9 +6,12 @@
 #include <future>
 #include <mutex>
 
+#include "platform/fonts/font_config_warm_up.h"
+
 namespace {
 
 QImage drawLogo() {
+    fonts::awaitFontConfigWarmUp();
     constexpr int side = 480;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/fonts/font_config_warm_up.h"
 #include "ui/graphics/lru_cache.h"
 
 namespace ui {
@@ -55,9 +56,14 @@ bool loadDejaVuFonts() {
     static bool loaded = [] {
         // The desktop's own fonts usually have them already: reading the files again as the app's own costs a
         // fifth of the first frame. Only a family the desktop lacks is added from its files.
+        fonts::awaitFontConfigWarmUp();
+        // The names are families, not aliases: looking them up in the list skips the alias resolution of
+        // QFontDatabase::hasFamily, a full fontconfig substitution per name (a twelfth of the first frame).
+        const QStringList known = QFontDatabase::families();
         QSet<QString> missing;
         for (const auto& [familyName, file] : kFontFiles)
-            if (!QFontDatabase::hasFamily(QString::fromLatin1(familyName))) missing.insert(QString::fromLatin1(familyName));
+            if (!known.contains(QString::fromLatin1(familyName), Qt::CaseInsensitive))
+                missing.insert(QString::fromLatin1(familyName));
         bool all = true;
         for (const auto& [familyName, file] : kFontFiles) {
             if (!missing.contains(QString::fromLatin1(familyName))) continue;
