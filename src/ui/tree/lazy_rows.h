@@ -3,9 +3,11 @@
 // The rows of a lazy stack: every row's view and identity, but elements only for the rows in and near the
 // viewport (rows far from it give theirs back and keep only their state). Heights are measured when a row is
 // built and estimated for the others (the average of those measured); positions come from sums kept in Fenwick
-// trees, so finding the rows at a scroll offset costs the same however many rows there are.
+// trees, so finding the rows at a scroll offset costs the same however many rows there are. Each part the rows
+// came from keeps sums of its own: a long list that moves because a row above it came or went keeps them.
 
 #include <QString>
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -83,12 +85,18 @@ struct LazyRows {
         std::uint32_t first = 0, count = 0, source = 0;
     };
     std::vector<Part> parts;
+    // The heights of a part's rows.
+    struct Sums {
+        FenwickSums measured;    // measured heights, zero for the others
+        FenwickSums unmeasured;  // one for each row not measured
+        double measuredTotal = 0;
+        std::size_t measuredCount = 0;
+    };
+    std::vector<Sums> sums;  // one for each of `parts`
     std::unordered_map<const Element*, std::size_t> rowOf;
     double spacing = 0;
     double measuredWidth = -1;
-    FenwickSums measured;    // measured heights, zero for the others
-    FenwickSums unmeasured;  // one for each row not measured
-    double measuredTotal = 0;
+    double measuredTotal = 0;  // of all rows
     std::size_t measuredCount = 0;
     // The rows placed by the last layout.
     std::size_t placedFirst = 0, placedEnd = 0;
@@ -111,7 +119,19 @@ struct LazyRows {
     double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }
     // Where row `i` starts, from the top of the stack.
     double top(std::size_t i) const {
-        return measured.prefix(i) + unmeasured.prefix(i) * estimate() + spacing * double(i);
+        double heights = 0, unknown = 0;
+        for (std::size_t p = 0; p < parts.size() && parts[p].first < i; ++p) {
+            const Part& part = parts[p];
+            const Sums& partSums = sums[p];
+            if (part.first + part.count <= i) {
+                heights += partSums.measuredTotal;
+                unknown += double(part.count - partSums.measuredCount);
+            } else {
+                heights += partSums.measured.prefix(i - part.first);
+                unknown += partSums.unmeasured.prefix(i - part.first);
+            }
+        }
+        return heights + unknown * estimate() + spacing * double(i);
     }
     double heightOf(std::size_t i) const { return rows[i].height >= 0 ? rows[i].height : estimate(); }
     double totalHeight() const {
@@ -128,38 +148,67 @@ struct LazyRows {
         }
         return low;
     }
+    // The part row `i` came from.
+    std::size_t partOf(std::size_t i) const {
+        const auto after = std::upper_bound(parts.begin(), parts.end(), i,
+                                            [](std::size_t row, const Part& part) { return row < part.first; });
+        return std::size_t(after - parts.begin()) - 1;
+    }
     // Records a row's measured height; true when it changed.
     bool measure(std::size_t i, double height) {
         Row& row = rows[i];
         if (row.height == height) return false;
+        const std::size_t p = partOf(i);
+        Sums& partSums = sums[p];
+        const std::size_t at = i - parts[p].first;
         if (row.height >= 0) {
-            measured.add(i, height - row.height);
+            partSums.measured.add(at, height - row.height);
+            partSums.measuredTotal += height - row.height;
             measuredTotal += height - row.height;
         } else {
-            measured.add(i, height);
-            unmeasured.add(i, -1);
+            partSums.measured.add(at, height);
+            partSums.unmeasured.add(at, -1);
+            partSums.measuredTotal += height;
+            ++partSums.measuredCount;
             measuredTotal += height;
             ++measuredCount;
         }
         row.height = height;
         return true;
     }
-    // Forgets every measurement (the width changed): rebuilds the sums from the rows.
-    void resetSums() {
-        std::vector<double> heights(rows.size()), unknown(rows.size());
-        measuredTotal = 0;
-        measuredCount = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].height >= 0) {
-                heights[i] = rows[i].height;
-                measuredTotal += rows[i].height;
-                ++measuredCount;
+    // The sums of part `p` from its rows.
+    Sums sumsOf(std::size_t p) const {
+        const Part& part = parts[p];
+        Sums partSums;
+        std::vector<double> heights(part.count), unknown(part.count);
+        for (std::size_t i = 0; i < part.count; ++i) {
+            const double height = rows[part.first + i].height;
+            if (height >= 0) {
+                heights[i] = height;
+                partSums.measuredTotal += height;
+                ++partSums.measuredCount;
             } else {
                 unknown[i] = 1;
             }
         }
-        measured.build(heights);
-        unmeasured.build(unknown);
+        partSums.measured.build(heights);
+        partSums.unmeasured.build(unknown);
+        return partSums;
+    }
+    // The totals of all rows from the parts' sums.
+    void addUpParts() {
+        measuredTotal = 0;
+        measuredCount = 0;
+        for (const Sums& partSums : sums) {
+            measuredTotal += partSums.measuredTotal;
+            measuredCount += partSums.measuredCount;
+        }
+    }
+    // Forgets every measurement (the width changed): rebuilds the sums from the rows.
+    void resetSums() {
+        sums.resize(parts.size());
+        for (std::size_t p = 0; p < parts.size(); ++p) sums[p] = sumsOf(p);
+        addUpParts();
     }
 };
 

@@ -332,6 +332,62 @@ TEST(LazyStack, ARowThatChangedWhileFarFromTheViewportShowsTheChangeWhenBack) {
     EXPECT_FALSE(host.exists(byText("row 2")));
 }
 
+namespace {
+
+// A block above a list that comes and goes, as a search hides what stands above the menu's list.
+struct Headed : ObservableObject {
+    Published<bool> header{this, true};
+};
+
+double rowHeight(int i) { return 30 + (i % 3) * 10; }
+
+View headedRows(const std::shared_ptr<Headed>& model, const std::shared_ptr<ScrollProxy>& proxy, int count) {
+    return ScrollViewReader([model, proxy, count](const ScrollProxy& p) {
+        *proxy = p;
+        std::vector<int> numbers(count);
+        for (int i = 0; i < count; ++i) numbers[i] = i;
+        return ScrollView(LazyVStack(HAlign::leading, 0,
+                                     {model->header.get() ? Text("header").frame(std::nullopt, 70) : Empty(),
+                                      ForEach(std::move(numbers), [](int i) { return QString::number(i); },
+                                              [](int i) {
+                                                  return Text(QString("row %1").arg(i)).frame(std::nullopt, rowHeight(i));
+                                              })}));
+    });
+}
+
+}  // namespace
+
+TEST(LazyStack, ABlockAboveComingAndGoingKeepsTheHeightsMeasuredBelowIt) {
+    auto model = std::make_shared<Headed>();
+    auto proxy = std::make_shared<ScrollProxy>();
+    constexpr int count = 40;
+    TestHost host([model, proxy] { return headedRows(model, proxy, count); }, {390, 400});
+    const std::uint64_t list = host.find(byRole(Role::scrollView)).element()->id;
+    // Through the whole list, so that every row is measured and nothing is estimated.
+    for (int step = 0; step < 8; ++step) host.scroll(byRole(Role::scrollView), 300);
+    double rows = 0, above20 = 0;
+    for (int i = 0; i < count; ++i) {
+        rows += rowHeight(i);
+        if (i < 20) above20 += rowHeight(i);
+    }
+    EXPECT_DOUBLE_EQ(host.tree().scrollContentSize(list).height, 70 + rows);
+
+    model->header = false;
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.tree().scrollContentSize(list).height, rows);
+    proxy->scrollTo("20", UnitPoint::top());
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.tree().scrollOffset(list).y, above20);
+
+    model->header = true;
+    host.settle();
+    host.scrollToTop(byRole(Role::scrollView));
+    EXPECT_DOUBLE_EQ(host.tree().scrollContentSize(list).height, 70 + rows);
+    proxy->scrollTo("20", UnitPoint::top());
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.tree().scrollOffset(list).y, 70 + above20);
+}
+
 TEST(LazyStack, ARowBackFromFarAwayKeepsItsOwnState) {
     auto model = std::make_shared<Listing>();
     TestHost host([model] { return markedRows(model, 300); }, {390, 400});

@@ -119,17 +119,20 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
 }
 
 // Rows keep their elements, heights and kept state by identity. A part that stays (by identity) with the same
-// keys takes its rows over as they are, wherever it moved to; only a part with other keys matches its rows one by
-// one.
+// keys takes its rows over as they are, wherever it moved to, with their sums; only a part with other keys
+// matches its rows one by one.
 void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& parts) {
     ElementState& s = *e->state;
     LazyRows& lazy = *s.lazy;
     std::vector<LazyRows::Row> old = std::move(lazy.rows);
     const std::vector<View> oldSources = std::move(lazy.sources);
     const std::vector<LazyRows::Part> oldParts = std::move(lazy.parts);
+    std::vector<LazyRows::Sums> oldSums = std::move(lazy.sums);
     lazy.rows.clear();
     lazy.sources.clear();
     lazy.parts.clear();
+    lazy.sums.clear();
+    std::vector<std::pair<Element*, std::size_t>> built;  // the rows built, in row order
     std::size_t total = 0;
     for (const Part& part : parts) total += part.view ? 1 : part.rows().keys.size();
     lazy.rows.reserve(total);
@@ -142,7 +145,8 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             if (was.id == id) return &was;
         return nullptr;
     };
-    const auto take = [](LazyRows::Row& row, LazyRows::Row& kept, bool sameView) {
+    const auto take = [&](LazyRows::Row& row, LazyRows::Row& kept, bool sameView) {
+        if (kept.element) built.emplace_back(kept.element, lazy.rows.size() - 1);
         row.element = std::exchange(kept.element, nullptr);
         row.kept = std::move(kept.kept);
         row.height = kept.height;
@@ -167,6 +171,7 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             row.view = *part.view;
             row.key = explicitKey(*part.view);
             lazy.parts.push_back({part.id, first, 1, 0});
+            lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
             continue;
         }
         if (lazy.sources.empty() || lazy.sources.back().nodePtr() != part.source->nodePtr())
@@ -200,24 +205,25 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             if (kept && kept->id == row.id) take(row, *kept, false);  // another group: what it makes may differ
         }
         lazy.parts.push_back({part.id, first, std::uint32_t(keys.size()), keys.empty() ? 0 : source});
+        // Rows taken over as they were have the heights they had: their sums come along.
+        LazyRows::Sums* came = sameKeys ? &oldSums[std::size_t(was - oldParts.data())] : nullptr;
+        if (came && !keys.empty() && came->measured.size() == keys.size()) lazy.sums.push_back(std::move(*came));
+        else lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
     }
+    lazy.addUpParts();
     for (LazyRows::Row& gone : old)
         if (gone.element) impl.destroy(gone.element);
 
     // The children are the rows built, in row order.
     lazy.rowOf.clear();
     e->children.clear();
-    for (std::size_t i = 0; i < lazy.rows.size(); ++i)
-        if (Element* built = lazy.rows[i].element) {
-            built->parent = e;
-            lazy.rowOf[built] = i;
-            e->children.push_back(built);
-        }
-    std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
-    if (structureChanged) {
-        lazy.resetSums();
-        impl.markLayoutChanged(e);
+    for (const auto& [element, row] : built) {
+        element->parent = e;
+        lazy.rowOf[element] = row;
+        e->children.push_back(element);
     }
+    std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
+    if (structureChanged) impl.markLayoutChanged(e);
 }
 
 }  // namespace
