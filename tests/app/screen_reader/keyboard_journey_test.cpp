@@ -84,9 +84,22 @@ TEST_F(KeyboardJourney, FromTheMenuToThePaymentStep) {
     ASSERT_NE(firstNamed(objects, "radio button", "AS SOON AS POSSIBLE"), nullptr) << shown(objects);
     EXPECT_FALSE(firstNamed(objects, "radio button", "AS SOON AS POSSIBLE")->has("checked")) << shown(objects);
     heard = pressUntilFocused("Tab", "push button", "CONTINUE TO SECURE PAYMENT", 2);
-    // The payment page goes to the browser; the screen, now waiting for payment, is heard by its title.
-    heard = press("space", focusOn("heading", "Secure payment"));
-    ASSERT_NE(focusedOn(heard, "heading", "Secure payment"), nullptr) << shown(heard);
+    // The payment page goes to the browser; the screen, now waiting for payment, is heard by its title. The focus
+    // lands on it; or, when the pressed button went away a moment before the screen changed (a loaded machine), the
+    // focus fell to the title the screen had then, and that focused title is heard taking its new name.
+    const auto paymentHeard = [](const std::vector<Event>& e) {
+        return focusedOn(e, "heading", "Secure payment") ||
+               (focusedOn(e, "heading", "") &&
+                firstEvent(e, "object:property-change:accessible-name", "heading", "Secure payment"));
+    };
+    heard = press("space", paymentHeard);
+    ASSERT_TRUE(paymentHeard(heard)) << shown(heard);
+    objects = readUntil([](const auto& o) {
+        const Object* title = firstNamed(o, "heading", "Secure payment");
+        return title && title->has("focused");
+    });
+    ASSERT_NE(firstNamed(objects, "heading", "Secure payment"), nullptr) << shown(objects);
+    EXPECT_TRUE(firstNamed(objects, "heading", "Secure payment")->has("focused")) << shown(objects);
     readUntil([&](const auto&) { return !opener.opened().isEmpty(); });
     ASSERT_EQ(service.orderIDs().size(), 1u);
     EXPECT_EQ(opener.opened().toStdString(), service.origin() + "/pay/" + service.orderIDs().front());
