@@ -29,16 +29,26 @@ QString field(const char* name) {
     return run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), QStringLiteral(QD_PACKAGE), name}).trimmed();
 }
 
-// Where two pictures differ, as "x,y wxh" (or their sizes when those differ), to tell a moment of the start-up from
-// a window that found nothing.
-QString differingArea(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return QStringLiteral("size %1x%2 against %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+// The smallest rectangle holding every pixel where two pictures of one size differ (empty when none does).
+QRect differingArea(const QImage& a, const QImage& b) {
     QRect area;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
-    return QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    return area;
+}
+
+// The same window: one size, and no difference beyond a single glyph. A run of the whole suite beside it now and
+// then draws one glyph of a start a shade apart (seen: a digit of the bag's count); a window that found other data
+// or none differs in whole blocks.
+::testing::AssertionResult sameWindow(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes " << a.width() << "x" << a.height() << " and " << b.width() << "x"
+                                             << b.height();
+    const QRect area = differingArea(a, b);
+    if (area.width() <= 16 && area.height() <= 24) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "they differ in " << area.x() << "," << area.y() << " " << area.width()
+                                         << "x" << area.height();
 }
 
 // The unpacked package, in a folder of its own.
@@ -111,20 +121,16 @@ TEST_F(UnpackedPackage, HoldsTheProgramItsDataAndTheDesktopsFilesUnderUsrOnly) {
 
 // Started from the unpacked tree, the program finds its catalogue and pictures relative to itself: its window is
 // the build's own, and not the window of a program that found no resources.
-// A whole test run beside it can still catch one of the two starts in a different moment of its start-up, which
-// is no fault of the package: a differing pair is taken once more, and both pictures of the last pair are kept.
 TEST_F(UnpackedPackage, TheUnpackedProgramStartsToItsWindowWithItsOwnData) {
-    QImage unpacked, built;
-    for (int attempt = 1; attempt <= 2 && (unpacked.isNull() || unpacked != built); ++attempt) {
-        const QString n = QString::number(attempt);
-        unpacked = startToScreenshot(at("usr/bin/quenderhofs-deli"), QStringLiteral("unpacked") + n);
-        built = startToScreenshot(QStringLiteral(QD_APP_PROGRAM), QStringLiteral("built") + n);
-    }
+    const QImage unpacked = startToScreenshot(at("usr/bin/quenderhofs-deli"), QStringLiteral("unpacked"));
     ASSERT_FALSE(unpacked.isNull());
-    unpacked.save(QCoreApplication::applicationDirPath() + QStringLiteral("/unpacked_program.png"));
-    if (unpacked != built) built.save(QCoreApplication::applicationDirPath() + QStringLiteral("/built_program.png"));
-    EXPECT_EQ(unpacked, built) << "differing in " << differingArea(unpacked, built).toStdString();
-    EXPECT_NE(unpacked, startToScreenshot(at("usr/bin/quenderhofs-deli"), QStringLiteral("bare"), home.filePath("none")));
+    const QImage built = startToScreenshot(QStringLiteral(QD_APP_PROGRAM), QStringLiteral("built"));
+    const QString folder = QCoreApplication::applicationDirPath();
+    unpacked.save(folder + QStringLiteral("/unpacked_program.png"));
+    if (unpacked != built) built.save(folder + QStringLiteral("/built_program.png"));
+    EXPECT_TRUE(sameWindow(unpacked, built));
+    const QImage bare = startToScreenshot(at("usr/bin/quenderhofs-deli"), QStringLiteral("bare"), home.filePath("none"));
+    EXPECT_FALSE(sameWindow(unpacked, bare));
 }
 
 }  // namespace
