@@ -86,6 +86,8 @@ function(qd_bench name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${sources})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  # What benchmark programs share lives in bench/common/.
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so new layers and parts join the build by existing.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/quenderhofs_app.h"
+#include "common/bench_common.h"
 #include "platform/bundle/bundle.h"
 #include "platform/defaults/memory_user_defaults.h"
 #include "platform/keychain/memory_keychain.h"
@@ -28,13 +29,8 @@
 
 namespace {
 
-// Unconfigured, the app sends nothing; this only has to exist.
-class NoNetwork final : public net::Transport {
-public:
-    rt::Task<net::TransportResult> send(net::HTTPRequest) override {
-        co_return std::unexpected(net::TransportError{net::TransportError::Kind::unreachable, {}});
-    }
-};
+using benchcommon::NoNetwork;
+using benchcommon::residentMegabytes;
 
 struct Parts {
     rt::QtExecutor executor;
@@ -51,14 +47,6 @@ struct Parts {
         return Platform{executor, wallClock, transport, defaults, keychain, notifier, push, urlOpener, bundle};
     }
 };
-
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Store, catalogue, window content, layout and paint: everything between start-up and the first frame.
 void BM_StartToFirstPaintedFrame(benchmark::State& state) {

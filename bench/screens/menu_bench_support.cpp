@@ -1,11 +1,9 @@
 #include "menu_bench_support.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
-#include <malloc.h>
 
 #include "screens/menu/menu_home_view.h"
 #include "support/store_arranger.h"
@@ -45,16 +43,6 @@ QList<MenuItem> generatedMenu(int count) {
         menu << m;
     }
     return menu;
-}
-
-double heapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
-
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 MenuWindow::MenuWindow(int count) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bench_common.h"
 #include "model/menu/menu_item.h"
 #include "platform/bundle/bundle.h"
 #include "platform/defaults/memory_user_defaults.h"
@@ -27,12 +28,9 @@
 
 namespace menubench {
 
-class NoNetwork final : public net::Transport {
-public:
-    rt::Task<net::TransportResult> send(net::HTTPRequest) override {
-        co_return std::unexpected(net::TransportError{net::TransportError::Kind::unreachable, {}});
-    }
-};
+using benchcommon::NoNetwork;
+using benchcommon::heapMegabytes;
+using benchcommon::residentMegabytes;
 
 struct Parts {
     rt::QtExecutor executor;
@@ -53,10 +51,6 @@ struct Parts {
 
 // Sandwiches, salads and drinks with names, categories, descriptions and prices; every 17th is popular.
 QList<MenuItem> generatedMenu(int count);
-
-double residentMegabytes();
-// What the program has allocated and not freed, whatever the resident memory the allocator keeps around it.
-double heapMegabytes();
 
 // The window's size in both windows: a phone's.
 inline constexpr int kWindowWidth = 390, kWindowHeight = 844;

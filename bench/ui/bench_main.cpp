@@ -9,23 +9,17 @@
 //                                         through (inside profiledRowChanges)
 
 #include <QApplication>
-#include <QFile>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 
+#include "common/bench_common.h"
 #include "menu_list_scenario.h"
 
 namespace {
 
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+using benchcommon::residentMegabytes;
 
 template <class Window>
 double addedMegabytes(int rows) {
