@@ -51,6 +51,8 @@ QuenderhofsAppApp::QuenderhofsAppApp(const Platform& platform, ScenePhase initia
     : platform_(platform),
       delegate_(platform.defaults, center_),
       scene_(std::make_shared<SceneState>(initialPhase)),
+      catalogue_(std::async(std::launch::async,
+                            [&bundle = platform.bundle] { return AppStore::bundledCatalogue(bundle); })),
       theme_(std::make_shared<ThemeSource>(platform.defaults)),
       imageLoader_(makeImageLoader(platform)) {}
 
@@ -61,11 +63,13 @@ void QuenderhofsAppApp::launch() { delegate_.applicationDidFinishLaunching(platf
 AppStore& QuenderhofsAppApp::store() { return *sharedStore(); }
 
 const std::shared_ptr<AppStore>& QuenderhofsAppApp::sharedStore() {
-    if (!store_) store_ = makeStore(platform_);
+    if (!store_) store_ = makeStore(platform_, catalogue_.get());
     return store_;
 }
 
-std::shared_ptr<AppStore> QuenderhofsAppApp::makeStore(const Platform& platform) {
+std::shared_ptr<AppStore> QuenderhofsAppApp::makeStore(const Platform& platform,
+                                                        std::optional<QList<MenuItem>> catalogue) {
+    if (catalogue) return std::make_shared<AppStore>(platform, std::move(*catalogue));
     return std::make_shared<AppStore>(platform);
 }
 
