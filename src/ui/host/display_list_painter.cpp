@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/graphics/lru_cache.h"
 #include "ui/host/continuous_corners.h"
@@ -15,6 +16,9 @@
 namespace ui {
 
 namespace {
+
+// Device rows drawn at a time: a row of a stroked rectangle makes at most five spans, Qt splits from 96.
+constexpr int kBandRows = 16;
 
 QRectF qtRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -56,7 +60,10 @@ public:
         const QBrush b = brush(c.paint, c.shape.rect);
         if (b.style() == Qt::SolidPattern && b.color().alpha() == 0) return;
         if (c.shape.kind == ShapeKind::rectangle) {
-            p_.fillRect(qtRect(c.shape.rect), b);
+            const QRectF r = qtRect(c.shape.rect);
+            // An opaque colour over whole pixels is copied in, never blended: nothing for Qt to split.
+            const bool copied = b.style() == Qt::SolidPattern && b.color().alpha() == 255 && pixelAligned(r);
+            inBands(copied ? QRectF() : r, [&] { p_.fillRect(r, b); });
             return;
         }
         p_.setPen(Qt::NoPen);
@@ -70,9 +77,13 @@ public:
         pen.setMiterLimit(10);
         p_.setPen(pen);
         p_.setBrush(Qt::NoBrush);
-        if (c.shape.kind == ShapeKind::rectangle)
-            p_.drawRect(qtRect(c.shape.rect));
-        else
+        if (c.shape.kind == ShapeKind::rectangle) {
+            // Lines no wider than a pixel take Qt's own thin-line path, which a clip would change.
+            const QRectF r = qtRect(c.shape.rect);
+            const double half = c.lineWidth / 2;
+            inBands(c.lineWidth * scale_ > 1 ? r.adjusted(-half, -half, half, half) : QRectF(),
+                    [&] { p_.drawRect(r); });
+        } else
             p_.drawPath(DisplayListPainter::shapePath(c.shape));
     }
 
@@ -114,12 +125,14 @@ public:
         else
             p_.setClipRect(qtRect(c.rect), Qt::IntersectClip);
         clips_.push_back(visible_);
+        roundedClips_.push_back(c.cornerRadius > 0);
         visible_ = visible_.intersected(qtRect(c.rect));
     }
     void operator()(const PopClip&) {
         if (clips_.empty()) return;
         visible_ = clips_.back();
         clips_.pop_back();
+        roundedClips_.pop_back();
         restore();
     }
     void operator()(const PushOpacity& c) {
@@ -135,6 +148,41 @@ public:
     }
 
 private:
+    // Qt's raster engine hands a blend of 96 or more spans (about one per pixel row and edge) to its thread pool
+    // and waits for it: for the few hundred rows of a card or a photo that costs more in waking threads than the
+    // blend itself. Drawn through clips of kBandRows device rows each, every blend stays on this thread. A
+    // clip of whole pixels only drops spans, so the pixels are the same; not so under a rounded clip (a clip path
+    // meets the rectangle differently), nor where a point is not a whole number of pixels: there the shape is
+    // drawn at once. An empty `inked` draws at once too.
+    template <class Draw>
+    void inBands(const QRectF& inked, const Draw& draw) {
+        const double rows = inked.height() * scale_;
+        const bool rounded = std::find(roundedClips_.begin(), roundedClips_.end(), true) != roundedClips_.end();
+        if (inked.isEmpty() || rows <= kBandRows || scale_ <= 0 || rounded) return draw();
+        const int step = std::max(1, kBandRows / int(scale_));
+        const int top = int(std::floor(inked.top())), bottom = int(std::ceil(inked.bottom()));
+        const int left = int(std::floor(inked.left())) - 1, right = int(std::ceil(inked.right())) + 1;
+        for (int y = top; y < bottom; y += step) {
+            p_.save();
+            p_.setClipRect(QRect(left, y, right - left, std::min(step, bottom - y)), Qt::IntersectClip);
+            draw();
+            p_.restore();
+        }
+    }
+    // Whole device pixels in window points: the painter only scales by a whole number (the device pixel ratio).
+    static double integerScale(const QPainter& p) {
+        const QTransform t = p.combinedTransform();
+        const double s = t.m11();
+        if (t.type() > QTransform::TxScale || s != t.m22() || s < 1 || s != std::floor(s) ||
+            t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return 0;
+        return s;
+    }
+    bool pixelAligned(const QRectF& r) const {
+        auto whole = [&](double v) { return v * scale_ == std::floor(v * scale_); };
+        return scale_ > 0 && whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+    }
+
     bool visibleRect(const Rect& r) const {
         return p_.opacity() > 0 && visible_.intersects(qtRect(r).adjusted(-1, -1, 1, 1));
     }
@@ -148,6 +196,8 @@ private:
     QRectF visible_;
     const std::vector<Rect>& nativeTextFrames_;
     std::vector<QRectF> clips_;
+    std::vector<bool> roundedClips_;
+    const double scale_ = integerScale(p_);
     int depth_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "ui/host/continuous_corners.h"
@@ -52,6 +53,71 @@ TEST(DisplayListPainter, StrokesStayInsideTheirBounds) {
     EXPECT_EQ(image.pixelColor(28, 50), QColor(Qt::white));
     // Miter joins keep the corners square.
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+}
+
+// Tall fills and strokes are drawn a band of rows at a time (so Qt keeps the blend on this thread): the pixels
+// must be exactly those of one plain QPainter call, at either pixel ratio, under a clip or an opacity.
+TEST(DisplayListPainter, TallRectanglesPaintTheSamePixelsAsOneQtCall) {
+    const QColor veil(40, 90, 160, 107);
+    const Rect frac{16.3, 17.766, 92.4, 106.25};
+    struct Case {
+        const char* name;
+        double scale;
+        bool stroke;
+        double lineWidth;
+        QColor color;
+        std::optional<Rect> clip;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"translucent fill", 1, false, 0, veil, std::nullopt, 1},
+        {"opaque fill at 2x", 2, false, 0, QColor(200, 30, 30), std::nullopt, 1},
+        {"fill under a clip and an opacity", 1, false, 0, veil, Rect{10.5, 40.25, 60, 70}, 0.6},
+        {"thick stroke", 1, true, 4.5, QColor(10, 10, 10), std::nullopt, 1},
+        {"stroke at 2x under a clip", 2, true, 3.015, veil, Rect{0, 30.5, 100, 60}, 1},
+        {"hairline stroke", 1, true, 0.8, QColor(10, 10, 10), std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = [&] {
+            QImage image(QSize(130, 140) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(QColor(240, 235, 225));
+            return image;
+        };
+        const Color color = Color::rgb(c.color.red(), c.color.green(), c.color.blue(), c.color.alphaF());
+        DisplayList list;
+        if (c.clip) list.add(PushClip{*c.clip});
+        list.add(PushOpacity{c.opacity});
+        if (c.stroke)
+            list.add(StrokeShape{
+                {ShapeKind::rectangle, frac}, frac.inset(-c.lineWidth / 2, -c.lineWidth / 2), c.lineWidth, color});
+        else
+            list.add(rect(frac, color));
+        QImage ours = canvas();
+        {
+            QPainter p(&ours);
+            DisplayListPainter::paint(p, list, QRectF(0, 0, 130, 140));
+        }
+        QImage qts = canvas();
+        {
+            QPainter p(&qts);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (c.clip) p.setClipRect(QRectF(c.clip->x, c.clip->y, c.clip->width, c.clip->height));
+            p.setOpacity(c.opacity);
+            const QRectF r(frac.x, frac.y, frac.width, frac.height);
+            const QColor qc = DisplayListPainter::qtColor(color);
+            if (c.stroke) {
+                QPen pen(qc, c.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                pen.setMiterLimit(10);
+                p.setPen(pen);
+                p.drawRect(r);
+            } else {
+                p.fillRect(r, qc);
+            }
+        }
+        EXPECT_TRUE(ours == qts);
+    }
 }
 
 TEST(DisplayListPainter, ClipsAndOpacitiesNestAndUnwind) {
