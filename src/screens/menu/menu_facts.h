@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,6 +90,7 @@ struct MenuHomeView::MenuFacts {
                     known = categorySpans.insert(item.category, append(search, item.category, localizedForms));
                 f.category = *known;
             }
+            this->categorySpans = categorySpans.values();
             localized = search;
             hasLocalized = true;
         }
@@ -111,6 +114,48 @@ struct MenuHomeView::MenuFacts {
                 hasFolded ? in(foldedForms, f.foldedDescription) : QStringView()};
     }
 
+    // Calls `found(position)`, in menu order, for each item whose name, description or category holds the
+    // search form `needle` (the localized forms must be made). One pass runs over all the names and descriptions
+    // at once and looks at an item's texts only where the needle occurs, so a key that narrows a long list does
+    // not search every text on its own.
+    template <class Found>
+    void forEachSearchHit(QStringView needle, Found&& found) const {
+        using text::TextSearch;
+        const QStringView all(localizedForms);
+        const auto in = [&](Span s) { return all.sliced(s.at, s.size); };
+        // The few categories are searched once each; an item's category is then a lookup.
+        std::vector<qsizetype> hitCategories;
+        for (const Span& c : categorySpans)
+            if (TextSearch::formContains(in(c), needle)) hitCategories.push_back(c.at);
+        std::sort(hitCategories.begin(), hitCategories.end());
+        qsizetype hit = all.indexOf(needle);
+        for (qsizetype i = 0; i < qsizetype(spans.size()); ++i) {
+            const Spans& f = spans[std::size_t(i)];
+            const qsizetype end = f.description.at + f.description.size;
+            bool holds = !hitCategories.empty() &&
+                         std::binary_search(hitCategories.begin(), hitCategories.end(), f.category.at);
+            while (!holds && hit >= 0 && hit < end) {
+                if (hit < f.name.at) {
+                    hit = all.indexOf(needle, f.name.at);
+                    continue;
+                }
+                // Only a match inside one text counts, with that text's own end (a match running from a name
+                // into its description is none).
+                const Span text = hit < f.description.at ? f.name : f.description;
+                const qsizetype textEnd = text.at + text.size;
+                if (hit + needle.size() > textEnd) {
+                    hit = all.indexOf(needle, hit + 1);
+                    continue;
+                }
+                holds = TextSearch::formContains(all.sliced(hit, textEnd - hit), needle);
+                if (!holds) hit = all.indexOf(needle, textEnd);  // none further in this text
+            }
+            if (!holds) continue;
+            found(i);
+            if (hit >= 0 && hit < end) hit = all.indexOf(needle, end);
+        }
+    }
+
     static QStringList categoriesOf(const QList<MenuItem>& menu);
 
 private:
@@ -127,4 +172,5 @@ private:
     QString localizedForms;
     QString foldedForms;
     std::vector<Spans> spans;
+    QList<Span> categorySpans;  // each category's localized form once
 };

@@ -47,6 +47,12 @@ struct MenuHomeView::Filter {
             !TextSearch::formContains(forms.description, searchText) &&
             !TextSearch::formContains(forms.category, searchText))
             return false;
+        return matchesBesidesSearch(item, forms);
+    }
+
+    // The four tests after the search.
+    bool matchesBesidesSearch(const MenuItem& item, const ItemForms& forms) const {
+        using text::TextSearch;
         if (categoryTest == CategoryTest::popular) {
             if (!item.isPopular) return false;
         } else if (categoryTest == CategoryTest::named && item.category != category) {
@@ -96,8 +102,14 @@ std::vector<qsizetype> MenuHomeView::listedPositions() const {
         return listed;
     }
     f.prepareForms(filter.localized, filter.searches(), filter.hasTerms());
-    for (qsizetype i = 0; i < menu.size(); ++i)
-        if (filter.matches(menu[i], f.formsAt(i))) listed.push_back(i);
+    if (!filter.searches()) {
+        for (qsizetype i = 0; i < menu.size(); ++i)
+            if (filter.matchesBesidesSearch(menu[i], f.formsAt(i))) listed.push_back(i);
+        return listed;
+    }
+    f.forEachSearchHit(filter.searchText, [&](qsizetype i) {
+        if (filter.matchesBesidesSearch(menu[i], f.formsAt(i))) listed.push_back(i);
+    });
     return listed;
 }
 

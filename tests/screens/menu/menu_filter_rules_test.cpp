@@ -50,6 +50,29 @@ TEST(MenuSearch, TheSearchTextIsMatchedAsTypedOnNameDescriptionAndCategory) {
     EXPECT_FALSE(t.h().exists(byLabel("Pickup at 418 S Main Street. Menu available")));
 }
 
+// A match lies inside one text of one item: never across a name and its description, nor into the next item,
+// and a text's end is its own even where the next text starts with an accent.
+TEST(MenuSearch, AMatchLiesInsideOneTextOfOneItem) {
+    MenuScreen s({item("ham", "Ham", "Rolls", 500, "burger bun"), item("bun", "Bun", "Bread", 300, "Plain."),
+                  item("cafe", "Cafe", "Drinks", 400, "\u0301 of the house"), item("roll", "Roll", "Rolls", 350, "Kaiser")});
+    struct Case {
+        const char* search;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"hamburger", {}},              // runs from a name into its description
+        {"bunbun", {}},                 // from a description into the next item's name
+        {"rolls", {"ham", "roll"}},     // a category, also one written between other items' texts
+        {"cafe", {"cafe"}},             // the name ends where the description's accent starts
+        {"u", {"ham", "bun", "cafe"}},  // one letter, in the name or the description
+        {"bread", {"bun"}},
+    };
+    for (const Case& c : cases) {
+        s.typeSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(s.listedIDs(), c.ids) << '"' << c.search << '"';
+    }
+}
+
 // The compared forms of the menu's texts are kept between keystrokes; a new menu list or another locale must
 // never be searched through the old ones.
 TEST(MenuSearch, KeptFormsFollowAChangedMenuAndLocale) {
