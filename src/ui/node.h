@@ -54,9 +54,23 @@ struct ModifierNode : Node {
 };
 
 // Keyed rows whose views are made only when asked for (ForEach): a lazy stack makes those it builds.
+// The slot a key gives a keyed child's identity.
+std::uint64_t keySlot(const QString& key);
+
 struct RowSource {
     virtual ~RowSource() = default;
-    std::vector<QString> keys;  // one per row, in order
+    virtual std::size_t size() const = 0;
+    virtual QString key(std::size_t index) const = 0;  // each row's, in order
+    // keySlot of the row's key, for a source that keeps them: a long list's keys are then not hashed again
+    // every time it changes.
+    virtual std::optional<std::uint64_t> slot(std::size_t) const { return std::nullopt; }
+    // Whether `other` makes the same keys in the same order.
+    virtual bool sameKeys(const RowSource& other) const {
+        if (other.size() != size()) return false;
+        for (std::size_t i = 0; i < size(); ++i)
+            if (other.key(i) != key(i)) return false;
+        return true;
+    }
     virtual View make(std::size_t index) const = 0;  // the row's view, without its key
 };
 

@@ -143,16 +143,14 @@ View Group(std::vector<View> children) { return View(std::make_shared<GroupNode>
 const std::vector<View>& GroupNode::allChildren() const {
     if (!rows) return children;
     if (!madeAll_) {
-        made_.reserve(rows->keys.size());
-        for (std::size_t i = 0; i < rows->keys.size(); ++i) made_.push_back(rows->make(i).id(rows->keys[i]));
+        made_.reserve(rows->size());
+        for (std::size_t i = 0; i < rows->size(); ++i) made_.push_back(rows->make(i).id(rows->key(i)));
         madeAll_ = true;
     }
     return made_;
 }
 
-namespace detail {
-View rowsOnDemand(std::shared_ptr<const RowSource> rows) { return View(std::make_shared<GroupNode>(std::move(rows))); }
-}  // namespace detail
+View RowsOnDemand(std::shared_ptr<const RowSource> rows) { return View(std::make_shared<GroupNode>(std::move(rows))); }
 
 View IfElse(bool condition, View then, View otherwise) {
     // Two slots of a group, one of them empty: each alternative keeps a slot, and so an identity, of its own.

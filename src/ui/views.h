@@ -66,9 +66,8 @@ View EnvironmentReader(std::function<View(const EnvironmentValues&)> content);
 // Children spliced into the enclosing container.
 View Group(std::vector<View> children);
 
-namespace detail {
-View rowsOnDemand(std::shared_ptr<const RowSource> rows);
-}
+// The rows of `rows`, spliced into the enclosing container as ForEach's are, made as a container needs them.
+View RowsOnDemand(std::shared_ptr<const RowSource> rows);
 
 // One keyed child per element, spliced into the enclosing container; keys keep identity across reorders.
 // The rows together take one slot of the container, however many there are.
@@ -84,8 +83,15 @@ View ForEach(Range&& range, KeyOf keyOf, Make make) {
     struct Source final : RowSource {
         Items items;
         std::vector<const Item*> at;  // each row's element, found in constant time
+        std::vector<QString> keys;
         Make maker;
         Source(Range&& r, Make m) : items(std::forward<Range>(r)), maker(std::move(m)) {}
+        std::size_t size() const override { return keys.size(); }
+        QString key(std::size_t index) const override { return keys[index]; }
+        bool sameKeys(const RowSource& other) const override {
+            if (const auto* same = dynamic_cast<const Source*>(&other)) return same->keys == keys;
+            return RowSource::sameKeys(other);
+        }
         View make(std::size_t index) const override { return maker(*at[index]); }
     };
     auto source = std::make_shared<Source>(std::forward<Range>(range), std::move(make));
@@ -97,7 +103,7 @@ View ForEach(Range&& range, KeyOf keyOf, Make make) {
         source->at.push_back(&element);
         source->keys.push_back(QString(keyOf(element)));
     }
-    return detail::rowsOnDemand(std::move(source));
+    return RowsOnDemand(std::move(source));
 }
 
 // Conditional children. A container's children are slots: an unkeyed child's identity (and with it the state

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/menu/menu_item.h"
 #include "platform/text/comparison.h"
 #include "screens/menu/menu_home_view.h"
+#include "ui/node.h"
 #include "ui/view.h"
 
 // A menu item's row in the list (without its key).
@@ -46,6 +48,17 @@ struct MenuHomeView::MenuFacts {
             else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = 1;
             if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
         }
+    }
+
+    // The identity slot of the item's id as a row key, made once for the whole menu on first need: a long list
+    // is keyed again at every keystroke that changes it, and hashing every id again each time would cost more
+    // than the rest of the list's rebuild.
+    std::uint64_t idSlot(qsizetype position) const {
+        if (idSlots.empty()) {
+            idSlots.reserve(std::size_t(menu.size()));
+            for (const MenuItem& item : menu) idSlots.push_back(ui::keySlot(item.id));
+        }
+        return idSlots[std::size_t(position)];
     }
 
     const MenuItem* first(const QString& id) const {
@@ -173,4 +186,5 @@ private:
     QString foldedForms;
     std::vector<Spans> spans;
     QList<Span> categorySpans;  // each category's localized form once
+    mutable std::vector<std::uint64_t> idSlots;
 };

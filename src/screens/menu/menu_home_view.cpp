@@ -164,6 +164,43 @@ struct MenuHomeView::ListedRows {
     ui::View results;
 };
 
+// The listed items as the list's rows, made as the list needs them. Keys as menuRowKeys gives them: an id shared
+// by several items is numbered in list order. A row keeps only its place in the menu and its number; its key
+// and the identity slot of its id come from the menu's facts when asked, so a keystroke that changes a long
+// list neither copies nor hashes every id again.
+struct MenuHomeView::ListedItemRows final : ui::RowSource {
+    struct Listed {
+        qsizetype position;
+        int copy;  // 0: the first of its id, keyed by the id alone
+        bool operator==(const Listed&) const = default;
+    };
+    std::shared_ptr<const MenuFacts> facts;
+    std::vector<Listed> rows;
+    qsizetype interludeAt = -1;  // the item whose row carries the interlude, made already
+    ui::View interludeRow;
+
+    std::size_t size() const override { return rows.size(); }
+    QString key(std::size_t index) const override {
+        const Listed& row = rows[index];
+        const QString& id = facts->menu[row.position].id;
+        return row.copy > 0 ? QString(id + QLatin1Char('#') + QString::number(row.copy)) : id;
+    }
+    std::optional<std::uint64_t> slot(std::size_t index) const override {
+        const Listed& row = rows[index];
+        if (row.copy > 0) return std::nullopt;
+        return facts->idSlot(row.position);
+    }
+    bool sameKeys(const ui::RowSource& other) const override {
+        if (const auto* same = dynamic_cast<const ListedItemRows*>(&other))
+            return same->facts == facts && same->rows == rows;
+        return RowSource::sameKeys(other);
+    }
+    ui::View make(std::size_t index) const override {
+        const qsizetype at = rows[index].position;
+        return at == interludeAt ? interludeRow : menuListRow(facts->menu[at]);
+    }
+};
+
 ui::View MenuHomeView::menuList() {
     const qsizetype count = qsizetype(listed_.size());
     const bool interludeShown = showsInterlude(count);
@@ -175,30 +212,20 @@ ui::View MenuHomeView::menuList() {
         if (!interludeShown && listedRows_ && listedRows_->facts == f && listedRows_->positions == listed_) {
             results = listedRows_->results;
         } else {
-            // Keys as menuRowKeys gives them: an id shared by several items is numbered in list order. A row
-            // keeps only its number; its key is made once, into the list's keys, so a long list is not copied
-            // twice on every keystroke.
-            struct Listed {
-                qsizetype position;
-                int copy;  // 0: the first of its id, keyed by the id alone
-            };
-            // The third row carries the interlude, made now; the others are made as the list needs them.
-            const ui::View interludeRow = interludeShown ? itemRow(2, f->menu[listed_[2]], true) : ui::View();
-            std::vector<Listed> rows;
-            rows.reserve(std::size_t(count));
+            auto source = std::make_shared<ListedItemRows>();
+            source->facts = f;
+            source->rows.reserve(std::size_t(count));
             QHash<QString, int> seen;
             for (qsizetype i = 0; i < count; ++i) {
                 const qsizetype at = listed_[std::size_t(i)];
-                rows.push_back({at, f->sharedID[std::size_t(at)] ? seen[f->menu[at].id]++ : 0});
+                source->rows.push_back({at, f->sharedID[std::size_t(at)] ? seen[f->menu[at].id]++ : 0});
             }
-            const auto keyOf = [&menu = f->menu](const Listed& row) {
-                const QString& id = menu[row.position].id;
-                return row.copy > 0 ? QString(id + QLatin1Char('#') + QString::number(row.copy)) : id;
-            };
-            const qsizetype interludeAt = interludeShown ? listed_[2] : -1;
-            results = ui::ForEach(std::move(rows), keyOf, [f, interludeAt, interludeRow](const Listed& row) {
-                return row.position == interludeAt ? interludeRow : menuListRow(f->menu[row.position]);
-            });
+            // The third row carries the interlude, made now; the others are made as the list needs them.
+            if (interludeShown) {
+                source->interludeAt = listed_[2];
+                source->interludeRow = itemRow(2, f->menu[listed_[2]], true);
+            }
+            results = ui::RowsOnDemand(std::move(source));
             listedRows_ = interludeShown ? nullptr : std::make_shared<const ListedRows>(ListedRows{f, listed_, results});
         }
     } else {

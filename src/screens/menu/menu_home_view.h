@@ -158,6 +158,7 @@ private:
     // The list's rows as last made and the listed items they were made for: handed to the list again while the
     // same items are listed (a keystroke that leaves the list as it was), so it need not look at each row.
     struct ListedRows;
+    struct ListedItemRows;
     std::shared_ptr<const ListedRows> listedRows_;
     mutable std::shared_ptr<MenuFacts> facts_;
     // Lets a deferred focus task see whether the screen is still there.

@@ -105,9 +105,9 @@ struct LazyRows {
         return *static_cast<const GroupNode&>(sources[row.source - 1].node()).rows;
     }
     // A row's explicit key (what scrolling to a key looks for); empty when it has none.
-    const QString& keyOf(std::size_t i) const {
+    QString keyOf(std::size_t i) const {
         const Row& row = rows[i];
-        return row.source ? sourceOf(row).keys[row.sourceIndex] : row.key;
+        return row.source ? sourceOf(row).key(row.sourceIndex) : row.key;
     }
     // A row's view, made now when it is made on demand (with its key, as a container making them all does).
     const View& viewOf(std::size_t i) {

@@ -333,6 +333,5 @@ struct ViewTree::Impl {
 
 // Identity of a child: its parent's identity mixed with a slot (position or key) and its node kind.
 std::uint64_t mixIdentity(std::uint64_t parent, std::uint64_t slot, std::uint64_t kind);
-std::uint64_t keySlot(const QString& key);
 
 }  // namespace ui

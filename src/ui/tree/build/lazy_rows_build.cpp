@@ -58,7 +58,7 @@ bool sameRows(const LazyRows& lazy, const std::vector<Part>& parts) {
         if (!now.source) continue;
         const View& before = lazy.sources[was.source - 1];
         if (before.nodePtr() == now.source->nodePtr()) continue;
-        if (static_cast<const GroupNode&>(before.node()).rows->keys != now.rows().keys) return false;
+        if (!static_cast<const GroupNode&>(before.node()).rows->sameKeys(now.rows())) return false;
     }
     return true;
 }
@@ -67,12 +67,19 @@ bool sameRows(const LazyRows& lazy, const std::vector<Part>& parts) {
 // keystroke that filters it).
 class IdentityIndex {
 public:
+    // Only the rows that carry something (elements, a measured height, kept state) are worth finding again: a
+    // row that carries nothing is made anew alike. After a scroll or two that is a screenful or so of a long list.
+    static bool carries(const LazyRows::Row& row) { return row.element || row.height >= 0 || row.kept; }
+
     void build(const std::vector<LazyRows::Row>& rows) {
+        std::size_t carrying = 0;
+        for (const LazyRows::Row& row : rows) carrying += carries(row);
         std::size_t capacity = 16;
-        while (capacity < rows.size() * 2) capacity <<= 1;
+        while (capacity < carrying * 2) capacity <<= 1;
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
         for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!carries(rows[i])) continue;
             std::size_t at = std::size_t(rows[i].id) & mask_;
             while (slots_[at].position) at = (at + 1) & mask_;
             slots_[at] = {rows[i].id, std::uint32_t(i + 1)};
@@ -134,7 +141,7 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
     lazy.sums.clear();
     std::vector<std::pair<Element*, std::size_t>> built;  // the rows built, in row order
     std::size_t total = 0;
-    for (const Part& part : parts) total += part.view ? 1 : part.rows().keys.size();
+    for (const Part& part : parts) total += part.view ? 1 : part.rows().size();
     lazy.rows.reserve(total);
     bool structureChanged = old.size() != total;
     IdentityIndex index;
@@ -177,12 +184,13 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         if (lazy.sources.empty() || lazy.sources.back().nodePtr() != part.source->nodePtr())
             lazy.sources.push_back(*part.source);
         const auto source = std::uint32_t(lazy.sources.size());
-        const std::vector<QString>& keys = part.rows().keys;
+        const RowSource& keys = part.rows();
+        const std::size_t count = keys.size();
         const View* before = was && was->source ? &oldSources[was->source - 1] : nullptr;
         const bool sameGroup = before && before->nodePtr() == part.source->nodePtr();
-        const bool sameKeys = before && was->count == keys.size() &&
-                              (sameGroup || static_cast<const GroupNode&>(before->node()).rows->keys == keys);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool sameKeys = before && was->count == count &&
+                              (sameGroup || static_cast<const GroupNode&>(before->node()).rows->sameKeys(keys));
+        for (std::size_t i = 0; i < count; ++i) {
             LazyRows::Row& row = lazy.rows.emplace_back();
             row.source = source;
             row.sourceIndex = std::uint32_t(i);
@@ -193,7 +201,8 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
                 take(row, kept, sameGroup);
                 continue;
             }
-            row.id = mixIdentity(part.id, keySlot(keys[i]), std::uint64_t(NodeKind::identity));
+            const std::optional<std::uint64_t> slot = keys.slot(i);
+            row.id = mixIdentity(part.id, slot ? *slot : keySlot(keys.key(i)), std::uint64_t(NodeKind::identity));
             LazyRows::Row* kept = nullptr;
             if (was && i < was->count && old[was->first + i].id == row.id) {
                 kept = &old[was->first + i];
@@ -204,10 +213,10 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             }
             if (kept && kept->id == row.id) take(row, *kept, false);  // another group: what it makes may differ
         }
-        lazy.parts.push_back({part.id, first, std::uint32_t(keys.size()), keys.empty() ? 0 : source});
+        lazy.parts.push_back({part.id, first, std::uint32_t(count), count == 0 ? 0 : source});
         // Rows taken over as they were have the heights they had: their sums come along.
         LazyRows::Sums* came = sameKeys ? &oldSums[std::size_t(was - oldParts.data())] : nullptr;
-        if (came && !keys.empty() && came->measured.size() == keys.size()) lazy.sums.push_back(std::move(*came));
+        if (came && count != 0 && came->measured.size() == count) lazy.sums.push_back(std::move(*came));
         else lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
     }
     lazy.addUpParts();
