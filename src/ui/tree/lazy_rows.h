@@ -27,11 +27,12 @@ struct Element;
 class FenwickSums {
 public:
     void reset(std::size_t n) { tree_.assign(n + 1, 0.0); }
-    // Builds from values in linear time.
-    void build(const std::vector<double>& values) {
-        tree_.assign(values.size() + 1, 0.0);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            tree_[i + 1] += values[i];
+    // Builds from `valueAt(i)` for i below `n` in linear time.
+    template <class ValueAt>
+    void build(std::size_t n, const ValueAt& valueAt) {
+        tree_.assign(n + 1, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            tree_[i + 1] += valueAt(i);
             const std::size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
             if (parent < tree_.size()) tree_[parent] += tree_[i + 1];
         }
@@ -76,13 +77,14 @@ struct LazyRows {
         // A row given back: what its elements keep until it is built again; none when nothing.
         std::unique_ptr<std::vector<KeptElement>> kept;
     };
-    std::vector<Row> rows;
     std::vector<View> sources;  // the groups whose rows are made on demand
     // The parts the rows came from, in order: a view given whole or a group (`source`, 1 + its place in
-    // `sources`), by identity, with where their rows are.
+    // `sources`), by identity, with where their rows are. Each part holds its own rows: a long list that stays
+    // while a row above it comes or goes is taken over whole, not row by row.
     struct Part {
         std::uint64_t id = 0;
         std::uint32_t first = 0, count = 0, source = 0;
+        std::vector<Row> rows;
     };
     std::vector<Part> parts;
     // The heights of a part's rows.
@@ -101,19 +103,30 @@ struct LazyRows {
     // The rows placed by the last layout.
     std::size_t placedFirst = 0, placedEnd = 0;
 
+    // The count of rows, and row `i` of them all.
+    std::size_t rowCount() const { return parts.empty() ? 0 : parts.back().first + parts.back().count; }
+    Row& row(std::size_t i) {
+        Part& part = parts[partOf(i)];
+        return part.rows[i - part.first];
+    }
+    const Row& row(std::size_t i) const {
+        const Part& part = parts[partOf(i)];
+        return part.rows[i - part.first];
+    }
+
     const RowSource& sourceOf(const Row& row) const {
         return *static_cast<const GroupNode&>(sources[row.source - 1].node()).rows;
     }
     // A row's explicit key (what scrolling to a key looks for); empty when it has none.
     QString keyOf(std::size_t i) const {
-        const Row& row = rows[i];
-        return row.source ? sourceOf(row).key(row.sourceIndex) : row.key;
+        const Row& r = row(i);
+        return r.source ? sourceOf(r).key(r.sourceIndex) : r.key;
     }
     // A row's view, made now when it is made on demand (with its key, as a container making them all does).
     const View& viewOf(std::size_t i) {
-        Row& row = rows[i];
-        if (!row.view) row.view = sourceOf(row).make(row.sourceIndex).id(keyOf(i));
-        return *row.view;
+        Row& r = row(i);
+        if (!r.view) r.view = sourceOf(r).make(r.sourceIndex).id(keyOf(i));
+        return *r.view;
     }
 
     double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }
@@ -133,14 +146,17 @@ struct LazyRows {
         }
         return heights + unknown * estimate() + spacing * double(i);
     }
-    double heightOf(std::size_t i) const { return rows[i].height >= 0 ? rows[i].height : estimate(); }
+    double heightOf(std::size_t i) const {
+        const double height = row(i).height;
+        return height >= 0 ? height : estimate();
+    }
     double totalHeight() const {
-        if (rows.empty()) return 0;
-        return top(rows.size()) - spacing;
+        if (rowCount() == 0) return 0;
+        return top(rowCount()) - spacing;
     }
     // The first row whose bottom lies below `y` (the count of rows when none does).
     std::size_t rowAt(double y) const {
-        std::size_t low = 0, high = rows.size();
+        std::size_t low = 0, high = rowCount();
         while (low < high) {
             const std::size_t mid = (low + high) / 2;
             if (top(mid) + heightOf(mid) <= y) low = mid + 1;
@@ -156,9 +172,9 @@ struct LazyRows {
     }
     // Records a row's measured height; true when it changed.
     bool measure(std::size_t i, double height) {
-        Row& row = rows[i];
-        if (row.height == height) return false;
         const std::size_t p = partOf(i);
+        Row& row = parts[p].rows[i - parts[p].first];
+        if (row.height == height) return false;
         Sums& partSums = sums[p];
         const std::size_t at = i - parts[p].first;
         if (row.height >= 0) {
@@ -180,19 +196,15 @@ struct LazyRows {
     Sums sumsOf(std::size_t p) const {
         const Part& part = parts[p];
         Sums partSums;
-        std::vector<double> heights(part.count), unknown(part.count);
-        for (std::size_t i = 0; i < part.count; ++i) {
-            const double height = rows[part.first + i].height;
-            if (height >= 0) {
-                heights[i] = height;
-                partSums.measuredTotal += height;
+        const auto heightAt = [&](std::size_t i) { return std::max(part.rows[i].height, 0.0); };
+        const auto unknownAt = [&](std::size_t i) { return part.rows[i].height >= 0 ? 0.0 : 1.0; };
+        partSums.measured.build(part.count, heightAt);
+        partSums.unmeasured.build(part.count, unknownAt);
+        for (const Row& row : part.rows)
+            if (row.height >= 0) {
+                partSums.measuredTotal += row.height;
                 ++partSums.measuredCount;
-            } else {
-                unknown[i] = 1;
             }
-        }
-        partSums.measured.build(heights);
-        partSums.unmeasured.build(unknown);
         return partSums;
     }
     // The totals of all rows from the parts' sums.

@@ -63,39 +63,41 @@ bool sameRows(const LazyRows& lazy, const std::vector<Part>& parts) {
     return true;
 }
 
-// Row positions by identity, in one open-addressed table (a list of thousands of rows is looked up on every
-// keystroke that filters it).
+// Rows by identity, in one open-addressed table (a list of thousands of rows is looked up on every keystroke
+// that filters it).
 class IdentityIndex {
 public:
     // Only the rows that carry something (elements, a measured height, kept state) are worth finding again: a
     // row that carries nothing is made anew alike. After a scroll or two that is a screenful or so of a long list.
     static bool carries(const LazyRows::Row& row) { return row.element || row.height >= 0 || row.kept; }
 
-    void build(const std::vector<LazyRows::Row>& rows) {
+    void build(std::vector<LazyRows::Part>& parts) {
         std::size_t carrying = 0;
-        for (const LazyRows::Row& row : rows) carrying += carries(row);
+        for (const LazyRows::Part& part : parts)
+            for (const LazyRows::Row& row : part.rows) carrying += carries(row);
         std::size_t capacity = 16;
         while (capacity < carrying * 2) capacity <<= 1;
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!carries(rows[i])) continue;
-            std::size_t at = std::size_t(rows[i].id) & mask_;
-            while (slots_[at].position) at = (at + 1) & mask_;
-            slots_[at] = {rows[i].id, std::uint32_t(i + 1)};
-        }
+        for (LazyRows::Part& part : parts)
+            for (LazyRows::Row& row : part.rows) {
+                if (!carries(row)) continue;
+                std::size_t at = std::size_t(row.id) & mask_;
+                while (slots_[at].row) at = (at + 1) & mask_;
+                slots_[at] = {row.id, &row};
+            }
     }
     bool built() const { return !slots_.empty(); }
-    std::optional<std::size_t> find(std::uint64_t id) const {
-        for (std::size_t at = std::size_t(id) & mask_; slots_[at].position; at = (at + 1) & mask_)
-            if (slots_[at].id == id) return std::size_t(slots_[at].position - 1);
-        return std::nullopt;
+    LazyRows::Row* find(std::uint64_t id) const {
+        for (std::size_t at = std::size_t(id) & mask_; slots_[at].row; at = (at + 1) & mask_)
+            if (slots_[at].id == id) return slots_[at].row;
+        return nullptr;
     }
 
 private:
     struct Slot {
         std::uint64_t id = 0;
-        std::uint32_t position = 0;  // row + 1; 0: empty
+        LazyRows::Row* row = nullptr;  // none: empty
     };
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
@@ -103,10 +105,10 @@ private:
 
 void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const LazyRows::Part& place = lazy.parts[p];
+        LazyRows::Part& place = lazy.parts[p];
         const Part& part = parts[p];
         if (part.view) {
-            LazyRows::Row& row = lazy.rows[place.first];
+            LazyRows::Row& row = place.rows.front();
             if (row.view && row.view->nodePtr() == part.view->nodePtr()) continue;
             row.view = *part.view;
             row.key = explicitKey(*part.view);
@@ -117,8 +119,7 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
         if (source.nodePtr() == part.source->nodePtr()) continue;
         // A new group making the same keys: what it makes may differ, so its rows are made again from it.
         source = *part.source;
-        for (std::size_t i = place.first; i < place.first + place.count; ++i) {
-            LazyRows::Row& row = lazy.rows[i];
+        for (LazyRows::Row& row : place.rows) {
             row.view.reset();
             row.stale = row.element != nullptr;
         }
@@ -126,34 +127,37 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
 }
 
 // Rows keep their elements, heights and kept state by identity. A part that stays (by identity) with the same
-// keys takes its rows over as they are, wherever it moved to, with their sums; only a part with other keys
-// matches its rows one by one.
+// keys takes its rows over whole, wherever it moved to, with their sums; only a part with other keys matches its
+// rows one by one.
 void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& parts) {
     ElementState& s = *e->state;
     LazyRows& lazy = *s.lazy;
-    std::vector<LazyRows::Row> old = std::move(lazy.rows);
     const std::vector<View> oldSources = std::move(lazy.sources);
-    const std::vector<LazyRows::Part> oldParts = std::move(lazy.parts);
+    std::vector<LazyRows::Part> oldParts = std::move(lazy.parts);
     std::vector<LazyRows::Sums> oldSums = std::move(lazy.sums);
-    lazy.rows.clear();
+    const std::size_t oldTotal = oldParts.empty() ? 0 : oldParts.back().first + oldParts.back().count;
     lazy.sources.clear();
     lazy.parts.clear();
     lazy.sums.clear();
-    std::vector<std::pair<Element*, std::size_t>> built;  // the rows built, in row order
+    lazy.parts.reserve(parts.size());
+    // The rows built before, in row order (as the children are), with their places then.
+    std::vector<std::pair<Element*, std::size_t>> wasBuilt;
+    wasBuilt.reserve(e->children.size());
+    for (Element* child : e->children) wasBuilt.emplace_back(child, lazy.rowOf.at(child));
+    std::vector<std::pair<Element*, std::size_t>> built;  // the rows built now, in row order
     std::size_t total = 0;
     for (const Part& part : parts) total += part.view ? 1 : part.rows().size();
-    lazy.rows.reserve(total);
-    bool structureChanged = old.size() != total;
+    bool structureChanged = oldTotal != total;
     IdentityIndex index;
 
-    const auto oldPart = [&](std::size_t at, std::uint64_t id) -> const LazyRows::Part* {
+    const auto oldPart = [&](std::size_t at, std::uint64_t id) -> LazyRows::Part* {
         if (at < oldParts.size() && oldParts[at].id == id) return &oldParts[at];
-        for (const LazyRows::Part& was : oldParts)
+        for (LazyRows::Part& was : oldParts)
             if (was.id == id) return &was;
         return nullptr;
     };
-    const auto take = [&](LazyRows::Row& row, LazyRows::Row& kept, bool sameView) {
-        if (kept.element) built.emplace_back(kept.element, lazy.rows.size() - 1);
+    const auto take = [&](LazyRows::Row& row, LazyRows::Row& kept, bool sameView, std::size_t at) {
+        if (kept.element) built.emplace_back(kept.element, at);
         row.element = std::exchange(kept.element, nullptr);
         row.kept = std::move(kept.kept);
         row.height = kept.height;
@@ -161,24 +165,25 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         if (sameView) row.view = std::move(kept.view);
         kept.id = 0;
     };
+    std::uint32_t first = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
-        const LazyRows::Part* was = oldPart(p, part.id);
-        const auto first = std::uint32_t(lazy.rows.size());
+        LazyRows::Part* was = oldPart(p, part.id);
         if (was && was->first != first) structureChanged = true;
         if (part.view) {
-            LazyRows::Row& row = lazy.rows.emplace_back();
-            if (was && !was->source && old[was->first].id == part.id) {
-                LazyRows::Row& kept = old[was->first];
-                take(row, kept, kept.view && kept.view->nodePtr() == part.view->nodePtr());
+            LazyRows::Part& place = lazy.parts.emplace_back(LazyRows::Part{part.id, first, 1, 0, {}});
+            LazyRows::Row& row = place.rows.emplace_back();
+            if (was && !was->source && !was->rows.empty() && was->rows.front().id == part.id) {
+                LazyRows::Row& kept = was->rows.front();
+                take(row, kept, kept.view && kept.view->nodePtr() == part.view->nodePtr(), first);
             } else {
                 structureChanged = true;
             }
             row.id = part.id;
             row.view = *part.view;
             row.key = explicitKey(*part.view);
-            lazy.parts.push_back({part.id, first, 1, 0});
             lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
+            first += 1;
             continue;
         }
         if (lazy.sources.empty() || lazy.sources.back().nodePtr() != part.source->nodePtr())
@@ -188,42 +193,55 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         const std::size_t count = keys.size();
         const View* before = was && was->source ? &oldSources[was->source - 1] : nullptr;
         const bool sameGroup = before && before->nodePtr() == part.source->nodePtr();
-        const bool sameKeys = before && was->count == count &&
+        const bool sameKeys = before && was->count == count && was->rows.size() == count &&
                               (sameGroup || static_cast<const GroupNode&>(before->node()).rows->sameKeys(keys));
-        for (std::size_t i = 0; i < count; ++i) {
-            LazyRows::Row& row = lazy.rows.emplace_back();
-            row.source = source;
-            row.sourceIndex = std::uint32_t(i);
-            if (sameKeys) {
-                // The same row in the same place of its part; made again from the group when it is another one.
-                LazyRows::Row& kept = old[was->first + i];
-                row.id = kept.id;
-                take(row, kept, sameGroup);
-                continue;
+        LazyRows::Part& place =
+            lazy.parts.emplace_back(LazyRows::Part{part.id, first, std::uint32_t(count), count == 0 ? 0 : source, {}});
+        if (sameKeys) {
+            // The same rows in the same places of the part, taken over whole. Only built rows hold a view made
+            // from the group: made again when it is another one.
+            place.rows = std::move(was->rows);
+            was->rows.clear();
+            if (was->source != source)
+                for (LazyRows::Row& row : place.rows) row.source = source;
+            for (const auto& [element, at] : wasBuilt) {
+                if (at < was->first || at >= was->first + was->count) continue;
+                LazyRows::Row& row = place.rows[at - was->first];
+                if (!sameGroup) {
+                    row.view.reset();
+                    row.stale = true;
+                }
+                built.emplace_back(element, first + (at - was->first));
             }
-            const std::optional<std::uint64_t> slot = keys.slot(i);
-            row.id = mixIdentity(part.id, slot ? *slot : keySlot(keys.key(i)), std::uint64_t(NodeKind::identity));
-            LazyRows::Row* kept = nullptr;
-            if (was && i < was->count && old[was->first + i].id == row.id) {
-                kept = &old[was->first + i];
-            } else {
-                structureChanged = true;
-                if (!index.built()) index.build(old);
-                if (const auto at = index.find(row.id)) kept = &old[*at];
+        } else {
+            place.rows.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                LazyRows::Row& row = place.rows[i];
+                row.source = source;
+                row.sourceIndex = std::uint32_t(i);
+                const std::optional<std::uint64_t> slot = keys.slot(i);
+                row.id = mixIdentity(part.id, slot ? *slot : keySlot(keys.key(i)), std::uint64_t(NodeKind::identity));
+                LazyRows::Row* kept = nullptr;
+                if (was && i < was->rows.size() && was->rows[i].id == row.id) {
+                    kept = &was->rows[i];
+                } else {
+                    structureChanged = true;
+                    if (!index.built()) index.build(oldParts);
+                    kept = index.find(row.id);
+                }
+                // Another group: what it makes may differ.
+                if (kept && kept->id == row.id) take(row, *kept, false, first + i);
             }
-            if (kept && kept->id == row.id) take(row, *kept, false);  // another group: what it makes may differ
         }
-        lazy.parts.push_back({part.id, first, std::uint32_t(count), count == 0 ? 0 : source});
         // Rows taken over as they were have the heights they had: their sums come along.
         LazyRows::Sums* came = sameKeys ? &oldSums[std::size_t(was - oldParts.data())] : nullptr;
         if (came && count != 0 && came->measured.size() == count) lazy.sums.push_back(std::move(*came));
         else lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
+        first += std::uint32_t(count);
     }
     lazy.addUpParts();
-    for (LazyRows::Row& gone : old)
-        if (gone.element) impl.destroy(gone.element);
 
-    // The children are the rows built, in row order.
+    // The children are the rows built, in row order; those built before and not taken go.
     lazy.rowOf.clear();
     e->children.clear();
     for (const auto& [element, row] : built) {
@@ -231,6 +249,8 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         lazy.rowOf[element] = row;
         e->children.push_back(element);
     }
+    for (const auto& [element, at] : wasBuilt)
+        if (!lazy.rowOf.count(element)) impl.destroy(element);
     std::erase_if(s.placedRows, [&](Element* r) { return !lazy.rowOf.count(r); });
     if (structureChanged) impl.markLayoutChanged(e);
 }
@@ -259,17 +279,17 @@ void ViewTree::Impl::buildLazyRows(Element* e) {
     // The rows on the screen follow now; the others when they come back near it.
     for (Element* built : std::vector<Element*>(e->children)) {
         const std::size_t i = lazy.rowOf.at(built);
-        LazyRows::Row& row = lazy.rows[i];
+        LazyRows::Row& row = lazy.row(i);
         if (row.stale && built->placed) {
             update(built, lazy.viewOf(i), e->env);
-            lazy.rows[i].stale = false;
+            lazy.row(i).stale = false;
         }
     }
 }
 
 Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* owner) {
     LazyRows& lazy = *stack->state->lazy;
-    LazyRows::Row& row = lazy.rows[index];
+    LazyRows::Row& row = lazy.row(index);
     const bool building = row.stale || !row.element ||
                           (row.element->flags & (Element::needsRebuild | Element::scopeDirty | Element::dirtyBelow));
     if (!building) return row.element;
@@ -287,7 +307,7 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
             ~Adopting() { current = outer; }
         } adopting{this->adopting, std::exchange(this->adopting, kept.get())};
         Element* built = create(lazy.viewOf(index), stack, row.id, stack->env);
-        lazy.rows[index].element = built;
+        lazy.row(index).element = built;
         lazy.rowOf[built] = index;
         auto& children = stack->children;
         const auto at = std::lower_bound(children.begin(), children.end(), index,
@@ -298,10 +318,10 @@ Element* ViewTree::Impl::ensureRow(Element* stack, std::size_t index, Scope* own
     } else {
         refresh(row.element);
     }
-    lazy.rows[index].stale = false;
+    lazy.row(index).stale = false;
     freshScope = outerFresh;
     this->building = outerBuilding;
-    return lazy.rows[index].element;
+    return lazy.row(index).element;
 }
 
 namespace {
@@ -376,7 +396,7 @@ void ViewTree::Impl::releaseFarRows(Element* stack, std::size_t keepFirst, std::
     if (released.empty()) return;
     for (Element* row : released) {
         const std::size_t i = lazy.rowOf.at(row);
-        LazyRows::Row& r = lazy.rows[i];
+        LazyRows::Row& r = lazy.row(i);
         auto kept = std::make_unique<std::vector<KeptElement>>();
         keepState(row, *kept);
         if (!kept->empty()) r.kept = std::move(kept);

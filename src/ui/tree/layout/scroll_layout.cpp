@@ -112,7 +112,7 @@ bool revealLazyRow(const std::unordered_set<Element*>& lazyStacks, Element* with
     for (Element* stack : lazyStacks) {
         if (!stack->placed || !inside(stack, within)) continue;
         const LazyRows& lazy = *stack->state->lazy;
-        for (std::size_t i = 0; i < lazy.rows.size(); ++i) {
+        for (std::size_t i = 0; i < lazy.rowCount(); ++i) {
             if (lazy.keyOf(i) != key) continue;
             Element* scroller = enclosingScrollView(stack);
             if (!scroller || !scroller->state) return false;

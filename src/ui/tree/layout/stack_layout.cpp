@@ -259,10 +259,11 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     if (width != lazy.measuredWidth) {
         // Heights measured at another width say nothing about this one.
         lazy.measuredWidth = width;
-        for (LazyRows::Row& row : lazy.rows) row.height = -1;
+        for (LazyRows::Part& part : lazy.parts)
+            for (LazyRows::Row& row : part.rows) row.height = -1;
         lazy.resetSums();
     }
-    const std::size_t count = lazy.rows.size();
+    const std::size_t count = lazy.rowCount();
 
     // The rows in and near the viewport (all of them outside any).
     double viewTop = 0, viewBottom = infinity, margin = 0;
@@ -295,7 +296,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     }
     // Everything between is built (a range that moved may have left a gap).
     for (std::size_t i = first; i < end; ++i)
-        if (!lazy.rows[i].element || lazy.rows[i].height < 0) {
+        if (!lazy.row(i).element || lazy.row(i).height < 0) {
             Element* row = impl.ensureRow(e, i, owner);
             measuredChanged |= lazy.measure(i, size(row, rowProposal).height);
         }
@@ -308,7 +309,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     // Rows placed before and now out of range leave the screen.
     std::vector<Element*> nowPlaced;
     nowPlaced.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.rows[i].element);
+    for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.row(i).element);
     for (Element* row : placedRows)
         if (std::find(nowPlaced.begin(), nowPlaced.end(), row) == nowPlaced.end()) {
             unplace(row);
@@ -320,7 +321,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
 
     const Context saved = ctx;
     for (std::size_t i = first; i < end; ++i) {
-        Element* row = lazy.rows[i].element;
+        Element* row = lazy.row(i).element;
         const Size s = size(row, rowProposal);
         const double rowWidth = finite(p.width) ? *p.width : frame.width;
         const Rect rowFrame{frame.x + (rowWidth - s.width) * factor(alignment.horizontal), frame.y + lazy.top(i), s.width,
