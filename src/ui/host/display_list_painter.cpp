@@ -11,6 +11,7 @@
 #include "ui/host/continuous_corners.h"
 #include "ui/host/qt_fonts.h"
 #include "ui/host/qt_text_metrics.h"
+#include "ui/host/shaped_line.h"
 #include "ui/host/symbols/symbol_marks.h"
 
 namespace ui {
@@ -99,7 +100,7 @@ public:
             double x = c.frame.x;
             if (c.alignment == TextAlignment::center) x += (c.frame.width - line.width) / 2;
             if (c.alignment == TextAlignment::trailing) x += c.frame.width - line.width;
-            p_.drawText(QPointF(x, c.frame.y + line.baseline), line.text);
+            drawShapedLine(p_, QPointF(x, c.frame.y + line.baseline), line.text);
         }
     }
 
