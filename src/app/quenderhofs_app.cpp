@@ -51,8 +51,6 @@ QuenderhofsAppApp::QuenderhofsAppApp(const Platform& platform, ScenePhase initia
     : platform_(platform),
       delegate_(platform.defaults, center_),
       scene_(std::make_shared<SceneState>(initialPhase)),
-      catalogue_(std::async(std::launch::async,
-                            [&bundle = platform.bundle] { return AppStore::bundledCatalogue(bundle); })),
       theme_(std::make_shared<ThemeSource>(platform.defaults)),
       imageLoader_(makeImageLoader(platform)) {}
 
@@ -63,13 +61,11 @@ void QuenderhofsAppApp::launch() { delegate_.applicationDidFinishLaunching(platf
 AppStore& QuenderhofsAppApp::store() { return *sharedStore(); }
 
 const std::shared_ptr<AppStore>& QuenderhofsAppApp::sharedStore() {
-    if (!store_) store_ = makeStore(platform_, catalogue_.get());
+    if (!store_) store_ = makeStore(platform_);
     return store_;
 }
 
-std::shared_ptr<AppStore> QuenderhofsAppApp::makeStore(const Platform& platform,
-                                                        std::optional<QList<MenuItem>> catalogue) {
-    if (catalogue) return std::make_shared<AppStore>(platform, std::move(*catalogue));
+std::shared_ptr<AppStore> QuenderhofsAppApp::makeStore(const Platform& platform) {
     return std::make_shared<AppStore>(platform);
 }
 

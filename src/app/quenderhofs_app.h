@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <future>
 #include <memory>
-#include <optional>
 
 #include "app/notification_center.h"
 #include "app/quenderhofs_app_delegate.h"
 #include "app/scene_phase.h"
-#include "model/menu/menu_item.h"
 #include "platform/platform.h"
 #include "platform/runtime/task.h"
 #include "ui/ui.h"
@@ -42,9 +38,7 @@ public:
     // The one store: built by makeStore() the first time anything needs it, then kept for the life of the app.
     AppStore& store();
     const std::shared_ptr<AppStore>& sharedStore();
-    // With `catalogue`, the store starts with it instead of reading the bundled one itself.
-    static std::shared_ptr<AppStore> makeStore(const Platform& platform,
-                                               std::optional<QList<MenuItem>> catalogue = std::nullopt);
+    static std::shared_ptr<AppStore> makeStore(const Platform& platform);
 
     // ContentView with the store, the site theme's store and the picture loader in its environment, and the
     // handlers attached: the start-up task, the scene-phase handler, and the receivers of the token-change and
@@ -71,9 +65,6 @@ private:
     NotificationCenter center_;
     QuenderhofsAppDelegate delegate_;
     std::shared_ptr<SceneState> scene_;
-    // The bundled catalogue, read and decoded on a thread of its own from the start, while the window is made;
-    // the store takes it when it is first needed.
-    std::future<QList<MenuItem>> catalogue_;
     std::shared_ptr<AppStore> store_;
     // What the design system reads, made from the platform: the theme's tokens in the defaults store, and the
     // pictures of the bundle and the web through the disk cache.

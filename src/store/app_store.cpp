@@ -14,6 +14,16 @@
 
 namespace {
 
+QList<MenuItem> loadCatalogue(const bundle::Bundle& bundle) {
+    const std::optional<QString> path = bundle.pathForResource(QStringLiteral("catalogue"), QStringLiteral("json"));
+    if (!path) return {};
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return {};
+    return BundledMenu::loadItems(bytes).value_or(QList<MenuItem>{});
+}
+
 AppStore::SecureSave refusedAtOnce(SecureStoreError error) {
     AppStore::SecureSave refused;
     refused.resolve(std::unexpected(error));
@@ -32,25 +42,13 @@ AppStore::SecureSave saveRecord(SecureStore& store, const T& record, const QStri
 
 }  // namespace
 
-QList<MenuItem> AppStore::bundledCatalogue(const bundle::Bundle& bundle) {
-    const std::optional<QString> path = bundle.pathForResource(QStringLiteral("catalogue"), QStringLiteral("json"));
-    if (!path) return {};
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {};
-    return BundledMenu::loadItems(bytes).value_or(QList<MenuItem>{});
-}
-
-AppStore::AppStore(const Platform& platform) : AppStore(platform, bundledCatalogue(platform.bundle)) {}
-
-AppStore::AppStore(const Platform& platform, QList<MenuItem> catalogue)
+AppStore::AppStore(const Platform& platform)
     : client_(std::make_unique<const APIClient>(platform.bundle, platform.transport)),
       api(*client_),
       defaults(platform.defaults),
       platform_(platform),
       secureStore_(std::make_unique<SecureStore>(platform.keychain, platform.executor)) {
-    menu.set(std::move(catalogue));
+    menu.set(loadCatalogue(platform.bundle));
 }
 
 AppStore::~AppStore() = default;

@@ -62,8 +62,6 @@ public:
     static inline const QString defaultFilmURL = QStringLiteral("https://www.youtube.com/@quenderhofsdeli");
 
     explicit AppStore(const Platform& platform);
-    // With the bundled catalogue already read (`bundledCatalogue`, which may run on another thread meanwhile).
-    AppStore(const Platform& platform, QList<MenuItem> catalogue);
     ~AppStore() override;
     AppStore(const AppStore&) = delete;
     AppStore& operator=(const AppStore&) = delete;
@@ -114,9 +112,6 @@ public:
     defaults::UserDefaults& defaults;
 
     static APIStatus startStatus();
-    // The menu the app ships with, in catalogue order; empty when the file is missing or unreadable. Reads only
-    // the bundle's files, so it may run on any thread.
-    static QList<MenuItem> bundledCatalogue(const bundle::Bundle& bundle);
     static APIStatus unavailableStatus();
     static PickupAvailability startPickupAvailability();
     static PickupAvailability fallbackPickupAvailability();

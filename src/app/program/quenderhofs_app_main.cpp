@@ -21,7 +21,6 @@
 #include "platform/web/web_engine_loader.h"
 #include "ui/host/desktop_motion.h"
 #include "ui/host/desktop_text_size.h"
-#include "ui/host/gnome_interface_settings.h"
 #include "ui/host/host_window.h"
 #include "ui/host/window_dpi_pin.h"
 #include "ui/host/window_placement.h"
@@ -109,8 +108,6 @@ int QuenderhofsAppApp::main(int argc, char** argv) {
     // Loading fontconfig takes about as long as starting the application object: it happens meanwhile, not when
     // the window first needs a font.
     fonts::startFontConfigWarmUp();
-    // So do the desktop's settings (animations, text size) that the window reads before it shows.
-    ui::GnomeInterfaceSetting::startWarmUp();
     // The app enlarges its text for the desktop's text setting itself; the window keeps the desktop's scale.
     ui::WindowDpiPin dpiPin;
     QApplication application(argc, argv);

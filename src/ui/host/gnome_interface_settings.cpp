@@ -2,8 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <future>
-#include <mutex>
 #include <string>
 
 namespace ui {
@@ -36,18 +34,6 @@ std::unique_ptr<GnomeInterfaceSetting> GnomeInterfaceSetting::open(const char* k
     state->settings = g_settings_new(kSchema);
     state->key = key;
     return std::unique_ptr<GnomeInterfaceSetting>(new GnomeInterfaceSetting(std::move(state)));
-}
-
-void GnomeInterfaceSetting::startWarmUp() {
-    // GLib initialises all of this once, under its own locks: a setting opened meanwhile waits for it or finds it
-    // done. The future is kept so that the thread has finished before the program's statics go.
-    static std::once_flag started;
-    static std::future<void> warming;
-    std::call_once(started, [] {
-        warming = std::async(std::launch::async, [] {
-            if (auto setting = open("enable-animations")) (void)setting->boolean();
-        });
-    });
 }
 
 GnomeInterfaceSetting::GnomeInterfaceSetting(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -13,9 +13,6 @@ public:
     // Null where the schema or the key is not installed: asking GSettings for a schema it does not know ends
     // the program.
     static std::unique_ptr<GnomeInterfaceSetting> open(const char* key);
-    // Loads GSettings' modules, schemas and backend on a thread of its own (a first setting otherwise costs the
-    // window's start about 2 ms). Call at the top of main; calling it again does nothing.
-    static void startWarmUp();
     ~GnomeInterfaceSetting();
     GnomeInterfaceSetting(const GnomeInterfaceSetting&) = delete;
     GnomeInterfaceSetting& operator=(const GnomeInterfaceSetting&) = delete;

@@ -73,8 +73,7 @@ HostWindow::HostWindow(QWidget* parent)
     : QWidget(parent),
       tree_(std::make_unique<ViewTree>(metrics_)),
       keyboard_(std::make_unique<KeyboardNavigation>(*this, *tree_)) {
-    // The app's fonts are loaded with the first text measured (qtFont), not here: building the first frame's
-    // views meanwhile overlaps fontconfig's loading on its own thread.
+    loadDejaVuFonts();
     installHostAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
