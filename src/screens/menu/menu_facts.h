@@ -16,6 +16,7 @@
 #include "model/menu/menu_item.h"
 #include "platform/text/comparison.h"
 #include "screens/menu/menu_home_view.h"
+#include "screens/menu/menu_id_index.h"
 #include "ui/node.h"
 #include "ui/view.h"
 
@@ -34,20 +35,14 @@ struct MenuHomeView::MenuFacts {
     // The list all this belongs to; held, so a changed list never shares its buffer.
     const QList<MenuItem> menu;
     QStringList categories;
-    // Where each id first stands, and the first item named "Chicago Dog" in any case (the featured fallback).
-    QHash<QString, qsizetype> firstByID;
+    // Where each id first stands, which ids several items share (only such rows need a numbered key), and the
+    // first item named "Chicago Dog" in any case (the featured fallback).
+    MenuIDIndex ids;
     std::optional<qsizetype> chicagoDog;
-    // Whether an item's id is also another item's: only such rows need a numbered key.
-    std::vector<char> sharedID;
 
-    explicit MenuFacts(const QList<MenuItem>& list)
-        : menu(list), categories(categoriesOf(list)), sharedID(std::size_t(list.size())) {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const auto known = firstByID.constFind(list[i].id);
-            if (known == firstByID.cend()) firstByID.insert(list[i].id, i);
-            else sharedID[std::size_t(i)] = sharedID[std::size_t(*known)] = 1;
-            if (!chicagoDog && text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
-        }
+    explicit MenuFacts(const QList<MenuItem>& list) : menu(list), categories(categoriesOf(list)), ids(list) {
+        for (qsizetype i = 0; i < list.size() && !chicagoDog; ++i)
+            if (text::caseInsensitiveEquals(list[i].name, u"Chicago Dog")) chicagoDog = i;
     }
 
     // The identity slot of the item's id as a row key, made once for the whole menu on first need: a long list
@@ -62,8 +57,8 @@ struct MenuHomeView::MenuFacts {
     }
 
     const MenuItem* first(const QString& id) const {
-        const auto at = firstByID.constFind(id);
-        return at == firstByID.cend() ? nullptr : &menu[*at];
+        const std::optional<qsizetype> at = ids.find(menu, id);
+        return at ? &menu[*at] : nullptr;
     }
 
     bool describes(const QList<MenuItem>& list) const {

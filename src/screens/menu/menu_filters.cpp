@@ -191,6 +191,6 @@ qsizetype MenuHomeView::comparisonCount() const {
     const MenuFacts& f = facts();
     QSet<QString> counted;
     for (const QString& id : comparisonIDs.get())
-        if (f.firstByID.contains(id)) counted.insert(id);
+        if (f.first(id)) counted.insert(id);
     return counted.size();
 }

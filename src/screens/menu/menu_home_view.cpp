@@ -218,7 +218,7 @@ ui::View MenuHomeView::menuList() {
             QHash<QString, int> seen;
             for (qsizetype i = 0; i < count; ++i) {
                 const qsizetype at = listed_[std::size_t(i)];
-                source->rows.push_back({at, f->sharedID[std::size_t(at)] ? seen[f->menu[at].id]++ : 0});
+                source->rows.push_back({at, f->ids.isShared(at) ? seen[f->menu[at].id]++ : 0});
             }
             // The third row carries the interlude, made now; the others are made as the list needs them.
             if (interludeShown) {
