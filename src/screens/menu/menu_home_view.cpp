@@ -2,6 +2,7 @@
 #include "screens/menu/menu_home_view.h"
 
 #include <QHash>
+#include <algorithm>
 #include <chrono>
 
 #include "design/components/cart_toolbar_button.h"
@@ -127,7 +128,7 @@ void MenuHomeView::moveMenuScrollPosition(const QString& id) {
 // MARK: Frame
 
 ui::View MenuHomeView::body() {
-    listed_ = listedPositions();
+    listed_ = std::make_shared<const std::vector<qsizetype>>(listedPositions());
     return ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) { return screenContent(proxy); });
 }
 
@@ -160,70 +161,77 @@ ui::View MenuHomeView::listStack() {
 
 struct MenuHomeView::ListedRows {
     std::shared_ptr<const MenuFacts> facts;
-    std::vector<qsizetype> positions;
+    std::shared_ptr<const std::vector<qsizetype>> positions;
     ui::View results;
 };
 
 // The listed items as the list's rows, made as the list needs them. Keys as menuRowKeys gives them: an id shared
-// by several items is numbered in list order. A row keeps only its place in the menu and its number; its key
-// and the identity slot of its id come from the menu's facts when asked, so a keystroke that changes a long
-// list neither copies nor hashes every id again.
+// by several items is numbered in list order. The rows keep the listed positions (the screen's own, shared) and
+// the numbers of the few rows whose id an earlier row has; a key and the identity slot of its id come from the
+// menu's facts when asked, so a keystroke that changes a long list neither copies nor hashes every id again, and
+// a long list keeps nothing per row but its position.
 struct MenuHomeView::ListedItemRows final : ui::RowSource {
-    struct Listed {
-        qsizetype position;
-        int copy;  // 0: the first of its id, keyed by the id alone
-        bool operator==(const Listed&) const = default;
-    };
     std::shared_ptr<const MenuFacts> facts;
-    std::vector<Listed> rows;
+    std::shared_ptr<const std::vector<qsizetype>> positions;
+    std::vector<std::pair<std::uint32_t, int>> copies;  // (row, its number) where the number is not 0, by row
     qsizetype interludeAt = -1;  // the item whose row carries the interlude, made already
     ui::View interludeRow;
 
-    std::size_t size() const override { return rows.size(); }
+    ListedItemRows(std::shared_ptr<const MenuFacts> f, std::shared_ptr<const std::vector<qsizetype>> listed)
+        : facts(std::move(f)), positions(std::move(listed)) {
+        QHash<QString, int> seen;  // only ids that several items have
+        for (std::size_t i = 0; i < positions->size(); ++i) {
+            const qsizetype at = (*positions)[i];
+            if (!facts->ids.isShared(at)) continue;
+            if (const int copy = seen[facts->menu[at].id]++; copy > 0) copies.emplace_back(std::uint32_t(i), copy);
+        }
+    }
+    int copyOf(std::size_t index) const {
+        if (copies.empty()) return 0;
+        const auto at = std::lower_bound(copies.begin(), copies.end(), index,
+                                         [](const std::pair<std::uint32_t, int>& c, std::size_t row) { return c.first < row; });
+        return at != copies.end() && at->first == index ? at->second : 0;
+    }
+
+    std::size_t size() const override { return positions->size(); }
     QString key(std::size_t index) const override {
-        const Listed& row = rows[index];
-        const QString& id = facts->menu[row.position].id;
-        return row.copy > 0 ? QString(id + QLatin1Char('#') + QString::number(row.copy)) : id;
+        const QString& id = facts->menu[(*positions)[index]].id;
+        const int copy = copyOf(index);
+        return copy > 0 ? QString(id + QLatin1Char('#') + QString::number(copy)) : id;
     }
     std::optional<std::uint64_t> slot(std::size_t index) const override {
-        const Listed& row = rows[index];
-        if (row.copy > 0) return std::nullopt;
-        return facts->idSlot(row.position);
+        if (copyOf(index) > 0) return std::nullopt;
+        return facts->idSlot((*positions)[index]);
     }
     bool sameKeys(const ui::RowSource& other) const override {
+        // The keys follow from the menu and the positions alone.
         if (const auto* same = dynamic_cast<const ListedItemRows*>(&other))
-            return same->facts == facts && same->rows == rows;
+            return same->facts == facts && (same->positions == positions || *same->positions == *positions);
         return RowSource::sameKeys(other);
     }
     ui::View make(std::size_t index) const override {
-        const qsizetype at = rows[index].position;
+        const qsizetype at = (*positions)[index];
         return at == interludeAt ? interludeRow : menuListRow(facts->menu[at]);
     }
 };
 
 ui::View MenuHomeView::menuList() {
-    const qsizetype count = qsizetype(listed_.size());
+    const qsizetype count = qsizetype(listed_->size());
     const bool interludeShown = showsInterlude(count);
     ui::View results;
     if (count > 0) {
         facts();  // made for the store's list now, and held by the rows below
         std::shared_ptr<const MenuFacts> f = facts_;
         // Without the interlude, the rows depend on nothing but the listed items.
-        if (!interludeShown && listedRows_ && listedRows_->facts == f && listedRows_->positions == listed_) {
+        if (!interludeShown && listedRows_ && listedRows_->facts == f && *listedRows_->positions == *listed_) {
             results = listedRows_->results;
+            listed_ = listedRows_->positions;  // one copy of the same positions
         } else {
-            auto source = std::make_shared<ListedItemRows>();
-            source->facts = f;
-            source->rows.reserve(std::size_t(count));
-            QHash<QString, int> seen;
-            for (qsizetype i = 0; i < count; ++i) {
-                const qsizetype at = listed_[std::size_t(i)];
-                source->rows.push_back({at, f->ids.isShared(at) ? seen[f->menu[at].id]++ : 0});
-            }
+            auto source = std::make_shared<ListedItemRows>(f, listed_);
             // The third row carries the interlude, made now; the others are made as the list needs them.
             if (interludeShown) {
-                source->interludeAt = listed_[2];
-                source->interludeRow = itemRow(2, f->menu[listed_[2]], true);
+                source->interludeAt = (*listed_)[2];
+                source->interludeRow = itemRow(2, f->menu[source->interludeAt], true);
             }
             results = ui::RowsOnDemand(std::move(source));
             listedRows_ = interludeShown ? nullptr : std::make_shared<const ListedRows>(ListedRows{f, listed_, results});
@@ -517,7 +525,7 @@ ui::View MenuHomeView::menuNote() const {
 // MARK: Sheets
 
 ui::View MenuHomeView::filterSheet() {
-    return ui::Screen<MenuFilterSheet>(store().menu.get(), qsizetype(listed_.size()), hasAnyMenuFilter(),
+    return ui::Screen<MenuFilterSheet>(store().menu.get(), qsizetype(listed_->size()), hasAnyMenuFilter(),
                                        std::function<void()>([this] { clearAllFilters(); }), ui::bind(includeIngredients),
                                        ui::bind(excludeIngredients), ui::bind(maxStartingPriceCents));
 }

@@ -153,8 +153,9 @@ private:
                           qsizetype maxLength) const;
     ui::View withLayout(const QString& section, ui::View view) const;
 
-    // The filtered list of this rebuild (positions in the menu), worked out once for every part that needs it.
-    std::vector<qsizetype> listed_;
+    // The filtered list of this rebuild (positions in the menu), worked out once for every part that needs it,
+    // and shared with the rows made from it.
+    std::shared_ptr<const std::vector<qsizetype>> listed_ = std::make_shared<const std::vector<qsizetype>>();
     // The list's rows as last made and the listed items they were made for: handed to the list again while the
     // same items are listed (a keystroke that leaves the list as it was), so it need not look at each row.
     struct ListedRows;
