@@ -65,17 +65,19 @@ struct KeptElement {
 };
 
 struct LazyRows {
+    // A long list keeps one of these per row, built or not: what a part knows for all its rows (its group, a
+    // row's place in it, the key of a view given whole) stays with the part.
     struct Row {
         std::uint64_t id = 0;
-        std::optional<View> view;    // given whole, or made; none while a row made on demand is not made
-        std::uint32_t source = 0;    // rows made on demand: 1 + the place of their group in `sources`
-        std::uint32_t sourceIndex = 0;
-        QString key;                 // rows given whole: their explicit key, when they have one
+        // Given whole, or made; a view without a node while a row made on demand is not made.
+        View view{std::shared_ptr<const Node>()};
         Element* element = nullptr;  // built, or not yet
         double height = -1;          // as measured at `measuredWidth`; below zero: not measured
-        bool stale = false;          // its view changed since it was last built
         // A row given back: what its elements keep until it is built again; none when nothing.
         std::unique_ptr<std::vector<KeptElement>> kept;
+        bool stale = false;  // its view changed since it was last built
+        bool made() const { return view.nodePtr() != nullptr; }
+        void unmake() { view = View(std::shared_ptr<const Node>()); }
     };
     std::vector<View> sources;  // the groups whose rows are made on demand
     // The parts the rows came from, in order: a view given whole or a group (`source`, 1 + its place in
@@ -85,6 +87,7 @@ struct LazyRows {
         std::uint64_t id = 0;
         std::uint32_t first = 0, count = 0, source = 0;
         std::vector<Row> rows;
+        QString key;  // a view given whole: its explicit key, when it has one
     };
     std::vector<Part> parts;
     // The heights of a part's rows.
@@ -114,19 +117,20 @@ struct LazyRows {
         return part.rows[i - part.first];
     }
 
-    const RowSource& sourceOf(const Row& row) const {
-        return *static_cast<const GroupNode&>(sources[row.source - 1].node()).rows;
+    const RowSource& sourceOf(const Part& part) const {
+        return *static_cast<const GroupNode&>(sources[part.source - 1].node()).rows;
     }
     // A row's explicit key (what scrolling to a key looks for); empty when it has none.
     QString keyOf(std::size_t i) const {
-        const Row& r = row(i);
-        return r.source ? sourceOf(r).key(r.sourceIndex) : r.key;
+        const Part& part = parts[partOf(i)];
+        return part.source ? sourceOf(part).key(i - part.first) : part.key;
     }
     // A row's view, made now when it is made on demand (with its key, as a container making them all does).
     const View& viewOf(std::size_t i) {
-        Row& r = row(i);
-        if (!r.view) r.view = sourceOf(r).make(r.sourceIndex).id(keyOf(i));
-        return *r.view;
+        Part& part = parts[partOf(i)];
+        Row& r = part.rows[i - part.first];
+        if (!r.made()) r.view = sourceOf(part).make(i - part.first).id(keyOf(i));
+        return r.view;
     }
 
     double estimate() const { return measuredCount ? measuredTotal / double(measuredCount) : 44.0; }

@@ -109,9 +109,9 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
         const Part& part = parts[p];
         if (part.view) {
             LazyRows::Row& row = place.rows.front();
-            if (row.view && row.view->nodePtr() == part.view->nodePtr()) continue;
+            if (row.view.nodePtr() == part.view->nodePtr()) continue;
             row.view = *part.view;
-            row.key = explicitKey(*part.view);
+            place.key = explicitKey(*part.view);
             row.stale = row.element != nullptr;
             continue;
         }
@@ -120,7 +120,7 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
         // A new group making the same keys: what it makes may differ, so its rows are made again from it.
         source = *part.source;
         for (LazyRows::Row& row : place.rows) {
-            row.view.reset();
+            row.unmake();
             row.stale = row.element != nullptr;
         }
     }
@@ -175,13 +175,13 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             LazyRows::Row& row = place.rows.emplace_back();
             if (was && !was->source && !was->rows.empty() && was->rows.front().id == part.id) {
                 LazyRows::Row& kept = was->rows.front();
-                take(row, kept, kept.view && kept.view->nodePtr() == part.view->nodePtr(), first);
+                take(row, kept, kept.view.nodePtr() == part.view->nodePtr(), first);
             } else {
                 structureChanged = true;
             }
             row.id = part.id;
             row.view = *part.view;
-            row.key = explicitKey(*part.view);
+            place.key = explicitKey(*part.view);
             lazy.sums.push_back(lazy.sumsOf(lazy.parts.size() - 1));
             first += 1;
             continue;
@@ -202,13 +202,11 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             // from the group: made again when it is another one.
             place.rows = std::move(was->rows);
             was->rows.clear();
-            if (was->source != source)
-                for (LazyRows::Row& row : place.rows) row.source = source;
             for (const auto& [element, at] : wasBuilt) {
                 if (at < was->first || at >= was->first + was->count) continue;
                 LazyRows::Row& row = place.rows[at - was->first];
                 if (!sameGroup) {
-                    row.view.reset();
+                    row.unmake();
                     row.stale = true;
                 }
                 built.emplace_back(element, first + (at - was->first));
@@ -217,8 +215,6 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             place.rows.resize(count);
             for (std::size_t i = 0; i < count; ++i) {
                 LazyRows::Row& row = place.rows[i];
-                row.source = source;
-                row.sourceIndex = std::uint32_t(i);
                 const std::optional<std::uint64_t> slot = keys.slot(i);
                 row.id = mixIdentity(part.id, slot ? *slot : keySlot(keys.key(i)), std::uint64_t(NodeKind::identity));
                 LazyRows::Row* kept = nullptr;
@@ -404,7 +400,7 @@ void ViewTree::Impl::releaseFarRows(Element* stack, std::size_t keepFirst, std::
         std::erase(stack->state->placedRows, row);
         r.element = nullptr;
         r.stale = false;
-        if (r.source) r.view.reset();  // made again when needed
+        if (lazy.parts[lazy.partOf(i)].source) r.unmake();  // made again when needed
         destroy(row);
     }
     std::erase_if(stack->children, [&](const Element* c) { return !lazy.rowOf.count(c); });
