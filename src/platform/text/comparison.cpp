@@ -228,6 +228,8 @@ bool TextSearch::formContains(QStringView textForm, QStringView needleForm) {
     return containsWhole(textForm, needleForm);
 }
 
+bool TextSearch::endsWhole(QStringView textForm, qsizetype end) { return !isContinuingMark(textForm, end); }
+
 bool caseInsensitiveEquals(QStringView a, QStringView b) {
     if (isAscii(a) && isAscii(b)) return a.compare(b, Qt::CaseInsensitive) == 0;
     return searchForm(a, false) == searchForm(b, false);

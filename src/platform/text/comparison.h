@@ -44,10 +44,18 @@ public:
     void appendForm(QStringView text, QString& out) const;
     // Whether the text whose form is `textForm` contains the needle whose form is `needleForm`.
     static bool formContains(QStringView textForm, QStringView needleForm);
+    // Whether the needle's form, found at `at` in a text's form (by indexOf), counts there as formContains
+    // counts it: it does not end inside a character.
+    static bool formMatchesAt(QStringView textForm, qsizetype at, QStringView needleForm) {
+        const qsizetype end = at + needleForm.size();
+        // Nothing below U+0300 continues a character: most matches are decided here, without a lookup.
+        return end >= textForm.size() || textForm[end].unicode() < 0x300 || endsWhole(textForm, end);
+    }
 
     bool operator==(const TextSearch&) const = default;
 
 private:
+    static bool endsWhole(QStringView textForm, qsizetype end);
     TextSearch(bool turkic, bool ignoresDiacritics) : turkic_(turkic), ignoresDiacritics_(ignoresDiacritics) {}
     bool turkic_;
     bool ignoresDiacritics_;

@@ -150,13 +150,9 @@ struct MenuHomeView::MenuFacts {
                 // Only a match inside one text counts, with that text's own end (a match running from a name
                 // into its description is none).
                 const Span text = hit < f.description.at ? f.name : f.description;
-                const qsizetype textEnd = text.at + text.size;
-                if (hit + needle.size() > textEnd) {
-                    hit = all.indexOf(needle, hit + 1);
-                    continue;
-                }
-                holds = TextSearch::formContains(all.sliced(hit, textEnd - hit), needle);
-                if (!holds) hit = all.indexOf(needle, textEnd);  // none further in this text
+                holds = hit + needle.size() <= text.at + text.size &&
+                        TextSearch::formMatchesAt(in(text), hit - text.at, needle);
+                if (!holds) hit = all.indexOf(needle, hit + 1);
             }
             if (!holds) continue;
             found(i);

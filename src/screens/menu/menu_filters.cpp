@@ -40,6 +40,10 @@ struct MenuHomeView::Filter {
 
     bool searches() const { return !searchText.isEmpty(); }
     bool hasTerms() const { return !includeTerms.isEmpty() || !excludeTerms.isEmpty(); }
+    // Whether any test but the search can fail.
+    bool testsBesidesSearch() const {
+        return categoryTest != CategoryTest::any || hasTerms() || maxStartingPriceCents.has_value();
+    }
 
     bool matches(const MenuItem& item, const ItemForms& forms) const {
         using text::TextSearch;
@@ -107,8 +111,9 @@ std::vector<qsizetype> MenuHomeView::listedPositions() const {
             if (filter.matchesBesidesSearch(menu[i], f.formsAt(i))) listed.push_back(i);
         return listed;
     }
+    const bool others = filter.testsBesidesSearch();
     f.forEachSearchHit(filter.searchText, [&](qsizetype i) {
-        if (filter.matchesBesidesSearch(menu[i], f.formsAt(i))) listed.push_back(i);
+        if (!others || filter.matchesBesidesSearch(menu[i], f.formsAt(i))) listed.push_back(i);
     });
     return listed;
 }
