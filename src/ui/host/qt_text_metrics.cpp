@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/graphics/lru_cache.h"
 #include "ui/host/qt_fonts.h"
@@ -94,9 +95,20 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
         double width;
         double fit;  // the least width that keeps this line's break
     };
+    // Lines that fit wholly in the height; one line is always shown.
+    std::optional<size_t> fitting;
+    if (maxHeight) fitting = size_t(std::max(1.0, std::floor((*maxHeight + options.lineSpacing + 1e-6) / step)));
+    // Past the lines kept, one more only tells that the text was cut: the rest is never laid out (a text offered no
+    // width breaks after every letter, and a row's description is laid out that way before it is given its width).
+    size_t most = std::numeric_limits<size_t>::max();
+    if (options.lineLimit) most = size_t(std::max(1, *options.lineLimit)) + 1;
+    if (fitting) most = std::min(most, *fitting + 1);
+
     std::vector<Raw> raw;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    while (raw.size() < most) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
         line.setLineWidth(width ? *width : 1e9);
         raw.push_back({line.textStart(), line.textLength(), line.naturalTextWidth(), line.naturalTextWidth()});
     }
@@ -118,11 +130,7 @@ TextLines breakLines(const QString& text, const ResolvedFont& resolved, const Te
 
     size_t keep = raw.size();
     if (options.lineLimit) keep = std::min(keep, size_t(std::max(1, *options.lineLimit)));
-    if (maxHeight) {
-        // Lines that fit wholly in the height; one line is always shown.
-        const auto fitting = size_t(std::max(1.0, std::floor((*maxHeight + options.lineSpacing + 1e-6) / step)));
-        keep = std::min(keep, fitting);
-    }
+    if (fitting) keep = std::min(keep, *fitting);
     out.truncated = keep < raw.size();
 
     auto lineText = [&](const Raw& r) {

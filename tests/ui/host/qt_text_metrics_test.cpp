@@ -187,6 +187,47 @@ TEST(QtTextMetrics, AFrameShorterThanTheTextKeepsTheLinesThatFit) {
     EXPECT_EQ(tiny->lines.size(), 1u);
 }
 
+// A limit or a height keeps the first lines as the text breaks in full, and says it cut only when lines were left
+// out: a text of exactly as many lines as allowed is whole.
+TEST(QtTextMetrics, LimitedLinesAreTheFirstLinesOfTheWholeText) {
+    struct Case {
+        const char* name;
+        double width;
+        std::optional<int> lineLimit;
+        int heightInLines;  // 0: no height
+    };
+    const Case cases[] = {
+        {"two lines of many", 150, 2, 0}, {"letters with no width", 0, 3, 0},
+        {"one line of many", 120, 1, 0},  {"a height of two lines", 120, std::nullopt, 2},
+        {"limit and height", 90, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = layoutTextLines(sentence, body, {}, c.width);
+        const double height = c.heightInLines * whole->lineHeight + 0.5;
+        const auto cut = layoutTextLines(sentence, body, {0, 0, c.lineLimit}, c.width,
+                                         c.heightInLines ? std::optional(height) : std::nullopt);
+        const size_t kept = std::min<size_t>(c.lineLimit.value_or(1000), c.heightInLines ? c.heightInLines : 1000);
+        ASSERT_LT(kept, whole->lines.size());
+        ASSERT_EQ(cut->lines.size(), kept);
+        EXPECT_TRUE(cut->truncated);
+        for (size_t i = 0; i + 1 < kept; ++i) {
+            EXPECT_EQ(cut->lines[i].text, whole->lines[i].text) << i;
+            EXPECT_EQ(cut->lines[i].width, whole->lines[i].width) << i;
+        }
+
+        // Exactly as many lines as allowed: nothing cut, the very lines and size of the whole text.
+        const int all = int(whole->lines.size());
+        const auto exact =
+            layoutTextLines(sentence, body, {0, 0, all}, c.width,
+                            c.heightInLines ? std::optional(all * whole->lineHeight + 0.5) : std::nullopt);
+        EXPECT_FALSE(exact->truncated);
+        ASSERT_EQ(exact->lines.size(), whole->lines.size());
+        EXPECT_EQ(exact->size.width, whole->size.width);
+        EXPECT_EQ(exact->lines.back().text, whole->lines.back().text);
+    }
+}
+
 TEST(QtTextMetrics, TrackingAndLineSpacingAddTheirPoints) {
     QtTextMetrics metrics;
     const QString word = QStringLiteral("PICKUP");
