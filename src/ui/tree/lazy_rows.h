@@ -24,32 +24,33 @@ namespace ui {
 struct Element;
 
 // Prefix sums with updates in logarithmic time.
+template <class T>
 class FenwickSums {
 public:
-    void reset(std::size_t n) { tree_.assign(n + 1, 0.0); }
+    void reset(std::size_t n) { tree_.assign(n + 1, T(0)); }
     // Builds from `valueAt(i)` for i below `n` in linear time.
     template <class ValueAt>
     void build(std::size_t n, const ValueAt& valueAt) {
-        tree_.assign(n + 1, 0.0);
+        tree_.assign(n + 1, T(0));
         for (std::size_t i = 0; i < n; ++i) {
             tree_[i + 1] += valueAt(i);
             const std::size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
             if (parent < tree_.size()) tree_[parent] += tree_[i + 1];
         }
     }
-    void add(std::size_t index, double delta) {
+    void add(std::size_t index, T delta) {
         for (std::size_t i = index + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
     }
     // The sum of the first `count` values.
-    double prefix(std::size_t count) const {
-        double sum = 0;
+    T prefix(std::size_t count) const {
+        T sum = 0;
         for (std::size_t i = std::min(count, tree_.size() - 1); i > 0; i -= i & (~i + 1)) sum += tree_[i];
         return sum;
     }
     std::size_t size() const { return tree_.empty() ? 0 : tree_.size() - 1; }
 
 private:
-    std::vector<double> tree_{0.0};
+    std::vector<T> tree_{T(0)};
 };
 
 // What an element of a row given back (far from the viewport) keeps for when the row is built again, by the
@@ -92,8 +93,8 @@ struct LazyRows {
     std::vector<Part> parts;
     // The heights of a part's rows.
     struct Sums {
-        FenwickSums measured;    // measured heights, zero for the others
-        FenwickSums unmeasured;  // one for each row not measured
+        FenwickSums<double> measured;         // measured heights, zero for the others
+        FenwickSums<std::int32_t> unmeasured;  // one for each row not measured (a count: half a double's room)
         double measuredTotal = 0;
         std::size_t measuredCount = 0;
     };
@@ -201,7 +202,7 @@ struct LazyRows {
         const Part& part = parts[p];
         Sums partSums;
         const auto heightAt = [&](std::size_t i) { return std::max(part.rows[i].height, 0.0); };
-        const auto unknownAt = [&](std::size_t i) { return part.rows[i].height >= 0 ? 0.0 : 1.0; };
+        const auto unknownAt = [&](std::size_t i) { return part.rows[i].height >= 0 ? 0 : 1; };
         partSums.measured.build(part.count, heightAt);
         partSums.unmeasured.build(part.count, unknownAt);
         for (const Row& row : part.rows)
