@@ -28,11 +28,14 @@ using namespace menubench;
 using Megabytes = std::pair<double, double>;
 Megabytes now() { return {residentMegabytes(), heapMegabytes()}; }
 
-// What opening `count` items adds, after a window of one item has loaded what every such window loads once
-// (fonts, styles).
+// What opening `count` items adds, after a small window has loaded what every such window loads once: fonts and
+// styles, and the libraries a menu of several categories wakes (the collator that orders them, the id pattern of
+// the featured item). A dozen generated items hold every category and a popular one.
+constexpr int kWarmUpItems = 12;
+
 template <class Open>
 Megabytes addedMegabytes(const Open& open, int count) {
-    open(1);
+    open(kWarmUpItems);
     QCoreApplication::processEvents();
     const Megabytes before = now();
     const Megabytes open_ = open(count);
