@@ -38,6 +38,13 @@ struct MenuHomeView::Filter {
         for (QString& term : excludeTerms) term = folded.form(term);
     }
 
+    // Whether `other` lets the same items through any menu.
+    bool sameTests(const Filter& other) const {
+        return localized == other.localized && searchText == other.searchText && category == other.category &&
+               includeTerms == other.includeTerms && excludeTerms == other.excludeTerms &&
+               maxStartingPriceCents == other.maxStartingPriceCents;
+    }
+
     bool searches() const { return !searchText.isEmpty(); }
     bool hasTerms() const { return !includeTerms.isEmpty() || !excludeTerms.isEmpty(); }
     // Whether any test but the search can fail.
@@ -93,8 +100,39 @@ bool MenuHomeView::matches(const MenuItem& item) const {
     return filter.matches(item, {name, description, itemCategory, folded});
 }
 
-std::vector<qsizetype> MenuHomeView::listedPositions() const {
-    const Filter filter(*this);
+std::vector<qsizetype> MenuHomeView::listedPositions() const { return listedPositions(Filter(*this)); }
+
+// The lists of the last two filters over the menu: a key that brings the search back to what it was a key ago
+// (a letter typed and taken back, or the other way round) finds its list without filtering the menu again.
+struct MenuHomeView::RecentLists {
+    struct Entry {
+        std::shared_ptr<const MenuFacts> facts;
+        Filter filter;
+        std::shared_ptr<const std::vector<qsizetype>> positions;
+    };
+    std::vector<Entry> entries;  // the latest first
+};
+
+std::shared_ptr<const std::vector<qsizetype>> MenuHomeView::recentListedPositions() const {
+    Filter filter(*this);
+    facts();
+    if (!recentLists_) recentLists_ = std::make_shared<RecentLists>();
+    std::vector<RecentLists::Entry>& entries = recentLists_->entries;
+    // Lists of another menu go, and the facts they hold with them.
+    std::erase_if(entries, [&](const RecentLists::Entry& entry) { return entry.facts != facts_; });
+    const auto known = std::find_if(entries.begin(), entries.end(),
+                                    [&](const RecentLists::Entry& entry) { return entry.filter.sameTests(filter); });
+    if (known != entries.end()) {
+        std::rotate(entries.begin(), known, known + 1);
+        return entries.front().positions;
+    }
+    auto positions = std::make_shared<const std::vector<qsizetype>>(listedPositions(filter));
+    entries.insert(entries.begin(), RecentLists::Entry{facts_, std::move(filter), positions});
+    if (entries.size() > 2) entries.pop_back();
+    return positions;
+}
+
+std::vector<qsizetype> MenuHomeView::listedPositions(const Filter& filter) const {
     MenuFacts& f = facts();
     const QList<MenuItem>& menu = f.menu;
     std::vector<qsizetype> listed;

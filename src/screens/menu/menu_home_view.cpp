@@ -128,7 +128,7 @@ void MenuHomeView::moveMenuScrollPosition(const QString& id) {
 // MARK: Frame
 
 ui::View MenuHomeView::body() {
-    listed_ = std::make_shared<const std::vector<qsizetype>>(listedPositions());
+    listed_ = recentListedPositions();
     return ui::ScrollViewReader([this](const ui::ScrollProxy& proxy) { return screenContent(proxy); });
 }
 

@@ -146,6 +146,9 @@ private:
     MenuFacts& facts() const;
     // Where the listed items stand in the menu, in order.
     std::vector<qsizetype> listedPositions() const;
+    std::vector<qsizetype> listedPositions(const Filter& filter) const;
+    // The same, found among the lists of the last filters when one of them was this one.
+    std::shared_ptr<const std::vector<qsizetype>> recentListedPositions() const;
     const SiteSection* homeSection(const QString& id) const;
     bool isHomeSectionHidden(const QString& id) const;
     std::optional<QString> homeSectionLayout(const QString& id) const;
@@ -162,6 +165,8 @@ private:
     struct ListedItemRows;
     std::shared_ptr<const ListedRows> listedRows_;
     mutable std::shared_ptr<MenuFacts> facts_;
+    struct RecentLists;
+    mutable std::shared_ptr<RecentLists> recentLists_;
     // Lets a deferred focus task see whether the screen is still there.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

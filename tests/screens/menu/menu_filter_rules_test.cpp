@@ -102,6 +102,44 @@ TEST(MenuSearch, KeptFormsFollowAChangedMenuAndLocale) {
     QLocale::setDefault(saved);
 }
 
+// A search typed again, a key after it was taken back, lists what the menu, the other filters and the locale let
+// through now, not what it listed before.
+TEST(MenuSearch, ASearchTypedAgainListsWhatGetsThroughNow) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    MenuScreen s(searchMenu());
+    const auto shows = [&](const char* text) { return s.h().exists(byText(text)); };
+    for (int again = 0; again < 2; ++again) {
+        s.typeSearch("cheese");
+        EXPECT_TRUE(shows("2 items"));
+        EXPECT_TRUE(shows("POPPER SANDWICH"));
+        s.typeSearch("");
+        EXPECT_TRUE(shows("7 items"));
+    }
+    s.view->includeIngredients = QStringLiteral("sharp");
+    s.typeSearch("cheese");
+    EXPECT_TRUE(shows("1 item"));
+    EXPECT_FALSE(shows("POPPER SANDWICH"));
+    s.view->includeIngredients = QString();
+    s.typeSearch("");
+    QList<MenuItem> changed = searchMenu();
+    changed[5].description = QStringLiteral("Beef patty with sharp cheddar on rye.");
+    arrange(s.store->menu, changed);
+    s.h().settle();
+    s.typeSearch("cheese");
+    EXPECT_TRUE(shows("1 item"));
+    EXPECT_FALSE(shows("PATTY MELT"));
+
+    MenuScreen t({item("pide", "K\u0131r Pidesi", "Bakery", 500), item("kirsch", "Kirsch Torte", "Bakery", 600)});
+    t.typeSearch("KIR");
+    EXPECT_TRUE(t.h().exists(byText("KIRSCH TORTE")));
+    t.typeSearch("");
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));  // I folds to dotless i
+    t.typeSearch("KIR");
+    EXPECT_FALSE(t.h().exists(byText("KIRSCH TORTE")));
+    QLocale::setDefault(saved);
+}
+
 TEST(MenuSearch, TermsSplitAtCommasAndLineBreaksOnly) {
     const struct {
         QString text;
