@@ -1,7 +1,8 @@
 #pragma once
 
-// The rows of a lazy stack: every row's view and identity, but elements only for the rows in and near the
-// viewport (rows far from it give theirs back and keep only their state). Heights are measured when a row is
+// The rows of a lazy stack: a record only for the rows made, built, measured or keeping state (a row's identity
+// and view come from its part when asked), elements only for the rows in and near the viewport (rows far from it
+// give theirs back and keep only their state). Heights are measured when a row is
 // built and estimated for the others (the average of those measured); positions come from sums kept in Fenwick
 // trees, so finding the rows at a scroll offset costs the same however many rows there are. Each part the rows
 // came from keeps sums of its own: a long list that moves because a row above it came or went keeps them.
@@ -66,8 +67,8 @@ struct KeptElement {
 };
 
 struct LazyRows {
-    // A long list keeps one of these per row, built or not: what a part knows for all its rows (its group, a
-    // row's place in it, the key of a view given whole) stays with the part.
+    // What a row carries once it is made, built, measured or keeps state; a long list keeps one only for those
+    // rows (about a screenful at first), and a row without one is not made, not built and not measured.
     struct Row {
         std::uint64_t id = 0;
         // Given whole, or made; a view without a node while a row made on demand is not made.
@@ -79,7 +80,11 @@ struct LazyRows {
         bool stale = false;  // its view changed since it was last built
         bool made() const { return view.nodePtr() != nullptr; }
         void unmake() { view = View(std::shared_ptr<const Node>()); }
+        // Carries nothing: the same as having no record.
+        bool bare() const { return !element && height < 0 && !kept && !made(); }
     };
+    // A part's records by the row's place in it. Node-based, so a record stays where it is while others come.
+    using Records = std::unordered_map<std::uint32_t, Row>;
     std::vector<View> sources;  // the groups whose rows are made on demand
     // The parts the rows came from, in order: a view given whole or a group (`source`, 1 + its place in
     // `sources`), by identity, with where their rows are. Each part holds its own rows: a long list that stays
@@ -87,7 +92,7 @@ struct LazyRows {
     struct Part {
         std::uint64_t id = 0;
         std::uint32_t first = 0, count = 0, source = 0;
-        std::vector<Row> rows;
+        Records rows;  // only the rows that carry something
         QString key;  // a view given whole: its explicit key, when it has one
     };
     std::vector<Part> parts;
@@ -109,13 +114,33 @@ struct LazyRows {
 
     // The count of rows, and row `i` of them all.
     std::size_t rowCount() const { return parts.empty() ? 0 : parts.back().first + parts.back().count; }
+    // Row `i`'s record, made when it has none yet.
     Row& row(std::size_t i) {
         Part& part = parts[partOf(i)];
-        return part.rows[i - part.first];
+        const auto at = std::uint32_t(i - part.first);
+        const auto found = part.rows.find(at);
+        if (found != part.rows.end()) return found->second;
+        Row& made = part.rows[at];
+        made.id = idOf(part, at);
+        return made;
     }
-    const Row& row(std::size_t i) const {
+    // Row `i`'s record; none when it carries nothing.
+    const Row* find(std::size_t i) const {
         const Part& part = parts[partOf(i)];
-        return part.rows[i - part.first];
+        const auto found = part.rows.find(std::uint32_t(i - part.first));
+        return found == part.rows.end() ? nullptr : &found->second;
+    }
+    Element* elementOf(std::size_t i) const {
+        const Row* r = find(i);
+        return r ? r->element : nullptr;
+    }
+    // The identity of the row at `at` in `part` (defined with the build, which knows how identities are mixed).
+    std::uint64_t idOf(const Part& part, std::uint32_t at) const;
+    // Drops row `i`'s record when it carries nothing any more.
+    void dropIfBare(std::size_t i) {
+        Part& part = parts[partOf(i)];
+        const auto found = part.rows.find(std::uint32_t(i - part.first));
+        if (found != part.rows.end() && found->second.bare()) part.rows.erase(found);
     }
 
     const RowSource& sourceOf(const Part& part) const {
@@ -152,8 +177,8 @@ struct LazyRows {
         return heights + unknown * estimate() + spacing * double(i);
     }
     double heightOf(std::size_t i) const {
-        const double height = row(i).height;
-        return height >= 0 ? height : estimate();
+        const Row* r = find(i);
+        return r && r->height >= 0 ? r->height : estimate();
     }
     double totalHeight() const {
         if (rowCount() == 0) return 0;
@@ -178,7 +203,7 @@ struct LazyRows {
     // Records a row's measured height; true when it changed.
     bool measure(std::size_t i, double height) {
         const std::size_t p = partOf(i);
-        Row& row = parts[p].rows[i - parts[p].first];
+        Row& row = this->row(i);
         if (row.height == height) return false;
         Sums& partSums = sums[p];
         const std::size_t at = i - parts[p].first;
@@ -201,13 +226,16 @@ struct LazyRows {
     Sums sumsOf(std::size_t p) const {
         const Part& part = parts[p];
         Sums partSums;
-        const auto heightAt = [&](std::size_t i) { return std::max(part.rows[i].height, 0.0); };
-        const auto unknownAt = [&](std::size_t i) { return part.rows[i].height >= 0 ? 0 : 1; };
+        // The heights in row order for a moment (sums added up in the same order come out the same).
+        std::vector<double> heights(part.count, -1.0);
+        for (const auto& [at, row] : part.rows) heights[at] = row.height;
+        const auto heightAt = [&](std::size_t i) { return std::max(heights[i], 0.0); };
+        const auto unknownAt = [&](std::size_t i) { return heights[i] >= 0 ? 0 : 1; };
         partSums.measured.build(part.count, heightAt);
         partSums.unmeasured.build(part.count, unknownAt);
-        for (const Row& row : part.rows)
-            if (row.height >= 0) {
-                partSums.measuredTotal += row.height;
+        for (const double height : heights)
+            if (height >= 0) {
+                partSums.measuredTotal += height;
                 ++partSums.measuredCount;
             }
         return partSums;

@@ -1,5 +1,5 @@
-// What a lazy stack builds: every row's identity and view, but elements only for the rows layout asks for (those
-// in and near the viewport), kept by identity with their measured heights across updates.
+// What a lazy stack builds: its parts and their rows' sums, but records and elements only for the rows layout asks
+// for (those in and near the viewport), kept by identity with their measured heights across updates.
 
 #include <algorithm>
 
@@ -74,13 +74,13 @@ public:
     void build(std::vector<LazyRows::Part>& parts) {
         std::size_t carrying = 0;
         for (const LazyRows::Part& part : parts)
-            for (const LazyRows::Row& row : part.rows) carrying += carries(row);
+            for (const auto& [place, row] : part.rows) carrying += carries(row);
         std::size_t capacity = 16;
         while (capacity < carrying * 2) capacity <<= 1;
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
         for (LazyRows::Part& part : parts)
-            for (LazyRows::Row& row : part.rows) {
+            for (auto& [place, row] : part.rows) {
                 if (!carries(row)) continue;
                 std::size_t at = std::size_t(row.id) & mask_;
                 while (slots_[at].row) at = (at + 1) & mask_;
@@ -108,7 +108,7 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
         LazyRows::Part& place = lazy.parts[p];
         const Part& part = parts[p];
         if (part.view) {
-            LazyRows::Row& row = place.rows.front();
+            LazyRows::Row& row = place.rows.at(0);
             if (row.view.nodePtr() == part.view->nodePtr()) continue;
             row.view = *part.view;
             place.key = explicitKey(*part.view);
@@ -119,10 +119,11 @@ void updateRows(LazyRows& lazy, const std::vector<Part>& parts) {
         if (source.nodePtr() == part.source->nodePtr()) continue;
         // A new group making the same keys: what it makes may differ, so its rows are made again from it.
         source = *part.source;
-        for (LazyRows::Row& row : place.rows) {
+        for (auto& [at, row] : place.rows) {
             row.unmake();
             row.stale = row.element != nullptr;
         }
+        std::erase_if(place.rows, [](const auto& entry) { return entry.second.bare(); });
     }
 }
 
@@ -172,9 +173,10 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         if (was && was->first != first) structureChanged = true;
         if (part.view) {
             LazyRows::Part& place = lazy.parts.emplace_back(LazyRows::Part{part.id, first, 1, 0, {}});
-            LazyRows::Row& row = place.rows.emplace_back();
-            if (was && !was->source && !was->rows.empty() && was->rows.front().id == part.id) {
-                LazyRows::Row& kept = was->rows.front();
+            LazyRows::Row& row = place.rows[0];
+            const auto wasRow = was && !was->source ? was->rows.find(0) : LazyRows::Records::iterator();
+            if (was && !was->source && wasRow != was->rows.end() && wasRow->second.id == part.id) {
+                LazyRows::Row& kept = wasRow->second;
                 take(row, kept, kept.view.nodePtr() == part.view->nodePtr(), first);
             } else {
                 structureChanged = true;
@@ -193,7 +195,7 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
         const std::size_t count = keys.size();
         const View* before = was && was->source ? &oldSources[was->source - 1] : nullptr;
         const bool sameGroup = before && before->nodePtr() == part.source->nodePtr();
-        const bool sameKeys = before && was->count == count && was->rows.size() == count &&
+        const bool sameKeys = before && was->count == count &&
                               (sameGroup || static_cast<const GroupNode&>(before->node()).rows->sameKeys(keys));
         LazyRows::Part& place =
             lazy.parts.emplace_back(LazyRows::Part{part.id, first, std::uint32_t(count), count == 0 ? 0 : source, {}});
@@ -204,7 +206,7 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
             was->rows.clear();
             for (const auto& [element, at] : wasBuilt) {
                 if (at < was->first || at >= was->first + was->count) continue;
-                LazyRows::Row& row = place.rows[at - was->first];
+                LazyRows::Row& row = place.rows.at(std::uint32_t(at - was->first));
                 if (!sameGroup) {
                     row.unmake();
                     row.stale = true;
@@ -212,21 +214,24 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
                 built.emplace_back(element, first + (at - was->first));
             }
         } else {
-            place.rows.resize(count);
+            // Only the rows that carried something before carry it now: the others have no record.
             for (std::size_t i = 0; i < count; ++i) {
-                LazyRows::Row& row = place.rows[i];
-                const std::optional<std::uint64_t> slot = keys.slot(i);
-                row.id = mixIdentity(part.id, slot ? *slot : keySlot(keys.key(i)), std::uint64_t(NodeKind::identity));
+                const std::uint64_t id = lazy.idOf(place, std::uint32_t(i));
                 LazyRows::Row* kept = nullptr;
-                if (was && i < was->rows.size() && was->rows[i].id == row.id) {
-                    kept = &was->rows[i];
+                const auto wasRow = was ? was->rows.find(std::uint32_t(i)) : LazyRows::Records::iterator();
+                if (was && wasRow != was->rows.end() && wasRow->second.id == id) {
+                    kept = &wasRow->second;
                 } else {
                     structureChanged = true;
                     if (!index.built()) index.build(oldParts);
-                    kept = index.find(row.id);
+                    kept = index.find(id);
                 }
                 // Another group: what it makes may differ.
-                if (kept && kept->id == row.id) take(row, *kept, false, first + i);
+                if (!kept || kept->id != id) continue;
+                LazyRows::Row& row = place.rows[std::uint32_t(i)];
+                row.id = id;
+                take(row, *kept, false, first + i);
+                if (row.bare()) place.rows.erase(std::uint32_t(i));
             }
         }
         // Rows taken over as they were have the heights they had: their sums come along.
@@ -252,6 +257,13 @@ void rebuildRows(ViewTree::Impl& impl, Element* e, const std::vector<Part>& part
 }
 
 }  // namespace
+
+std::uint64_t LazyRows::idOf(const Part& part, std::uint32_t at) const {
+    if (!part.source) return part.id;
+    const RowSource& keys = sourceOf(part);
+    const std::optional<std::uint64_t> slot = keys.slot(at);
+    return mixIdentity(part.id, slot ? *slot : keySlot(keys.key(at)), std::uint64_t(NodeKind::identity));
+}
 
 void ViewTree::Impl::buildLazyRows(Element* e) {
     const auto& n = as<StackNode>(e);
@@ -401,6 +413,7 @@ void ViewTree::Impl::releaseFarRows(Element* stack, std::size_t keepFirst, std::
         r.element = nullptr;
         r.stale = false;
         if (lazy.parts[lazy.partOf(i)].source) r.unmake();  // made again when needed
+        lazy.dropIfBare(i);
         destroy(row);
     }
     std::erase_if(stack->children, [&](const Element* c) { return !lazy.rowOf.count(c); });

@@ -259,8 +259,10 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     if (width != lazy.measuredWidth) {
         // Heights measured at another width say nothing about this one.
         lazy.measuredWidth = width;
-        for (LazyRows::Part& part : lazy.parts)
-            for (LazyRows::Row& row : part.rows) row.height = -1;
+        for (LazyRows::Part& part : lazy.parts) {
+            for (auto& [at, row] : part.rows) row.height = -1;
+            std::erase_if(part.rows, [](const auto& entry) { return entry.second.bare(); });
+        }
         lazy.resetSums();
     }
     const std::size_t count = lazy.rowCount();
@@ -296,7 +298,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     }
     // Everything between is built (a range that moved may have left a gap).
     for (std::size_t i = first; i < end; ++i)
-        if (!lazy.row(i).element || lazy.row(i).height < 0) {
+        if (const LazyRows::Row* r = lazy.find(i); !r || !r->element || r->height < 0) {
             Element* row = impl.ensureRow(e, i, owner);
             measuredChanged |= lazy.measure(i, size(row, rowProposal).height);
         }
@@ -309,7 +311,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
     // Rows placed before and now out of range leave the screen.
     std::vector<Element*> nowPlaced;
     nowPlaced.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.row(i).element);
+    for (std::size_t i = first; i < end; ++i) nowPlaced.push_back(lazy.elementOf(i));
     for (Element* row : placedRows)
         if (std::find(nowPlaced.begin(), nowPlaced.end(), row) == nowPlaced.end()) {
             unplace(row);
@@ -321,7 +323,7 @@ void LayoutEngine::placeLazy(Element* e, const Rect& frame, Proposal p) {
 
     const Context saved = ctx;
     for (std::size_t i = first; i < end; ++i) {
-        Element* row = lazy.row(i).element;
+        Element* row = lazy.elementOf(i);
         const Size s = size(row, rowProposal);
         const double rowWidth = finite(p.width) ? *p.width : frame.width;
         const Rect rowFrame{frame.x + (rowWidth - s.width) * factor(alignment.horizontal), frame.y + lazy.top(i), s.width,
